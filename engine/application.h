@@ -1,0 +1,62 @@
+// Facts about the running application and the few things it asks of the
+// platform: version text, per-user data folder, platform name, network
+// reachability, opening an address, vibration and quitting.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Application {
+ public:
+  std::string version() const { return version_; }
+  void set_version(std::string v) { version_ = std::move(v); }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+  void set_data_dir(std::filesystem::path dir) { data_dir_ = std::move(dir); }
+  // "desktop" with a window, "headless" without.
+  std::string platform() const { return platform_; }
+  void set_platform(std::string p) { platform_ = std::move(p); }
+  bool is_headless() const { return platform_ == "headless"; }
+
+  // True while the device has a network connection. Tests replace the probe.
+  bool internet_reachable() const { return reachability_ ? reachability_() : true; }
+  void set_reachability_probe(std::function<bool()> probe) { reachability_ = std::move(probe); }
+
+  // Opens an http or https address with the desktop's opener, passed as one
+  // argument (never through a shell). Other schemes are refused. Returns
+  // whether the address was handed on.
+  bool open_url(std::string_view url);
+  // Replaces the opener (tests record addresses instead of opening them).
+  void set_url_opener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
+
+  void vibrate();
+  void set_vibrator(std::function<void()> v) { vibrator_ = std::move(v); }
+
+  // Asks the frame loop to end after this frame, through the quit path.
+  void quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
+ private:
+  std::string version_ = "0.1.0";
+  std::filesystem::path data_dir_;
+  std::string platform_ = "headless";
+  std::function<bool()> reachability_;
+  std::function<bool(const std::string&)> opener_;
+  std::function<void()> vibrator_;
+  bool quit_requested_ = false;
+};
+
+// True for addresses that open_url passes on: http:// or https:// with a
+// host and no control characters or spaces.
+bool is_openable_url(std::string_view url);
+// Whether any network interface other than loopback is up.
+bool any_network_interface_up();
+// The default per-user data folder: $XDG_DATA_HOME/inkride or ~/.local/share/inkride.
+std::filesystem::path default_data_dir();
+
+Application& app();
+
+}  // namespace engine

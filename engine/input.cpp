@@ -1,0 +1,100 @@
+#include "engine/input.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+bool Input::key_down(std::string_view k) const { return keys_down_.find(k) != keys_down_.end(); }
+bool Input::key_held(std::string_view k) const { return keys_held_.find(k) != keys_held_.end(); }
+bool Input::key_up(std::string_view k) const { return keys_up_.find(k) != keys_up_.end(); }
+
+float Input::axis_raw(std::string_view name) const {
+  auto held = [this](const char* a, const char* b) { return key_held(a) || key_held(b); };
+  if (name == "Horizontal") return (held("right", "d") ? 1.0f : 0.0f) - (held("left", "a") ? 1.0f : 0.0f);
+  if (name == "Vertical") return (held("up", "w") ? 1.0f : 0.0f) - (held("down", "s") ? 1.0f : 0.0f);
+  return 0.0f;
+}
+
+float Input::axis(std::string_view name) const {
+  auto it = smoothed_.find(std::string(name));
+  return it == smoothed_.end() ? 0.0f : it->second;
+}
+
+void Input::feed_pointer_down(glm::vec2 pos) { queue_.push_back({Event::Down, pos, {}, true}); }
+void Input::feed_pointer_move(glm::vec2 pos) { queue_.push_back({Event::Move, pos, {}, false}); }
+void Input::feed_pointer_up(glm::vec2 pos) { queue_.push_back({Event::Up, pos, {}, false}); }
+void Input::feed_middle(bool down) { queue_.push_back({Event::Middle, {}, {}, down}); }
+void Input::feed_key(std::string key, bool down) { queue_.push_back({Event::Key, {}, std::move(key), down}); }
+
+void Input::begin_frame(float dt) {
+  pointer_down_ = pointer_up_ = false;
+  middle_down_ = middle_up_ = false;
+  keys_down_.clear();
+  keys_up_.clear();
+  bool pointer_changed = false;
+  bool middle_changed = false;
+  std::set<std::string, std::less<>> keys_changed;
+  while (!queue_.empty()) {
+    Event& e = queue_.front();
+    if (e.kind == Event::Move) {
+      pointer_pos_ = e.pos;
+    } else if (e.kind == Event::Down || e.kind == Event::Up) {
+      if (pointer_changed) break;  // the next transition waits for the next frame
+      const bool down = e.kind == Event::Down;
+      pointer_pos_ = e.pos;
+      if (down != pointer_held_) {
+        pointer_held_ = down;
+        (down ? pointer_down_ : pointer_up_) = true;
+        pointer_changed = true;
+      }
+    } else if (e.kind == Event::Middle) {
+      if (middle_changed) break;
+      if (e.down != middle_held_) {
+        middle_held_ = e.down;
+        (e.down ? middle_down_ : middle_up_) = true;
+        middle_changed = true;
+      }
+    } else {
+      if (keys_changed.count(e.key)) break;
+      const bool held = key_held(e.key);
+      if (e.down && !held) {
+        keys_held_.insert(e.key);
+        keys_down_.insert(e.key);
+        keys_changed.insert(e.key);
+      } else if (!e.down && held) {
+        keys_held_.erase(keys_held_.find(e.key));
+        keys_up_.insert(e.key);
+        keys_changed.insert(e.key);
+      }
+    }
+    queue_.pop_front();
+  }
+  // Axis smoothing: towards the raw value at 3 units/s, snapping through zero.
+  for (const char* name : {"Horizontal", "Vertical"}) {
+    const float raw = axis_raw(name);
+    float& v = smoothed_[name];
+    const float rate = 3.0f * dt;
+    if (raw != 0 && v != 0 && (raw > 0) != (v > 0)) v = 0;
+    if (std::fabs(raw - v) <= rate) {
+      v = raw;
+    } else {
+      v += raw > v ? rate : -rate;
+    }
+  }
+}
+
+void Input::reset() {
+  queue_.clear();
+  pointer_down_ = pointer_held_ = pointer_up_ = false;
+  middle_down_ = middle_held_ = middle_up_ = false;
+  keys_held_.clear();
+  keys_down_.clear();
+  keys_up_.clear();
+  smoothed_.clear();
+}
+
+Input& input() { return Engine::current().input(); }
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// The stored key-value preferences (int, float, string) in an SQLite file in
+// the per-user data folder. Every set is written through at once. A damaged
+// file is moved aside with an error line and a fresh store is used.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class Prefs {
+ public:
+  // An empty path keeps the store in memory only (tools, some tests).
+  explicit Prefs(std::filesystem::path file = {});
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // A read of the wrong type answers the default, as for a missing key.
+  int get_int(std::string_view key, int fallback = 0) const;
+  float get_float(std::string_view key, float fallback = 0.0f) const;
+  std::string get_string(std::string_view key, std::string_view fallback = "") const;
+  void set_int(std::string_view key, int value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+  bool has_key(std::string_view key) const;
+  void delete_key(std::string_view key);
+  void delete_all();
+  // Makes sure everything reached the disk (writes are already through).
+  void save();
+
+  const std::filesystem::path& file() const { return file_; }
+  // Where a damaged file was moved, when that happened at open.
+  const std::filesystem::path& moved_aside() const { return moved_aside_; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  bool open_db();
+  void close_db();
+  void write(std::string_view key, const Value& v);
+  std::filesystem::path file_;
+  std::filesystem::path moved_aside_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+// A name beside `file` that keeps it: "<name>.damaged-YYYYMMDD-HHMMSS[-n]".
+std::filesystem::path aside_name(const std::filesystem::path& file, std::string_view why = "damaged");
+
+Prefs& prefs();
+
+}  // namespace engine
