@@ -228,8 +228,8 @@ class Reader {
     const std::size_t at = pos_;
     uint32_t length = 0;
     for (int shift = 0;; shift += 7) {
-      if (shift == 35) Fail(engine::cat("at byte ", at, ": string length runs over five bytes"));
       const uint8_t b = Byte();
+      if (shift == 28 && (b & 0x80) != 0) Fail(engine::cat("at byte ", at, ": string length runs over five bytes"));
       if (shift == 28 && (b & 0x78) != 0) Fail(engine::cat("at byte ", at, ": string length over 2^31"));
       length |= static_cast<uint32_t>(b & 0x7f) << shift;
       if (!(b & 0x80)) break;
