@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -77,16 +78,46 @@ float perlin_noise(float x, float y) { return sample(axis_of(x), axis_of(y)); }
 
 void perlin_noise_grid(std::span<const float> xs, std::span<const float> ys, float* out) {
   const size_t nx = xs.size();
-  // Small fields fit on the stack; a city row is a few hundred columns.
-  constexpr size_t kChunk = 512;
-  Axis cols[kChunk];
-  for (size_t x0 = 0; x0 < nx; x0 += kChunk) {
-    const size_t n = nx - x0 < kChunk ? nx - x0 : kChunk;
-    for (size_t i = 0; i < n; ++i) cols[i] = axis_of(xs[x0 + i]);
-    for (size_t j = 0; j < ys.size(); ++j) {
-      const Axis row = axis_of(ys[j]);
-      float* dst = out + j * nx + x0;
-      for (size_t i = 0; i < n; ++i) dst[i] = sample(cols[i], row);
+  if (nx == 0) return;
+  // Neighbouring columns mostly fall in the same lattice cell (a city field is
+  // sampled at a fraction of the lattice pitch), so the corner hashes and
+  // gradients are looked up once per run of such columns and row, and only
+  // the dot products and blends are done per cell. The arithmetic per cell is
+  // the same as in sample(), so the values match perlin_noise bit for bit.
+  std::vector<Axis> cols(nx);
+  for (size_t i = 0; i < nx; ++i) cols[i] = axis_of(xs[i]);
+  struct Run {
+    size_t begin, end;
+    int cell;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < nx;) {
+    size_t j = i + 1;
+    while (j < nx && cols[j].cell == cols[i].cell) ++j;
+    runs.push_back({i, j, cols[i].cell});
+    i = j;
+  }
+  for (size_t r = 0; r < ys.size(); ++r) {
+    const Axis ay = axis_of(ys[r]);
+    float* dst = out + r * nx;
+    for (const Run& run : runs) {
+      const int a = kPerm[run.cell] + ay.cell;
+      const int b = kPerm[run.cell + 1] + ay.cell;
+      const int h00 = kPerm[a] & 7, h10 = kPerm[b] & 7, h01 = kPerm[a + 1] & 7, h11 = kPerm[b + 1] & 7;
+      // The row's share of each corner's dot product.
+      const float y00 = kGradY[h00] * ay.frac, y10 = kGradY[h10] * ay.frac;
+      const float y01 = kGradY[h01] * (ay.frac - 1.0f), y11 = kGradY[h11] * (ay.frac - 1.0f);
+      const float gx00 = kGradX[h00], gx10 = kGradX[h10], gx01 = kGradX[h01], gx11 = kGradX[h11];
+      for (size_t i = run.begin; i < run.end; ++i) {
+        const Axis& ax = cols[i];
+        const float n00 = gx00 * ax.frac + y00;
+        const float n10 = gx10 * (ax.frac - 1.0f) + y10;
+        const float n01 = gx01 * ax.frac + y01;
+        const float n11 = gx11 * (ax.frac - 1.0f) + y11;
+        const float x1 = n00 + ax.weight * (n10 - n00);
+        const float x2 = n01 + ax.weight * (n11 - n01);
+        dst[i] = 0.5f + kPerlinNoiseSpread * (x1 + ay.weight * (x2 - x1));
+      }
     }
   }
 }

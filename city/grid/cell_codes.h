@@ -34,6 +34,10 @@ inline constexpr int32_t Count = 56;
 // A road cell is a major intersection, main road or side street.
 constexpr bool IsRoadCode(int32_t code) { return code >= CellCode::MajorIntersection && code <= CellCode::SideStreet; }
 
+// Empty ground or a block candidate: what roads, squares and double-wides may
+// be laid over.
+constexpr bool IsOpenCode(int32_t code) { return code == CellCode::Empty || code == CellCode::BlockCandidate; }
+
 // Cells that get no tile object.
 constexpr bool IsTilelessCode(int32_t code) {
   return code == CellCode::Covered || code == CellCode::Empty || code == CellCode::Reserved;

@@ -43,8 +43,6 @@ bool IsBlockOrLot(int32_t code) {
   return code == CellCode::BlockCandidate || code == CellCode::UptownBuilding || code == CellCode::ParkingLot;
 }
 
-bool IsOpen(int32_t code) { return code == CellCode::Empty || code == CellCode::BlockCandidate; }
-
 bool IsWoodlandNeighbourOk(int32_t code) {
   return code == CellCode::Empty || code == CellCode::WoodlandA1 || code == CellCode::WoodlandA2 ||
          code == CellCode::WoodlandA3;
@@ -194,6 +192,13 @@ void CityGrid::ComputeNoiseFields() {
   for (size_t j = count; j < 7; ++j) jobs[j].out->clear();
 }
 
+const float* CityGrid::FieldFor(std::vector<float>& store, float scale, float offset) {
+  if (!fieldsReady_ || static_cast<int>(store.size()) != citySize) {
+    CellNoiseField(scale, offset, cityWidth, cityHeight, static_cast<float>(randomSeed), store);
+  }
+  return store.data();
+}
+
 // ---------------------------------------------------------------------------
 // Queries
 
@@ -229,9 +234,10 @@ int CityGrid::GetBiome(int whichCell) const {
 // Fill and major intersections
 
 void CityGrid::FillGrid() {
-  _CityGrid.assign(static_cast<size_t>(citySize), CellCode::Empty);
+  const float* n = FieldFor(fields_.main1, randomVal1, NoiseOffset::Main);
+  _CityGrid.resize(static_cast<size_t>(citySize));
   for (int i = 0; i < citySize; ++i) {
-    if (Noise1(i) > cityIntersectThreshold) _CityGrid[i] = CellCode::BlockCandidate;
+    _CityGrid[i] = n[i] > cityIntersectThreshold ? CellCode::BlockCandidate : CellCode::Empty;
   }
 }
 
@@ -287,23 +293,41 @@ bool CityGrid::AnyIntersectionWithin(int x, int y, float radius, int ignorePosit
 }
 
 void CityGrid::FindMajorIntersections() {
-  // The greedy choice compares each candidate with every intersection chosen so
-  // far; only those within intersectionDensity can reject it, so the buckets
-  // give the same answer without the quadratic scan.
-  BuildIntersectionIndex(intersectionDensity);
-  indexReady_ = true;
-  for (int y = 0; y < cityHeight; ++y) {
-    if (y % streetSpacing != 0) continue;
-    for (int x = 0; x < cityWidth; x += streetSpacing) {
-      const int i = CellIndex(x, y);
-      if (_CityGrid[i] != CellCode::BlockCandidate) continue;
-      if (AnyIntersectionWithin(x, y, intersectionDensity, -1)) continue;
+  // The greedy choice compares each candidate with every intersection chosen
+  // so far. Candidates sit on the street lattice only, so each accepted
+  // intersection instead marks the lattice points closer than
+  // intersectionDensity (same distance arithmetic as the comparison), and a
+  // candidate is a lookup: the same choice without the quadratic scan.
+  const int ss = streetSpacing;
+  const int latticeW = (cityWidth + ss - 1) / ss;
+  const int latticeH = (cityHeight + ss - 1) / ss;
+  std::vector<uint8_t> blocked(static_cast<size_t>(latticeW) * latticeH, 0);
+  const float radius = intersectionDensity;
+  const auto mark = [&](int cell) {
+    if (!(radius > 0.0f)) return;
+    const int cx = CellX(cell), cy = CellY(cell);
+    const float reach = std::min(radius, static_cast<float>(cityWidth + cityHeight));
+    const int r = static_cast<int>(std::ceil(reach));
+    const int lx0 = std::max(0, (cx - r + ss - 1) / ss), lx1 = std::min(latticeW - 1, (cx + r) / ss);
+    const int ly0 = std::max(0, (cy - r + ss - 1) / ss), ly1 = std::min(latticeH - 1, (cy + r) / ss);
+    for (int ly = ly0; ly <= ly1; ++ly) {
+      const float dy = static_cast<float>(cy - ly * ss);
+      for (int lx = lx0; lx <= lx1; ++lx) {
+        const float dx = static_cast<float>(cx - lx * ss);
+        if (std::sqrt(dx * dx + dy * dy) < radius) blocked[static_cast<size_t>(ly) * latticeW + lx] = 1;
+      }
+    }
+  };
+  for (int cell : _majorIntersections) mark(cell);
+  for (int ly = 0; ly < latticeH; ++ly) {
+    for (int lx = 0; lx < latticeW; ++lx) {
+      const int i = CellIndex(lx * ss, ly * ss);
+      if (_CityGrid[i] != CellCode::BlockCandidate || blocked[static_cast<size_t>(ly) * latticeW + lx]) continue;
       _majorIntersections.push_back(i);
       _CityGrid[i] = CellCode::MajorIntersection;
-      AddToIntersectionIndex(static_cast<int>(_majorIntersections.size()) - 1);
+      mark(i);
     }
   }
-  indexReady_ = false;
 }
 
 bool CityGrid::CheckForIntersections(int checkCell, float checkRadius, int ignoreIntersection) const {
@@ -316,19 +340,23 @@ bool CityGrid::CheckForIntersections(int checkCell, float checkRadius, int ignor
 bool CityGrid::CheckAroundRoad(bool upOrDown, int cell) const {
   const auto mainRoad = [&](int j) { return _CityGrid[j] == CellCode::MainRoad; };
   if (upOrDown) {
-    const int row = CellY(cell);
-    if (cell + 1 < citySize && CellY(cell + 1) == row && mainRoad(cell + 1)) return true;
-    if (cell - 1 >= 1 && CellY(cell - 1) == row && mainRoad(cell - 1)) return true;
+    // Same row: for cells from 0 up, cell + 1 leaves the row only from the last
+    // column and cell - 1 only from the first.
+    const int x = CellX(cell);
+    const bool rightInRow = cell >= 0 ? x != cityWidth - 1 : CellY(cell + 1) == CellY(cell);
+    const bool leftInRow = cell >= 1 ? x != 0 : CellY(cell - 1) == CellY(cell);
+    if (cell + 1 < citySize && cell + 1 >= 0 && rightInRow && mainRoad(cell + 1)) return true;
+    if (cell - 1 >= 1 && cell - 1 < citySize && leftInRow && mainRoad(cell - 1)) return true;
     return false;
   }
-  if (cell + cityWidth < citySize && mainRoad(cell + cityWidth)) return true;
-  if (cell - cityWidth >= 1 && mainRoad(cell - cityWidth)) return true;
+  if (cell + cityWidth < citySize && cell + cityWidth >= 0 && mainRoad(cell + cityWidth)) return true;
+  if (cell - cityWidth >= 1 && cell - cityWidth < citySize && mainRoad(cell - cityWidth)) return true;
   return false;
 }
 
 bool CityGrid::TryToPlaceRoadUpDown(int checkCell, int i) {
   if (checkCell < 1 || checkCell >= citySize) return false;
-  if (!IsOpen(_CityGrid[checkCell])) return false;  // runs on over what is already there
+  if (!IsOpenCode(_CityGrid[checkCell])) return false;  // runs on over what is already there
   if (CheckForIntersections(checkCell, roadStopDist, i)) return true;
   _CityGrid[checkCell] = CellCode::MainRoad;
   return CheckAroundRoad(true, checkCell);
@@ -337,7 +365,7 @@ bool CityGrid::TryToPlaceRoadUpDown(int checkCell, int i) {
 bool CityGrid::TryToPlaceRoadLeftRight(int checkCell, int i) {
   if (checkCell < 1 || checkCell >= citySize) return false;
   if (CellY(checkCell) != CellY(_majorIntersections[i])) return false;
-  if (!IsOpen(_CityGrid[checkCell])) return true;  // halts at anything already there
+  if (!IsOpenCode(_CityGrid[checkCell])) return true;  // halts at anything already there
   if (CheckForIntersections(checkCell, roadStopDist, i)) return false;
   _CityGrid[checkCell] = CellCode::MainRoad;
   return CheckAroundRoad(false, checkCell);
@@ -359,7 +387,7 @@ void CityGrid::GrowRoadFromPoint(int xDir, int yDir, int growPoint) {
       if (CellX(cell) != column || cell < 1 || cell >= citySize) continue;
     }
     const int32_t code = _CityGrid[cell];
-    if (IsOpen(code)) {
+    if (IsOpenCode(code)) {
       _CityGrid[cell] = CellCode::SideStreet;
     } else if (IsRoadCode(code)) {
       break;
@@ -368,8 +396,10 @@ void CityGrid::GrowRoadFromPoint(int xDir, int yDir, int growPoint) {
 }
 
 void CityGrid::GrowMainRoads() {
-  BuildIntersectionIndex(roadStopDist);
-  indexReady_ = true;
+  // Each placed cell is tested against every intersection; with a stopping
+  // distance set, buckets keep that test local.
+  indexReady_ = roadStopDist > 0.0f;
+  if (indexReady_) BuildIntersectionIndex(roadStopDist);
   const int w = cityWidth;
   const auto onLattice = [&](int cell) {
     return CellX(cell) % streetSpacing == 0 && CellY(cell) % streetSpacing == 0;
@@ -427,29 +457,34 @@ bool CityGrid::EdgeTest(int i, float bandFraction) const {
 void CityGrid::ErodeEdges() {
   const EdgeTerms beach(beachEdgeStart, cityWidth, cityHeight);
   const EdgeTerms water(waterEdgeStart, cityWidth, cityHeight);
+  const float* noise = FieldFor(fields_.main3, randomVal3, NoiseOffset::Main);
   for (int y = 0, i = 0; y < cityHeight; ++y) {
     for (int x = 0; x < cityWidth; ++x, ++i) {
-      const float n = FieldNoise(fields_.main3, randomVal3, NoiseOffset::Main, i);
-      if (beach.Test(n, x, y)) _CityGrid[i] = CellCode::BlockCandidate;
-      if (water.Test(n, x, y)) _CityGrid[i] = CellCode::Empty;
+      const float n = noise[i];
+      int32_t code = _CityGrid[i];
+      if (beach.Test(n, x, y)) code = CellCode::BlockCandidate;
+      if (water.Test(n, x, y)) code = CellCode::Empty;
+      _CityGrid[i] = code;
     }
   }
 }
 
 void CityGrid::ClearWater() {
   const EdgeTerms water(waterEdgeStart, cityWidth, cityHeight);
+  const float* noise = FieldFor(fields_.main3, randomVal3, NoiseOffset::Main);
   for (int y = 0, i = 0; y < cityHeight; ++y) {
     for (int x = 0; x < cityWidth; ++x, ++i) {
-      if (IsRoadCode(_CityGrid[i])) continue;
-      if (water.Test(FieldNoise(fields_.main3, randomVal3, NoiseOffset::Main, i), x, y)) _CityGrid[i] = CellCode::Empty;
+      const int32_t code = _CityGrid[i];
+      _CityGrid[i] = (!IsRoadCode(code) && water.Test(noise[i], x, y)) ? CellCode::Empty : code;
     }
   }
 }
 
 void CityGrid::BuildingPass() {
+  const float* noise = FieldFor(fields_.main2, randomVal2, NoiseOffset::Main);
   for (int i = 0; i < citySize; ++i) {
-    if (!IsOpen(_CityGrid[i])) continue;
-    const float n = FieldNoise(fields_.main2, randomVal2, NoiseOffset::Main, i);
+    if (!IsOpenCode(_CityGrid[i])) continue;
+    const float n = noise[i];
     const bool lot = n < 0.2f && (static_cast<int>(n * 10.0f) + 3) % parkingLotFrequency != 0;
     _CityGrid[i] = lot ? CellCode::ParkingLot : CellCode::UptownBuilding;
   }
@@ -484,6 +519,8 @@ void CityGrid::WoodlandPass() {
   const float band1 = cutOff + 2.0f * stepSize;
   const float band2 = cutOff + stepSize;
   const int w = cityWidth;
+  const float* forestA = FieldFor(fields_.forestA, forestNoiseScale, NoiseOffset::Main);
+  const float* forestB = FieldFor(fields_.forestB, forestNoiseScaleB, NoiseOffset::ForestB);
   for (int i = 0; i < citySize; ++i) {
     if (_CityGrid[i] != CellCode::Empty) continue;
     // Neighbours as they are now: lower cells may have just become woodland,
@@ -496,8 +533,8 @@ void CityGrid::WoodlandPass() {
         !IsWoodlandNeighbourOk(left)) {
       continue;
     }
-    const float f = FieldNoise(fields_.forestA, forestNoiseScale, NoiseOffset::Main, i);
-    const float g = FieldNoise(fields_.forestB, forestNoiseScaleB, NoiseOffset::ForestB, i);
+    const float f = forestA[i];
+    const float g = forestB[i];
     const bool kindB = g > 0.5f;
     if (f > band1) {
       _CityGrid[i] = kindB ? CellCode::WoodlandB1 : CellCode::WoodlandA1;

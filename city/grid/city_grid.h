@@ -165,6 +165,9 @@ class CityGrid {
     return CellNoiseAt(scale, offset, i);
   }
   float Noise1(int i) const { return FieldNoise(fields_.main1, randomVal1, 9999.0f, i); }
+  // A whole field for a sweep: the cached one while a generation runs, else
+  // computed now into `store` (a pass called on its own, as tests do).
+  const float* FieldFor(std::vector<float>& store, float scale, float offset);
 
   // Major intersections bucketed by position, for the distance tests of the
   // intersection choice and the main roads; rebuilt when the list is.
@@ -177,6 +180,12 @@ class CityGrid {
   void AddToIntersectionIndex(int listPosition);
   bool AnyIntersectionWithin(int x, int y, float radius, int ignorePosition) const;
 
+  // Calls fn(i), in index order, for each road cell with at most maxRoadNeighbours
+  // road neighbours (counted as GetRoadType counts them). fn may change the
+  // cell it is given.
+  template <class Fn>
+  void ForEachRoadCellWithAtMostNeighbours(int maxRoadNeighbours, Fn&& fn);
+
   NoiseFields fields_;
   bool fieldsReady_ = false;
   IntersectionIndex index_;
@@ -184,3 +193,26 @@ class CityGrid {
   OutOfTownRoadLines ownLines_;
   OutOfTownRoadLines* externalLines_ = nullptr;
 };
+
+template <class Fn>
+void CityGrid::ForEachRoadCellWithAtMostNeighbours(int maxRoadNeighbours, Fn&& fn) {
+  const int w = cityWidth;
+  const auto road = [](int32_t code) { return static_cast<uint32_t>(code - CellCode::MajorIntersection) <= 2u; };
+  const auto count = [&](int i) {
+    return int(IsRoadCell(i + w)) + int(IsRoadCell(i - w)) + int(IsRoadCell(i + 1)) + int(IsRoadCell(i - 1));
+  };
+  // Away from the first and last rows every neighbour is inside the grid.
+  const int interiorBegin = citySize < w + 1 ? citySize : w + 1;
+  const int interiorEnd = citySize - w > interiorBegin ? citySize - w : interiorBegin;
+  for (int i = 0; i < interiorBegin; ++i) {
+    if (road(_CityGrid[i]) && count(i) <= maxRoadNeighbours) fn(i);
+  }
+  for (int i = interiorBegin; i < interiorEnd; ++i) {
+    const int32_t* g = _CityGrid.data();
+    const int n = int(road(g[i + w])) + int(road(g[i - w])) + int(road(g[i + 1])) + int(road(g[i - 1]));
+    if (road(g[i]) & (n <= maxRoadNeighbours)) fn(i);
+  }
+  for (int i = interiorEnd; i < citySize; ++i) {
+    if (road(_CityGrid[i]) && count(i) <= maxRoadNeighbours) fn(i);
+  }
+}

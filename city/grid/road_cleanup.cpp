@@ -1,6 +1,7 @@
 // The passes that turn raw road growth into a usable network and finish the
 // grid: dead ends, island roads, intersections, the out-of-town lines,
 // buildings without access, squares, double-wides, parking list and map.
+#include <algorithm>
 #include <cstring>
 
 #include "city/grid/city_grid.h"
@@ -39,8 +40,6 @@ bool IsBuildingForAccess(int32_t code) {
   }
 }
 
-bool IsOpen(int32_t code) { return code == CellCode::Empty || code == CellCode::BlockCandidate; }
-
 }  // namespace
 
 void CityGrid::EraseDeadEnds() {
@@ -49,8 +48,12 @@ void CityGrid::EraseDeadEnds() {
     int rotation;
   };
   std::vector<DeadEnd> deadEnds;
-  for (int i = 0; i < citySize; ++i) {
-    if (!IsRoadCode(_CityGrid[i])) continue;
+  // Only cells with at most one road neighbour can be dead ends or isolated;
+  // counting neighbours first keeps the full classification for those few.
+  // (Emptying an isolated cell changes no later cell's type: it has no road
+  // neighbour, and only cell 0, already visited, can see a cell that does not
+  // see it back.)
+  ForEachRoadCellWithAtMostNeighbours(1, [&](int i) {
     const glm::vec2 road = GetRoadType(i);
     const int type = static_cast<int>(road.x);
     if (type == RoadKind::DeadEnd) {
@@ -58,7 +61,7 @@ void CityGrid::EraseDeadEnds() {
     } else if (type == RoadKind::Isolated) {
       _CityGrid[i] = CellCode::Empty;  // later cells of this sweep already see it gone
     }
-  }
+  });
   // The grid changes between the sweep and each crawl: a remembered dead end
   // may no longer be one when its turn comes, which the crawl tolerates.
   for (const DeadEnd& d : deadEnds) EraseDeadEndRoad(d.cell, d.rotation);
@@ -95,11 +98,9 @@ void CityGrid::EraseDeadEndRoad(int growPoint, int rotValue) {
 }
 
 void CityGrid::CheckForIslandRoads() {
-  for (int i = 0; i < citySize; ++i) {
-    if (IsRoadCode(_CityGrid[i]) && static_cast<int>(GetRoadType(i).x) == RoadKind::Isolated) {
-      _CityGrid[i] = CellCode::Empty;
-    }
-  }
+  ForEachRoadCellWithAtMostNeighbours(0, [&](int i) {
+    if (static_cast<int>(GetRoadType(i).x) == RoadKind::Isolated) _CityGrid[i] = CellCode::Empty;
+  });
 }
 
 void CityGrid::RefreshMajorIntersectionList() {
@@ -141,23 +142,37 @@ void CityGrid::MakeOutOfTownRoads() {
 
 void CityGrid::RemoveNonRoadBuildings() {
   const int w = cityWidth;
-  for (int i = 0; i < citySize; ++i) {
-    if (!IsBuildingForAccess(_CityGrid[i])) continue;
-    // Left and right by index: a row's first cell sees the previous row's last.
-    const bool access = IsRoadCell(i + w) || IsRoadCell(i - w) || (i + 1 < citySize && IsRoadCode(_CityGrid[i + 1])) ||
-                        (i >= 2 && IsRoadCode(_CityGrid[i - 1]));
-    if (!access) _CityGrid[i] = CellCode::Empty;
+  int32_t* g = _CityGrid.data();
+  const auto road = [](int32_t code) { return static_cast<uint32_t>(code - CellCode::MajorIntersection) <= 2u; };
+  // Left and right by index: a row's first cell sees the previous row's last.
+  const auto checked = [&](int i) {
+    if (!IsBuildingForAccess(g[i])) return;
+    const bool access = IsRoadCell(i + w) || IsRoadCell(i - w) || (i + 1 < citySize && IsRoadCode(g[i + 1])) ||
+                        (i >= 2 && IsRoadCode(g[i - 1]));
+    if (!access) g[i] = CellCode::Empty;
+  };
+  // Emptying a building changes no road, so the order of the sweep does not
+  // matter, and away from the first and last rows every neighbour is inside.
+  const int interiorBegin = std::min(citySize, w + 1);
+  const int interiorEnd = std::max(interiorBegin, citySize - w);
+  for (int i = 0; i < interiorBegin; ++i) checked(i);
+  for (int i = interiorBegin; i < interiorEnd; ++i) {
+    const int32_t code = g[i];
+    const bool access = road(g[i + w]) | road(g[i - w]) | road(g[i + 1]) | road(g[i - 1]);
+    g[i] = (IsBuildingForAccess(code) && !access) ? CellCode::Empty : code;
   }
+  for (int i = interiorEnd; i < citySize; ++i) checked(i);
 }
 
 bool CityGrid::CheckForSquareClearence(int rootCell) {
   const int right = rootCell + 1;
   const int above = rootCell + cityWidth;
   const int aboveRight = rootCell + 1 + cityWidth;
-  if (CellY(right) != CellY(rootCell) || CellX(above) != CellX(rootCell)) return false;
   for (int j : {right, above, aboveRight}) {
-    if (!Inside(j) || !IsOpen(_CityGrid[j])) return false;
+    if (!Inside(j) || !IsOpenCode(_CityGrid[j])) return false;
   }
+  // A root in the last column would wrap its right half into the next row.
+  if (CellY(right) != CellY(rootCell) || CellX(above) != CellX(rootCell)) return false;
   _CityGrid[rootCell] = CellCode::Square;
   _CityGrid[right] = CellCode::Covered;
   _CityGrid[above] = CellCode::Covered;
@@ -166,10 +181,12 @@ bool CityGrid::CheckForSquareClearence(int rootCell) {
 }
 
 bool CityGrid::CheckForDoubleWide(int rootCell) {
+  // Both tests must pass and neither changes anything; the partner's code is
+  // the cheaper one, so it goes first.
+  const int partner = rootCell + cityWidth;
+  if (!Inside(partner) || !IsOpenCode(_CityGrid[partner])) return false;
   const float n = Noise1(rootCell);
   if ((static_cast<int>(n * 10.0f) + 3) % doubleWideFrequency != 0) return false;
-  const int partner = rootCell + cityWidth;
-  if (!Inside(partner) || !IsOpen(_CityGrid[partner])) return false;
   // Always toward +z: the tile draws a double-wide unrotated.
   _CityGrid[rootCell] = CellCode::DoubleWide;
   _CityGrid[partner] = CellCode::Covered;
@@ -187,12 +204,10 @@ std::vector<uint8_t> CityGrid::MakeMapPixels() const {
   // One lookup per code instead of one colour conversion per cell.
   MapPixel lut[CellCode::Count + 1];
   for (int c = -1; c < CellCode::Count; ++c) lut[c + 1] = MapColorOf(c, cellColors);
-  const MapPixel fallback = MapColorOf(CellCode::Empty == 0 ? CellCode::Count : 0, cellColors);
   std::vector<uint8_t> pixels(static_cast<size_t>(citySize) * 4);
   for (int i = 0; i < citySize; ++i) {
     const int32_t code = _CityGrid[i];
     const MapPixel p = (code >= -1 && code < CellCode::Count) ? lut[code + 1] : MapColorOf(code, cellColors);
-    (void)fallback;
     std::memcpy(&pixels[static_cast<size_t>(i) * 4], &p, 4);
   }
   return pixels;
