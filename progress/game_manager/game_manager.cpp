@@ -1,0 +1,107 @@
+#include "progress/game_manager/game_manager.h"
+
+#include "engine/engine.h"
+#include "progress/user_data/user_data_manager.h"
+
+namespace {
+
+// The cached instance lives in the engine's process storage.
+struct GameManagerCache {
+  engine::Ref<GameManager> instance;
+};
+
+// Before the record is loaded the switches read as a new record's.
+bool MusicOn() {
+  const auto& record = UserDataManager::Instance().userData;
+  return record ? record->MusicEnabled : UserData{}.MusicEnabled;
+}
+bool SoundOn() {
+  const auto& record = UserDataManager::Instance().userData;
+  return record ? record->SoundEnabled : UserData{}.SoundEnabled;
+}
+
+engine::Ref<engine::AudioSource> MakeSource(engine::GameObject& parent, const char* name, const char* clip,
+                                            bool loop) {
+  engine::GameObject* g = engine::create_object(name, &parent);
+  auto* source = g->add_component<engine::AudioSource>();
+  source->clip = clip;
+  source->loop = loop;
+  source->play_on_awake = loop;  // the music runs from the start; effects wait for their cue
+  return source;
+}
+
+void Play(const engine::Ref<engine::AudioSource>& source) {
+  if (engine::AudioSource* s = source.get()) s->play();
+}
+
+void SetVolume(const engine::Ref<engine::AudioSource>& source, float volume) {
+  if (engine::AudioSource* s = source.get()) s->set_volume(volume);
+}
+
+}  // namespace
+
+GameManager* GameManager::Find() {
+  auto& cache = engine::Engine::current().store().get<GameManagerCache>();
+  if (GameManager* g = cache.instance.get(); g && !g->game_object().is_destroying()) return g;
+  GameManager* found = engine::find_object_of_type<GameManager>();
+  cache.instance = found;
+  return found;
+}
+
+GameManager& GameManager::Instance() {
+  if (GameManager* g = Find()) return *g;
+  engine::GameObject* object = engine::create_object("GameManager (Singleton)");
+  auto* g = object->add_component<GameManager>();
+  engine::dont_destroy_on_load(*object);
+  engine::Engine::current().store().get<GameManagerCache>().instance = g;
+  return *g;
+}
+
+void GameManager::awake() {
+  engine::time().set_target_frame_rate(50);
+  engine::dont_destroy_on_load(game_object());
+  if (ListBasePen.empty()) ListBasePen = LoadPenCatalogue();
+  if (ListBaseEraser.empty()) ListBaseEraser = LoadEraserCatalogue();
+  if (maxLevel <= 0) {
+    // The levels are the assets "GPlayLevel/Level1" onwards without a gap.
+    int n = 0;
+    while (engine::resources().exists(engine::cat("GPlayLevel/Level", n + 1))) ++n;
+    maxLevel = n;
+  }
+  if (!audioBG) audioBG = MakeSource(game_object(), "audioBG", "music_bg", true);
+  if (!audioButton) audioButton = MakeSource(game_object(), "audioButton", "button", false);
+  if (!audioWin) audioWin = MakeSource(game_object(), "audioWin", "win", false);
+  if (!audioOutLevel) audioOutLevel = MakeSource(game_object(), "audioOutLevel", "out_level", false);
+  if (!audioAchieved) audioAchieved = MakeSource(game_object(), "audioAchieved", "achieved", false);
+}
+
+void GameManager::start() {
+  SetupMusic();
+  SetupSound();
+  CheckScreen();
+}
+
+void GameManager::SetupMusic() { SetVolume(audioBG, MusicOn() ? 1.0f : 0.0f); }
+
+void GameManager::SetupSound() {
+  const float volume = SoundOn() ? 1.0f : 0.0f;
+  for (const auto* source : {&audioButton, &audioWin, &audioOutLevel, &audioAchieved}) SetVolume(*source, volume);
+}
+
+void GameManager::CheckScreen() {
+  const engine::Input& input = engine::Engine::current().input();
+  const float width = static_cast<float>(input.screen_width());
+  const float height = static_cast<float>(input.screen_height());
+  ratioScale = height > 0 && width / height < 0.56f ? 0.9f : 1.0f;
+}
+
+void GameManager::LoadScene(std::string_view name) {
+  if (!engine::Engine::current().scenes().load_scene(name)) {
+    engine::log_error(engine::cat("GameManager: no scene named ", name));
+  }
+}
+
+void GameManager::PlaySoundWin() { Play(audioWin); }
+void GameManager::PLaySoundButton() { Play(audioButton); }
+void GameManager::PlaySoundOutLevel() { Play(audioOutLevel); }
+void GameManager::PlaySoundAchieved() { Play(audioAchieved); }

@@ -1,0 +1,67 @@
+// UserDataManager owns the one user record of the running game: it loads it
+// at start (recovering from a bad file), brings it up to date and saves it on
+// request. One per engine (Instance); main thread only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "progress/user_data/date_text.h"
+#include "progress/user_data/save_file.h"
+#include "progress/user_data/user_data.h"
+
+class UserDataManager {
+ public:
+  // Where the record in memory came from.
+  enum class Source { None, File, Backup, New };
+
+  struct LoadResult {
+    Source source = Source::None;
+    std::string error;  // why the file (and backup) could not be used; empty if the file loaded
+  };
+
+  static UserDataManager& Instance();
+
+  // The record. Loads it first if Load has not run.
+  UserData& GetService();
+
+  // Sets up the save file's cipher. Callers pass GlobalConstants::DesKey().
+  void InitDesEncrypt(std::string_view key);
+  // Reads the record, or makes it:
+  // - the file loads: it is the record (then CheckUpdateNewData);
+  // - the file cannot be read: it is moved aside under a time-stamped name,
+  //   one error line says why and where it went, and the backup is tried;
+  // - no usable file or backup: a new record (Init), saved at once.
+  // Afterwards there is always a record in memory.
+  LoadResult Load();
+  // A new record with the defaults, saved.
+  void Init();
+  // Unlock arrays grown to the catalogues of the game manager, CurrentVersion
+  // set to the application's version. Does not save.
+  void CheckUpdateNewData();
+  // Writes the record to dataFilePath. On failure the reason is returned (and
+  // logged) and the file on disk is the previous one.
+  SaveWriteResult Save();
+
+  // "MM/dd/yyyy HH:mm:ss" (UTC).
+  std::string TimeToString(DateTime timeconvert) const;
+  // Reads a date text back: the form TimeToString writes, then the device's
+  // conventions, then formatInfo. Text that none accepts gives nothing and a
+  // warning; callers treat it as absent.
+  std::optional<DateTime> ConvertTime(std::string_view timeCheck) const;
+
+  std::filesystem::path dataFilePath;
+  std::optional<UserData> userData;
+  DateConventions formatInfo = DateConventions::FromPattern("dd/MM/yyyy HH:mm:ss");
+  // The device's regional conventions (the culture of the environment).
+  DateConventions deviceConventions = DateConventions::Device();
+  Source source = Source::None;
+
+ private:
+  // Reads one file; on failure moves it aside (returning the error line's text).
+  std::optional<UserData> TryFile(const std::filesystem::path& path, const char* what, std::string& error);
+  void TakeRecord(UserData record);
+  bool saves_refused_ = false;  // an unreadable file could not be moved aside
+};
