@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ref.h"
+#include "progress/game_manager/game_manager.h"
 
 namespace services {
 
@@ -24,7 +25,7 @@ void RemoteConfigControl::awake() { engine::Engine::current().store().get<Instan
 
 void RemoteConfigControl::start() { LoadScene(); }
 
-void RemoteConfigControl::LoadScene() { engine::Engine::current().scenes().load_scene("GamePlay"); }
+void RemoteConfigControl::LoadScene() { GameManager::Instance().LoadScene("GamePlay"); }
 
 void RemoteConfigControl::LoadData() {
   engine::Prefs& p = engine::prefs();
