@@ -1,14 +1,10 @@
 #include "progress/game_manager/game_manager.h"
 
 #include "engine/engine.h"
+#include "framework/singletons/singleton.h"
 #include "progress/user_data/user_data_manager.h"
 
 namespace {
-
-// The cached instance lives in the engine's process storage.
-struct GameManagerCache {
-  engine::Ref<GameManager> instance;
-};
 
 // Before the record is loaded the switches read as a new record's.
 bool MusicOn() {
@@ -41,23 +37,17 @@ void SetVolume(const engine::Ref<engine::AudioSource>& source, float volume) {
 }  // namespace
 
 GameManager* GameManager::Find() {
-  auto& cache = engine::Engine::current().store().get<GameManagerCache>();
-  if (GameManager* g = cache.instance.get(); g && !g->game_object().is_destroying()) return g;
+  if (GameManager* g = framework::Singleton<GameManager>::Existing(); g && !g->game_object().is_destroying()) return g;
   GameManager* found = engine::find_object_of_type<GameManager>();
-  cache.instance = found;
+  if (found) framework::Singleton<GameManager>::Register(found);
   return found;
 }
 
-GameManager& GameManager::Instance() {
-  if (GameManager* g = Find()) return *g;
-  engine::GameObject* object = engine::create_object("GameManager (Singleton)");
-  auto* g = object->add_component<GameManager>();
-  engine::dont_destroy_on_load(*object);
-  engine::Engine::current().store().get<GameManagerCache>().instance = g;
-  return *g;
-}
+GameManager& GameManager::Instance() { return *framework::Singleton<GameManager>::Instance(); }
 
 void GameManager::awake() {
+  // The first manager stays the instance; a later copy does not take over.
+  if (!framework::Singleton<GameManager>::Existing()) framework::Singleton<GameManager>::Register(this);
   engine::time().set_target_frame_rate(50);
   engine::dont_destroy_on_load(game_object());
   if (ListBasePen.empty()) ListBasePen = LoadPenCatalogue();
