@@ -12,12 +12,14 @@ namespace {
 struct CatalogueSizes {
   std::size_t pens;
   std::size_t erasers;
-  bool known;
 };
 
+// The record's arrays follow the game manager's catalogues. The manager is
+// made (with the catalogues of the assets) if the scene has none yet, so a
+// record is never sized to a catalogue that does not exist.
 CatalogueSizes Catalogues() {
-  if (GameManager* g = GameManager::Find()) return {g->ListBasePen.size(), g->ListBaseEraser.size(), true};
-  return {0, 0, false};
+  const GameManager& g = GameManager::Instance();
+  return {g.ListBasePen.size(), g.ListBaseEraser.size()};
 }
 
 void LogNotes(const fs::path& path, const std::vector<std::string>& notes) {
@@ -121,7 +123,6 @@ UserDataManager::LoadResult UserDataManager::Load() {
 
 void UserDataManager::Init() {
   const CatalogueSizes sizes = Catalogues();
-  if (!sizes.known) engine::log_warning("UserDataManager: no GameManager yet; a new record owns only the first pen and eraser");
   userData = NewUserData(sizes.pens, sizes.erasers);
   Save();
 }
@@ -129,14 +130,7 @@ void UserDataManager::Init() {
 void UserDataManager::CheckUpdateNewData() {
   if (!userData) return;
   const CatalogueSizes sizes = Catalogues();
-  if (!sizes.known) {
-    engine::log_warning("UserDataManager: no GameManager yet; the pen and eraser lists are not brought up to date");
-  }
-  // Without a catalogue the arrays keep their length (absent ones get item 0).
-  const std::size_t pens = sizes.known ? sizes.pens : (userData->UnlockPen ? userData->UnlockPen->size() : 1);
-  const std::size_t erasers =
-      sizes.known ? sizes.erasers : (userData->UnlockEraser ? userData->UnlockEraser->size() : 1);
-  const UserDataUpdate update = UpdateUserDataToCatalogues(*userData, pens, erasers, engine::app().version());
+  const UserDataUpdate update = UpdateUserDataToCatalogues(*userData, sizes.pens, sizes.erasers, engine::app().version());
   for (const auto& note : update.notes) engine::log_info(engine::cat("User record: ", note));
 }
 

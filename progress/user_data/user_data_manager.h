@@ -38,7 +38,8 @@ class UserDataManager {
   LoadResult Load();
   // A new record with the defaults, saved.
   void Init();
-  // Unlock arrays grown to the catalogues of the game manager, CurrentVersion
+  // Unlock arrays grown to the catalogues of the game manager (made if there
+  // is none yet), CurrentVersion
   // set to the application's version. Does not save.
   void CheckUpdateNewData();
   // Writes the record to dataFilePath. On failure the reason is returned (and

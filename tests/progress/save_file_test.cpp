@@ -115,6 +115,18 @@ TEST_F(SaveFileTest, FirstStartCreatesTheFileWithTheDefaults) {
   EXPECT_TRUE(ErrorLines().empty());
 }
 
+TEST_F(SaveFileTest, LoadWithoutAGameManagerSizesTheRecordToTheAssetCatalogues) {
+  UserDataManager& m = Manager();
+  m.InitDesEncrypt(GlobalConstants::DesKey());
+  EXPECT_EQ(m.Load().source, Source::New);
+  const GameManager* g = GameManager::Find();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->game_object().name, "GameManager (Singleton)");
+  EXPECT_EQ(Record().UnlockPen->size(), g->ListBasePen.size());
+  EXPECT_EQ(Record().UnlockEraser->size(), g->ListBaseEraser.size());
+  EXPECT_GE(g->ListBasePen.size(), 8u);
+}
+
 TEST_F(SaveFileTest, RestartKeepsProgressAndTheVersionReachesTheFileWithTheNextSave) {
   Start();
   Record().Gem = 340;
