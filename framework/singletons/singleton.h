@@ -12,6 +12,8 @@ namespace framework {
 
 // Readable type name without namespaces: "puzzle::GamePlayManager" -> "GamePlayManager".
 std::string short_type_name(const std::type_info& type);
+// Readable type name with its namespaces: "puzzle::GamePlayManager".
+std::string full_type_name(const std::type_info& type);
 
 template <class T>
 class Singleton {

@@ -1,0 +1,40 @@
+// GameController: the persistent controller of the first scene. When its
+// object is created it sets 60 frames per second, copies the current level to
+// the level being played, starts the advert wrapper, sets the haptics switch
+// and hides the loading panel; it survives scene loads. SetUserProperties
+// advances the profile's day counters. Main thread only.
+#pragma once
+
+#include "engine/object.h"
+#include "engine/ref.h"
+#include "framework/boot/scene_name.h"
+#include "framework/profile/use_profile.h"
+
+namespace services {
+class MediationAds;
+class AnalyticsController;
+}  // namespace services
+
+namespace framework {
+
+class GameController : public engine::Behaviour<GameController> {
+ public:
+  // Set in the scene data.
+  engine::Ref<UseProfile> useProfile;  // made on this object when the scene leaves it empty
+  engine::Ref<services::MediationAds> mediationAds;
+  engine::Ref<services::AnalyticsController> AnalyticsController;
+  SceneType currentScene = SceneType::StartLoading;
+  engine::Ref<engine::GameObject> panelLoading;
+
+  // The live controller, or null.
+  static GameController* Instance();
+
+  void awake() override;
+  void Init();
+
+  // First open, retention days and days played, from the unbiased clock;
+  // then the user properties go to the analytics platform.
+  static void SetUserProperties();
+};
+
+}  // namespace framework

@@ -1,0 +1,58 @@
+#include "game/boot.h"
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "framework/boot/application_start.h"
+#include "framework/boot/game_controller.h"
+#include "framework/boot/scene_name.h"
+#include "framework/profile/use_profile.h"
+#include "services/platform/platform.h"
+#include "services/remote_config/remote_config_control.h"
+
+namespace game {
+
+namespace {
+
+// A full-screen panel shown while the first scene starts; GameController hides it.
+engine::GameObject* make_loading_panel() {
+  engine::GameObject* canvas = engine::create_object("Canvas");
+  canvas->layer = engine::kUILayer;
+  canvas->add_component<engine::Canvas>()->sort_order = 100;
+  engine::GameObject* panel = engine::create_object("panelLoading", canvas);
+  panel->layer = engine::kUILayer;
+  auto* rect = panel->add_component<engine::UIRect>();
+  rect->stretch = true;
+  auto* image = panel->add_component<engine::UIImage>();
+  image->sprite = "square";
+  image->color = {0.96f, 0.93f, 0.87f, 1.0f};
+  engine::GameObject* label = engine::create_object("Text", panel);
+  label->layer = engine::kUILayer;
+  label->add_component<engine::UIRect>()->size = {800, 120};
+  label->add_component<engine::UIText>()->text = "Loading...";
+  return panel;
+}
+
+}  // namespace
+
+void register_boot_scene(engine::Engine& engine) {
+  if (engine.scenes().has_scene(framework::SceneName::LOADING_SCENE)) return;
+  engine.scenes().register_scene(framework::SceneName::LOADING_SCENE, [](engine::Engine&) {
+    engine::GameObject* controller = engine::create_object("GameController");
+    auto* profile = controller->add_component<framework::UseProfile>();
+    auto* gc = controller->add_component<framework::GameController>();
+    gc->useProfile = profile;
+    gc->currentScene = framework::SceneType::StartLoading;
+    gc->panelLoading = make_loading_panel();
+    engine::create_object("RemoteConfigControl")->add_component<services::RemoteConfigControl>();
+  });
+}
+
+void run_boot_hook(engine::Engine& engine) {
+  services::install_desktop_reachability(engine.app());
+  register_boot_scene(engine);
+  framework::ApplicationStart::OnStartBeforeSceneLoad();
+}
+
+std::string boot_scene() { return framework::SceneName::LOADING_SCENE; }
+
+}  // namespace game
