@@ -241,53 +241,39 @@ void CityGrid::FillGrid() {
   }
 }
 
-void CityGrid::BuildIntersectionIndex(float radius) {
-  float cell = 1.0f;
-  if (radius > 1.0f) cell = std::ceil(std::min(radius, static_cast<float>(std::max(cityWidth, cityHeight))));
-  index_.cellSize = cell;
-  index_.cols = std::max(1, static_cast<int>(std::ceil(static_cast<float>(cityWidth) / cell)));
-  index_.rows = std::max(1, static_cast<int>(std::ceil(static_cast<float>(cityHeight) / cell)));
-  const size_t buckets = static_cast<size_t>(index_.cols) * static_cast<size_t>(index_.rows);
-  if (index_.buckets.size() != buckets) index_.buckets.resize(buckets);
-  for (auto& b : index_.buckets) b.clear();
-  for (int pos = 0; pos < static_cast<int>(_majorIntersections.size()); ++pos) AddToIntersectionIndex(pos);
-}
-
-void CityGrid::AddToIntersectionIndex(int listPosition) {
-  const int c = _majorIntersections[listPosition];
-  const int bx = std::clamp(static_cast<int>(std::floor(CellX(c) / index_.cellSize)), 0, index_.cols - 1);
-  const int by = std::clamp(static_cast<int>(std::floor(CellY(c) / index_.cellSize)), 0, index_.rows - 1);
-  index_.buckets[static_cast<size_t>(by) * index_.cols + bx].push_back(listPosition);
+bool CityGrid::BuildStopMap(float radius) {
+  const int n = static_cast<int>(_majorIntersections.size());
+  const int r = static_cast<int>(std::ceil(std::min(radius, static_cast<float>(cityWidth + cityHeight))));
+  const double area = static_cast<double>(2 * r + 1) * (2 * r + 1);
+  if (area * n > 16.0 * citySize + 4096.0) return false;
+  stop_.radius = radius;
+  stop_.count.assign(static_cast<size_t>(citySize), 0);
+  stop_.first.resize(static_cast<size_t>(citySize));
+  for (int pos = 0; pos < n; ++pos) {
+    const int c = _majorIntersections[pos];
+    const int cx = CellX(c), cy = CellY(c);
+    for (int y = std::max(0, cy - r); y <= std::min(cityHeight - 1, cy + r); ++y) {
+      const float dy = static_cast<float>(cy - y);
+      for (int x = std::max(0, cx - r); x <= std::min(cityWidth - 1, cx + r); ++x) {
+        const float dx = static_cast<float>(cx - x);
+        if (!(std::sqrt(dx * dx + dy * dy) < radius)) continue;
+        const size_t i = static_cast<size_t>(y) * cityWidth + x;
+        if (stop_.count[i] == 0) stop_.first[i] = pos;
+        if (stop_.count[i] < 2) ++stop_.count[i];
+      }
+    }
+  }
+  return true;
 }
 
 bool CityGrid::AnyIntersectionWithin(int x, int y, float radius, int ignorePosition) const {
   if (!(radius > 0.0f)) return false;
-  const auto within = [&](int pos) {
-    if (pos == ignorePosition) return false;
+  for (int pos = 0; pos < static_cast<int>(_majorIntersections.size()); ++pos) {
+    if (pos == ignorePosition) continue;
     const int c = _majorIntersections[pos];
     const float dx = static_cast<float>(CellX(c) - x);
     const float dy = static_cast<float>(CellY(c) - y);
-    return std::sqrt(dx * dx + dy * dy) < radius;
-  };
-  if (!indexReady_) {
-    for (int pos = 0; pos < static_cast<int>(_majorIntersections.size()); ++pos) {
-      if (within(pos)) return true;
-    }
-    return false;
-  }
-  const float fx = static_cast<float>(x);
-  const float fy = static_cast<float>(y);
-  const auto bucketOf = [&](float v, int count) {
-    return std::clamp(static_cast<int>(std::floor(v / index_.cellSize)), 0, count - 1);
-  };
-  const int bx0 = bucketOf(fx - radius, index_.cols), bx1 = bucketOf(fx + radius, index_.cols);
-  const int by0 = bucketOf(fy - radius, index_.rows), by1 = bucketOf(fy + radius, index_.rows);
-  for (int by = by0; by <= by1; ++by) {
-    for (int bx = bx0; bx <= bx1; ++bx) {
-      for (int pos : index_.buckets[static_cast<size_t>(by) * index_.cols + bx]) {
-        if (within(pos)) return true;
-      }
-    }
+    if (std::sqrt(dx * dx + dy * dy) < radius) return true;
   }
   return false;
 }
@@ -331,6 +317,12 @@ void CityGrid::FindMajorIntersections() {
 }
 
 bool CityGrid::CheckForIntersections(int checkCell, float checkRadius, int ignoreIntersection) const {
+  if (stopMapReady_ && checkRadius == stop_.radius && checkCell >= 0 && checkCell < citySize) {
+    const uint8_t count = stop_.count[checkCell];
+    if (count == 0) return false;
+    if (count >= 2) return true;
+    return stop_.first[checkCell] != ignoreIntersection;
+  }
   return AnyIntersectionWithin(CellX(checkCell), CellY(checkCell), checkRadius, ignoreIntersection);
 }
 
@@ -397,9 +389,8 @@ void CityGrid::GrowRoadFromPoint(int xDir, int yDir, int growPoint) {
 
 void CityGrid::GrowMainRoads() {
   // Each placed cell is tested against every intersection; with a stopping
-  // distance set, buckets keep that test local.
-  indexReady_ = roadStopDist > 0.0f;
-  if (indexReady_) BuildIntersectionIndex(roadStopDist);
+  // distance set, the marks make that test a lookup.
+  stopMapReady_ = roadStopDist > 0.0f && BuildStopMap(roadStopDist);
   const int w = cityWidth;
   const auto onLattice = [&](int cell) {
     return CellX(cell) % streetSpacing == 0 && CellY(cell) % streetSpacing == 0;
@@ -437,7 +428,7 @@ void CityGrid::GrowMainRoads() {
       if (j == branchStep && onLattice(cell)) GrowRoadFromPoint(0, n > 0.5f ? -1 : 1, cell);
     }
   }
-  indexReady_ = false;
+  stopMapReady_ = false;
 }
 
 // ---------------------------------------------------------------------------

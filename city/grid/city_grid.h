@@ -27,6 +27,11 @@ enum class CityGenerationResult {
 
 class CityGrid {
  public:
+  CityGrid() = default;
+  CityGrid(const CityGrid&) = default;
+  CityGrid& operator=(const CityGrid&) = default;
+  virtual ~CityGrid() = default;
+
   // ---- Settings (object defaults; the scene may override any of them) ----
   int randomSeed = 111;
   int cityWidth = 400;   // cells; a divisor, at least 1
@@ -69,11 +74,16 @@ class CityGrid {
   int questIndex = 0;
   std::vector<int> storySpawnLocations;  // parking lots left for later destinations
 
-  // Where the out-of-town road lines live: the outer ring's fields once the
-  // city maker is wired to one, the grid's own otherwise.
-  void SetOutOfTownLines(OutOfTownRoadLines* lines) { externalLines_ = lines; }
-  OutOfTownRoadLines& outOfTownLines() { return externalLines_ ? *externalLines_ : ownLines_; }
-  const OutOfTownRoadLines& outOfTownLines() const { return externalLines_ ? *externalLines_ : ownLines_; }
+  // Where the out-of-town road lines live: the grid's own unless a subclass
+  // keeps them elsewhere (the city maker keeps them on the outer ring).
+  OutOfTownRoadLines& outOfTownLines() {
+    OutOfTownRoadLines* ext = ExternalOutOfTownLines();
+    return ext ? *ext : ownLines_;
+  }
+  const OutOfTownRoadLines& outOfTownLines() const {
+    const OutOfTownRoadLines* ext = ExternalOutOfTownLines();
+    return ext ? *ext : ownLines_;
+  }
 
   // ---- Seeds and whole generations ----
   // A fresh seed: uniform in 999 .. 99998.
@@ -146,6 +156,10 @@ class CityGrid {
   // first, which is the bottom of the map).
   std::vector<uint8_t> MakeMapPixels() const;
 
+ protected:
+  // The lines' home outside the grid, or nullptr for the grid's own.
+  virtual OutOfTownRoadLines* ExternalOutOfTownLines() const { return nullptr; }
+
  private:
   // Noise fields of one generation, computed ahead because every pass that
   // reads noise reads it for most cells.
@@ -169,15 +183,17 @@ class CityGrid {
   // computed now into `store` (a pass called on its own, as tests do).
   const float* FieldFor(std::vector<float>& store, float scale, float offset);
 
-  // Major intersections bucketed by position, for the distance tests of the
-  // intersection choice and the main roads; rebuilt when the list is.
-  struct IntersectionIndex {
-    float cellSize = 1.0f;
-    int cols = 0, rows = 0;
-    std::vector<std::vector<int>> buckets;  // list positions
+  // For the main-road step: per cell, how many major intersections lie closer
+  // than roadStopDist (0, 1 or "2 or more") and the list position of the
+  // first; the list does not change during that step, so the distance test of
+  // every placed cell becomes a lookup.
+  struct StopMap {
+    float radius = 0.0f;
+    std::vector<uint8_t> count;
+    std::vector<int> first;
   };
-  void BuildIntersectionIndex(float radius);
-  void AddToIntersectionIndex(int listPosition);
+  // False when the marks would cost more than scanning (a huge radius).
+  bool BuildStopMap(float radius);
   bool AnyIntersectionWithin(int x, int y, float radius, int ignorePosition) const;
 
   // Calls fn(i), in index order, for each road cell with at most maxRoadNeighbours
@@ -188,10 +204,9 @@ class CityGrid {
 
   NoiseFields fields_;
   bool fieldsReady_ = false;
-  IntersectionIndex index_;
-  bool indexReady_ = false;
+  StopMap stop_;
+  bool stopMapReady_ = false;
   OutOfTownRoadLines ownLines_;
-  OutOfTownRoadLines* externalLines_ = nullptr;
 };
 
 template <class Fn>

@@ -1,0 +1,201 @@
+#include "city/grid/city_maker.h"
+
+#include <string>
+
+#include "city/outer/outside_world_cells.h"
+#include "city/tiles/world_tile.h"
+#include "city/traffic/road_populator.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "ride/camera/camera_rig.h"
+#include "ride/looks/outfit_customizer.h"
+#include "ride/rider/player_controller.h"
+
+namespace {
+
+void SetActiveIfPresent(const engine::Ref<engine::GameObject>& ref, bool active) {
+  if (engine::GameObject* g = ref.get()) g->set_active(active);
+}
+
+// A template that is one object whose only component is its tile can be
+// copied by making the object and copy-constructing the tile: the same result
+// as a full clone, without the clone's bookkeeping, which matters at tens of
+// thousands of tiles per generation.
+const WorldTile* SoleTileOf(const engine::GameObject& prefab) {
+  if (prefab.transform().child_count() != 0 || prefab.components().size() != 1) return nullptr;
+  return dynamic_cast<const WorldTile*>(prefab.components().front().get());
+}
+
+}  // namespace
+
+OutOfTownRoadLines* CityMaker::ExternalOutOfTownLines() const { return _outsideCells.get(); }
+
+void CityMaker::start() {
+  SetActiveIfPresent(loadingGrpahic, false);
+  mapReady = false;
+  citySize = cityWidth * cityHeight;
+  if (randomSeedOnStart) NewSeed();
+}
+
+void CityMaker::update() {
+  if (randomize) {
+    randomize = false;
+    randomSeed = DrawSeed(engine::random());
+    // Twice: the second run sees the first one's out-of-town lines in the
+    // border exception of the road types, as every later generation does.
+    MakeGrid();
+    MakeGrid();
+  }
+  if (updateGrid) MakeGrid();
+}
+
+void CityMaker::NewSeed() {
+  randomSeed = DrawSeed(engine::random());
+  MakeGrid();
+}
+
+bool CityMaker::MakeGrid() {
+  SetActiveIfPresent(loadingGrpahic, true);
+  updateGrid = false;
+  citySize = cityWidth * cityHeight;
+
+  if (engine::GameObject* old = _worldCells.get()) engine::destroy(old);
+  engine::GameObject* container = engine::create_object("_World Cells", &game_object());
+  container->transform().set_local_position(glm::vec3(0.0f));
+  container->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
+  _worldCells = container;
+
+  if (!GenerateGrid()) {
+    // The grid is unfinished: no tiles, no placement, and the traffic keeps
+    // waiting for a map (mapReady stays as it was).
+    spawnedObjects.assign(static_cast<size_t>(std::max(citySize, 0)), engine::Ref<WorldTile>());
+    SetActiveIfPresent(loadingGrpahic, false);
+    return false;
+  }
+
+  SpawnTiles(*container);
+
+  if (centerGrid) {
+    glm::vec3 p = container->transform().local_position();
+    p.x -= zScale * (static_cast<float>(cityWidth - 1) * 0.5f * static_cast<float>(spacing));
+    p.z -= zScale * (static_cast<float>(cityHeight - 1) * 0.5f * static_cast<float>(spacing));
+    container->transform().set_local_position(p);
+  }
+  container->transform().set_local_scale(glm::vec3(zScale));
+
+  if (createMapTexture) {
+    SetActiveIfPresent(minimapRenderer, true);
+    SetActiveIfPresent(mapPlane, true);
+    SetActiveIfPresent(minimapPlane, true);
+    MakeTexture();
+  } else {
+    SetActiveIfPresent(minimapRenderer, false);
+    SetActiveIfPresent(mapPlane, false);
+    SetActiveIfPresent(minimapPlane, false);
+  }
+
+  PlaceRider();
+
+  SetActiveIfPresent(loadingGrpahic, false);
+  mapReady = true;
+  if (RoadPopulator* roads = roadMaker.get()) {
+    roads->ResetSpawnedCars();
+    roads->RefreshRoadSystem();
+  }
+  return true;
+}
+
+void CityMaker::SpawnTiles(engine::GameObject& container) {
+  engine::GameObject* prefab = cubePrefab.get();
+  if (prefab) prefab->set_active(true);
+  const WorldTile* soleTile = prefab ? SoleTileOf(*prefab) : nullptr;
+  if (!prefab) engine::log_warning("CityMaker has no tile template (cubePrefab): tiles are bare objects");
+
+  spawnedObjects.clear();
+  spawnedObjects.resize(static_cast<size_t>(citySize));
+  const float pitch = static_cast<float>(spacing);
+  std::string name = "Node_";
+  for (int i = 0; i < citySize; ++i) {
+    const int32_t code = _CityGrid[i];
+    if (IsTilelessCode(code)) continue;
+    const int x = CellX(i), y = CellY(i);
+    name.resize(5);
+    name += std::to_string(i);
+
+    engine::GameObject* node;
+    WorldTile* tile;
+    if (!prefab || soleTile) {
+      node = engine::create_object(name, &container);
+      tile = soleTile ? node->add_component<WorldTile>(*soleTile) : node->add_component<WorldTile>();
+      if (prefab) {
+        node->tag = prefab->tag;
+        node->layer = prefab->layer;
+      }
+    } else {
+      node = engine::instantiate(*prefab, &container);
+      node->name = name;
+      tile = node->get_component<WorldTile>();
+      if (!tile) tile = node->add_component<WorldTile>();
+    }
+    node->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
+    glm::vec3 local(static_cast<float>(x) * pitch, 0.0f, static_cast<float>(y) * pitch);
+    // A square covers its cell and the three toward +x and +z: its tile
+    // stands at the centre of that block, half a pitch over on both axes.
+    if (code == CellCode::Square) local += glm::vec3(pitch * 0.5f, 0.0f, pitch * 0.5f);
+    node->transform().set_local_position(local);
+    if (!tile->_cityMaker) tile->_cityMaker = this;
+    tile->SpawnedIn(i, x, y);
+    spawnedObjects[i] = tile;
+  }
+  if (prefab) prefab->set_active(false);
+}
+
+void CityMaker::MakeTexture() {
+  auto tex = std::make_shared<MapTexture>();
+  tex->width = cityWidth;
+  tex->height = cityHeight;
+  tex->pixels = MakeMapPixels();
+  tex->pointFilter = true;
+  tex->mipmaps = false;
+  mapTex = std::move(tex);
+}
+
+void CityMaker::PlaceRider() {
+  PlayerController* rider = nullptr;
+  if (engine::GameObject* p = player.get()) rider = p->get_component<PlayerController>();
+  const auto tilePosition = [&](int cell) -> glm::vec3 {
+    if (cell >= 0 && cell < static_cast<int>(spawnedObjects.size())) {
+      if (WorldTile* t = spawnedObjects[cell].get()) return t->transform().position();
+    }
+    return glm::vec3(0.0f);
+  };
+
+  if (rider && (rider->currentLevel == 0 || rider->currentLevel == 1)) {
+    destinationPos = tilePosition(destinationIndex);
+    if (engine::GameObject* d = destinationCollider.get()) d->transform().set_position(destinationPos + glm::vec3(1, 0, 1));
+    if (OutfitCustomizer* outfit = destinationOutfit.get()) outfit->Randomize();
+    spawnPoint = tilePosition(startingSpawnIndex);
+    if (engine::GameObject* q = questCollider.get()) {
+      q->transform().set_position(tilePosition(questIndex) + glm::vec3(-1, 0, -1));
+    }
+  }
+
+  engine::GameObject* riderObject = player.get();
+  if (!riderObject) return;
+  riderObject->transform().set_position(spawnPoint + glm::vec3(0, 1, 0));
+  float startYaw = 0.0f;
+  if (startingSpawnIndex >= 0 && startingSpawnIndex < static_cast<int>(spawnedObjects.size())) {
+    if (WorldTile* t = spawnedObjects[startingSpawnIndex].get()) startYaw = t->transform().local_euler_angles().y;
+  }
+  riderObject->transform().set_local_euler_angles(glm::vec3(0.0f, startYaw, 0.0f));
+  if (!rider) return;
+  if (engine::GameObject* tilt = rider->vehicleTiltNull.get()) tilt->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
+  if (CameraRig* rig = rider->camRig.get()) {
+    engine::Transform& t = rig->transform();
+    if (engine::GameObject* d = destinationCollider.get()) t.look_at(d->transform().position());
+    const glm::vec3 e = t.euler_angles();
+    t.set_euler_angles(glm::vec3(0.0f, e.y, 0.0f));
+  }
+  rider->startingWorkDistance = glm::distance(spawnPoint, destinationPos);
+  rider->quitYourJob = false;
+}

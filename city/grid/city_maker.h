@@ -1,0 +1,70 @@
+// The city maker: builds the ride's city from a seed when its object starts or
+// when asked, owns the grid, the tile objects and the map, and places the
+// rider. Main thread only; a generation completes within one call.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "city/grid/city_grid.h"
+#include "city/grid/map_texture.h"
+#include "engine/object.h"
+#include "engine/ref.h"
+
+class WorldTile;
+class RoadPopulator;
+class OutsideWorldCells;
+class OutfitCustomizer;
+
+// The grid state, settings and passes are inherited from CityGrid, so the
+// names other parts of the ride read (`_CityGrid`, `citySize`, `cityWidth`,
+// `randomSeed`, `storySpawnLocations` ...) are fields of the city maker itself.
+class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
+ public:
+  bool staticBatchMeshes = true;  // the engine has no static batching yet; kept for the scene and the rider
+  bool useLodCulling = true;      // tiles add a level-of-detail group
+  bool randomSeedOnStart = true;
+  engine::Ref<engine::GameObject> cubePrefab;  // the tile template
+  engine::Ref<engine::GameObject> _worldCells;  // the tile container of the current generation
+  bool randomize = false;                       // request: new seed and regenerate
+  // One entry per cell index: the cell's tile, or empty for codes -1, 0, 9.
+  std::vector<engine::Ref<WorldTile>> spawnedObjects;
+  bool centerGrid = true;
+  int spacing = 1;  // tile pitch, local units
+  bool updateGrid = false;  // request: regenerate with the same seed
+  glm::vec3 spawnPoint{0.0f};  // world position of the start tile
+  engine::Ref<engine::GameObject> player;  // the rider (carries the PlayerController)
+  glm::vec3 destinationPos{0.0f};
+  engine::Ref<engine::GameObject> destinationCollider;
+  engine::Ref<engine::GameObject> questCollider;
+  engine::Ref<OutfitCustomizer> destinationOutfit;
+  bool createMapTexture = true;
+  engine::Ref<engine::GameObject> mapPlane;
+  engine::Ref<engine::GameObject> minimapPlane;
+  std::shared_ptr<MapTexture> mapTex;
+  engine::Ref<engine::GameObject> minimapRenderer;
+  bool mapReady = false;  // true once a generation has completed
+  float zScale = 1.0f;    // uniform scale of the tile container
+  engine::Ref<RoadPopulator> roadMaker;
+  engine::Ref<OutsideWorldCells> _outsideCells;
+  engine::Ref<engine::GameObject> loadingGrpahic;
+
+  void start() override;
+  void update() override;
+
+  // A fresh seed from the engine's random source, then a generation.
+  void NewSeed();
+  // One complete generation; false (logged) when no usable city came of it.
+  bool MakeGrid();
+  // Map texture from the grid, shown on both map planes.
+  void MakeTexture();
+
+ protected:
+  OutOfTownRoadLines* ExternalOutOfTownLines() const override;
+
+ private:
+  void SpawnTiles(engine::GameObject& container);
+  void PlaceRider();
+};

@@ -1,0 +1,258 @@
+// citymap: generates the ride's city from a seed without a window, prints its
+// statistics and the colour legend, and writes the map as a PNG and/or JSON.
+//
+//   citymap --seed N [--width W --height H] [--png FILE] [--json FILE]
+//           [--scale S] [--plain]
+//
+// --scale: pixels per cell in the PNG (default 2). --plain: the city maker's
+// object defaults instead of the ride scene's settings (no edge erosion, no
+// dead-end erosion, no districts). Exit status: 0 done, 1 generation or
+// writing failed, 2 bad arguments.
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "city/grid/cell_colors.h"
+#include "city/grid/city_grid.h"
+#include "city/grid/ride_city_settings.h"
+#include "engine/image_io.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: citymap --seed N [--width W --height H] [--png FILE] [--json FILE] [--scale S] [--plain]";
+
+struct Options {
+  int seed = 0;
+  int width = 400;
+  int height = 200;
+  int scale = 2;
+  bool plain = false;
+  std::string png;
+  std::string json;
+};
+
+std::optional<int> ParseInt(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
+  Options o;
+  bool haveSeed = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) {
+        problem = std::string(arg) + " needs a value";
+        return std::nullopt;
+      }
+      return std::string_view(argv[++i]);
+    };
+    const auto number = [&](int lo, int& out) {
+      const auto v = value();
+      if (!v) return false;
+      const auto n = ParseInt(*v);
+      if (!n || *n < lo) {
+        problem = std::string(arg) + " needs a whole number" + (lo > INT32_MIN ? " of at least " + std::to_string(lo) : "") +
+                  ", not \"" + std::string(*v) + "\"";
+        return false;
+      }
+      out = *n;
+      return true;
+    };
+    if (arg == "--seed") {
+      if (!number(INT32_MIN, o.seed)) return std::nullopt;
+      haveSeed = true;
+    } else if (arg == "--width") {
+      if (!number(1, o.width)) return std::nullopt;
+    } else if (arg == "--height") {
+      if (!number(1, o.height)) return std::nullopt;
+    } else if (arg == "--scale") {
+      if (!number(1, o.scale)) return std::nullopt;
+      if (o.scale > 16) {
+        problem = "--scale is at most 16";
+        return std::nullopt;
+      }
+    } else if (arg == "--png") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      o.png = std::string(*v);
+    } else if (arg == "--json") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      o.json = std::string(*v);
+    } else if (arg == "--plain") {
+      o.plain = true;
+    } else {
+      problem = "unknown argument \"" + std::string(arg) + "\"";
+      return std::nullopt;
+    }
+  }
+  if (!haveSeed) {
+    problem = "--seed is required";
+    return std::nullopt;
+  }
+  // The grid index is an int; keep the product well inside it.
+  if (static_cast<long long>(o.width) * o.height > 64LL * 1024 * 1024) {
+    problem = "--width x --height is at most 67108864 cells";
+    return std::nullopt;
+  }
+  return o;
+}
+
+struct Marker {
+  int cell;
+  MapPixel color;
+  const char* name;
+};
+
+// The map as an image: north (the last row) at the top, each cell a square of
+// scale pixels, the special cells ringed so they can be found at a glance.
+engine::Image RenderMap(const CityGrid& city, int scale, const std::vector<Marker>& markers) {
+  const std::vector<uint8_t> cells = city.MakeMapPixels();
+  const int w = city.cityWidth, h = city.cityHeight;
+  engine::Image image;
+  image.width = w * scale;
+  image.height = h * scale;
+  image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+  const auto put = [&](int px, int py, MapPixel p) {
+    if (px < 0 || py < 0 || px >= image.width || py >= image.height) return;
+    uint8_t* d = &image.rgba[(static_cast<size_t>(py) * image.width + px) * 4];
+    d[0] = p.r, d[1] = p.g, d[2] = p.b, d[3] = p.a;
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* c = &cells[(static_cast<size_t>(y) * w + x) * 4];
+      const MapPixel p{c[0], c[1], c[2], c[3]};
+      const int top = (h - 1 - y) * scale;
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx) put(x * scale + dx, top + dy, p);
+    }
+  }
+  for (const Marker& m : markers) {
+    const int cx = (m.cell % w) * scale + scale / 2;
+    const int cy = (h - 1 - m.cell / w) * scale + scale / 2;
+    const int outer = 5 * scale, inner = 3 * scale;
+    for (int dy = -outer; dy <= outer; ++dy) {
+      for (int dx = -outer; dx <= outer; ++dx) {
+        const int d = std::max(std::abs(dx), std::abs(dy));
+        if (d > outer) continue;
+        if (d >= inner) put(cx + dx, cy + dy, m.color);
+        else if (d >= inner - scale) put(cx + dx, cy + dy, MapPixel{0, 0, 0, 255});
+      }
+    }
+  }
+  return image;
+}
+
+std::string Hex(MapPixel p) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", p.r, p.g, p.b);
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string problem;
+  const std::optional<Options> options = ParseArgs(argc, argv, problem);
+  if (!options) {
+    std::fprintf(stderr, "citymap: %s\n%s\n", problem.c_str(), kUsage);
+    return 2;
+  }
+  const Options& o = *options;
+
+  CityGrid city;
+  if (!o.plain) ApplyRideSceneCitySettings(city);
+  city.randomSeed = o.seed;
+  city.cityWidth = o.width;
+  city.cityHeight = o.height;
+
+  const auto t0 = std::chrono::steady_clock::now();
+  const bool ok = city.GenerateGrid();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  if (!ok) {
+    std::fprintf(stderr, "citymap: no usable city from seed %d (see the log above)\n", o.seed);
+    return 1;
+  }
+
+  std::map<int32_t, int> counts;
+  for (int32_t code : city._CityGrid) ++counts[code];
+  const auto xy = [&](int cell) { return std::to_string(city.CellX(cell)) + ", " + std::to_string(city.CellY(cell)); };
+
+  std::printf("city %d x %d, seed %d", city.cityWidth, city.cityHeight, city.randomSeed);
+  if (city.randomSeed != o.seed) std::printf(" (seed %d gave no usable city)", o.seed);
+  std::printf("%s\n", o.plain ? ", object defaults" : ", ride scene settings");
+  std::printf("generation: %.2f ms (grid passes, one thread)\n", ms);
+  std::printf("\n%-6s %-46s %-8s %s\n", "code", "meaning", "colour", "cells");
+  for (const auto& [code, n] : counts) {
+    const std::string_view label = CellCodeLabel(code);
+    std::printf("%-6d %-46.*s %-8s %d\n", code, static_cast<int>(label.size()), label.data(),
+                Hex(MapColorOf(code, city.cellColors)).c_str(), n);
+  }
+  const std::vector<Marker> markers = {
+      {city.startingSpawnIndex, MapPixel{232, 40, 40, 255}, "start"},
+      {city.destinationIndex, MapPixel{60, 232, 60, 255}, "destination"},
+      {city.questIndex, MapPixel{255, 96, 208, 255}, "quest"},
+  };
+  std::printf("\nmajor intersections: %zu\n", city._majorIntersections.size());
+  std::printf("parking lots: %zu (story locations: %zu)\n", city.parkingList.size(), city.storySpawnLocations.size());
+  for (const Marker& m : markers) {
+    std::printf("%-12s cell %d (%s)  ring %s on the map\n", (std::string(m.name) + ":").c_str(), m.cell, xy(m.cell).c_str(),
+                Hex(m.color).c_str());
+  }
+  const OutOfTownRoadLines& lines = city.outOfTownLines();
+  std::printf("out-of-town roads: columns %d and %d, rows %d and %d\n", lines.xRoadA, lines.xRoadB, lines.yRoadA,
+              lines.yRoadB);
+
+  int status = 0;
+  if (!o.png.empty()) {
+    if (engine::write_png(o.png, RenderMap(city, o.scale, markers))) {
+      std::printf("map: %s (%d x %d pixels, north up)\n", o.png.c_str(), city.cityWidth * o.scale,
+                  city.cityHeight * o.scale);
+    } else {
+      std::fprintf(stderr, "citymap: could not write %s\n", o.png.c_str());
+      status = 1;
+    }
+  }
+  if (!o.json.empty()) {
+    nlohmann::json j;
+    j["seed"] = city.randomSeed;
+    j["requestedSeed"] = o.seed;
+    j["width"] = city.cityWidth;
+    j["height"] = city.cityHeight;
+    j["generationMs"] = ms;
+    nlohmann::json c = nlohmann::json::object();
+    for (const auto& [code, n] : counts) c[std::to_string(code)] = n;
+    j["cellCounts"] = c;
+    j["majorIntersections"] = city._majorIntersections;
+    j["parkingList"] = city.parkingList;
+    j["startingSpawnIndex"] = city.startingSpawnIndex;
+    j["destinationIndex"] = city.destinationIndex;
+    j["questIndex"] = city.questIndex;
+    j["storySpawnLocations"] = city.storySpawnLocations;
+    j["outOfTownRoads"] = {{"xRoadA", lines.xRoadA}, {"xRoadB", lines.xRoadB}, {"yRoadA", lines.yRoadA}, {"yRoadB", lines.yRoadB}};
+    j["grid"] = city._CityGrid;  // cell index order: row 0 first
+    std::ofstream out(o.json);
+    out << j.dump() << "\n";
+    if (out) {
+      std::printf("json: %s\n", o.json.c_str());
+    } else {
+      std::fprintf(stderr, "citymap: could not write %s\n", o.json.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
