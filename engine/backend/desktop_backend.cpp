@@ -1,0 +1,376 @@
+#include "engine/backend/desktop_backend.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/backend/draw_list.h"
+#include "engine/backend/frame_builder.h"
+#include "engine/backend/gl_renderer.h"
+#include "engine/backend/image_cache.h"
+#include "engine/backend/mixer_audio.h"
+#include "engine/backend/png_file.h"
+#include "engine/backend/text_cache.h"
+#include "engine/backend/ui_layout.h"
+#include "engine/engine.h"
+
+#ifndef INKRIDE_SOUND_DIR
+#define INKRIDE_SOUND_DIR ""
+#endif
+
+namespace engine {
+
+namespace {
+
+// The engine's key names: SDL's names in lower case ("Left Shift" ->
+// "left shift", "F1" -> "f1"); the phone's back key is the escape key.
+std::string key_name(SDL_Keycode sym) {
+  if (sym == SDLK_AC_BACK) return "escape";
+  std::string n = SDL_GetKeyName(sym);
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return n;
+}
+
+class Textures final : public TextureSource {
+ public:
+  Textures(TextCache& t, ImageCache& i) : text_(t), images_(i) {}
+  TextureRef text(const std::string& s, int px, bool bold, int wrap, TextAlign align) override {
+    return text_.text(s, px, bold, wrap, align);
+  }
+  TextureRef image(const std::string& name) override { return images_.image(name); }
+
+ private:
+  TextCache& text_;
+  ImageCache& images_;
+};
+
+std::vector<std::filesystem::path> default_clip_dirs(const std::filesystem::path& asset_root) {
+  std::vector<std::filesystem::path> dirs{asset_root / "sounds"};
+  if (std::string(INKRIDE_SOUND_DIR).size()) dirs.emplace_back(INKRIDE_SOUND_DIR);
+  return dirs;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& options, Mode mode, std::string& why) {
+  // Touches arrive as touch events; the mouse events SDL makes from them are ignored.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (mode == Mode::Offscreen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = cat("No video driver (", SDL_GetError(), ")");
+    SDL_Quit();
+    return nullptr;
+  }
+  std::unique_ptr<DesktopBackend> b(new DesktopBackend());
+  b->mode_ = mode;
+  b->options_ = options;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= mode == Mode::Window ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;
+  const int w = std::max(64, options.window_width), h = std::max(64, options.window_height);
+  b->window_ = SDL_CreateWindow("inkride", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!b->window_) {
+    why = cat("Cannot open a window with OpenGL on the '", driver, "' video driver (", SDL_GetError(), ")");
+    return nullptr;
+  }
+  b->context_ = SDL_GL_CreateContext(b->window_);
+  if (!b->context_) {
+    why = cat("No OpenGL 3.3 core context on the '", driver, "' video driver (", SDL_GetError(), ")");
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(b->window_, b->context_);
+  // The engine's loop paces the frames; waiting for the display as well
+  // would make a 50 fps target stutter on a 60 Hz screen.
+  SDL_GL_SetSwapInterval(0);
+  b->gl_ = std::make_unique<GlRenderer>();
+  std::string error;
+  if (!b->gl_->init(error)) {
+    why = cat("The OpenGL renderer cannot start (", error, ")");
+    return nullptr;
+  }
+  b->text_ = std::make_unique<TextCache>(*b->gl_);
+  b->images_ = std::make_unique<ImageCache>(*b->gl_);
+  b->builder_ = std::make_unique<FrameBuilder>();
+  b->list_ = std::make_unique<DrawList>();
+  b->images_->set_root(INKRIDE_ASSET_DIR);
+  SDL_GetWindowSize(b->window_, &b->window_size_.x, &b->window_size_.y);
+  SDL_GL_GetDrawableSize(b->window_, &b->drawable_.x, &b->drawable_.y);
+
+  if (mode == Mode::Window) {
+    if (driver == "offscreen") log_info("No display found; the game draws offscreen and shows nothing");
+    b->mixer_ = std::make_unique<MixerAudioOutput>();
+    if (!b->mixer_->open(error)) {
+      log_warning(cat("No audio device (", error, "); the game plays silently"));
+      b->mixer_.reset();
+    } else {
+      b->mixer_->set_clip_dirs(default_clip_dirs(INKRIDE_ASSET_DIR));
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
+  }
+  return b;
+}
+
+DesktopBackend::~DesktopBackend() {
+  if (!shut_down_) {
+    shut_down_ = true;
+    if (context_ && window_) SDL_GL_MakeCurrent(window_, context_);
+    if (text_) text_->release();
+    if (images_) images_->clear();
+    if (gl_ && context_) gl_->release();
+  }
+  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  controllers_.clear();
+  if (mixer_) mixer_->close();
+  mixer_.reset();
+  text_.reset();
+  images_.reset();
+  gl_.reset();
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+AudioOutput& DesktopBackend::audio() {
+  if (mixer_) return *mixer_;
+  return silent_;
+}
+
+std::string DesktopBackend::video_driver() const {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
+bool DesktopBackend::has_window_on_display() const { return mode_ == Mode::Window && video_driver() != "offscreen"; }
+
+bool DesktopBackend::fonts_available() const { return text_ && text_->available(); }
+
+bool DesktopBackend::capture(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!gl_ || frames_drawn_ == 0) return false;
+  SDL_GL_MakeCurrent(window_, context_);
+  return gl_->read_pixels(rgba, width, height);
+}
+
+bool DesktopBackend::start(Engine& engine) {
+  if (started_) return true;
+  started_ = true;
+  const Settings& s = engine.settings();
+  samples_ = std::clamp(s.get_int("render.msaa_samples", 4), 0, 16);
+  images_->set_root(engine.resources().root());
+  text_->open(s.get_string("font.path", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+              s.get_string("font.bold_path", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+  if (mixer_) {
+    std::vector<std::filesystem::path> dirs;
+    const std::string extra = s.get_string("audio.sound_dir", "");
+    if (!extra.empty()) dirs.emplace_back(extra);
+    for (auto& d : default_clip_dirs(engine.resources().root())) dirs.push_back(d);
+    mixer_->set_clip_dirs(std::move(dirs));
+  }
+  if (mode_ == Mode::Window) engine.app().set_vibrator([this] { vibrate(); });
+  refresh_size(engine);
+  return true;
+}
+
+void DesktopBackend::refresh_size(Engine& engine) {
+  SDL_GetWindowSize(window_, &window_size_.x, &window_size_.y);
+  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+  drawable_ = glm::max(drawable_, glm::ivec2(1));
+  engine.input().set_screen_size(drawable_.x, drawable_.y);
+}
+
+void DesktopBackend::release_pointer(Engine& engine) {
+  // Focus went elsewhere mid-press: finish the press and the keys so
+  // nothing stays held that the player has long let go.
+  if (pointer_held_ || touch_finger_ >= 0) engine.input().feed_pointer_up(last_pointer_);
+  pointer_held_ = false;
+  touch_finger_ = -1;
+  for (const std::string& k : keys_held_) engine.input().feed_key(k, false);
+  keys_held_.clear();
+  SDL_CaptureMouse(SDL_FALSE);
+}
+
+void DesktopBackend::poll_events(Engine& engine) {
+  if (!started_) start(engine);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(engine, e);
+}
+
+void DesktopBackend::handle(Engine& engine, const SDL_Event& e) {
+  Input& in = engine.input();
+  auto mouse_point = [&](int x, int y) {
+    return window_to_screen({static_cast<float>(x), static_cast<float>(y)}, window_size_, drawable_);
+  };
+  auto finger_point = [&](float x, float y) {
+    return glm::vec2(x * static_cast<float>(drawable_.x), (1.0f - y) * static_cast<float>(drawable_.y));
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      engine.app().quit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      engine.set_paused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine.set_paused(false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          refresh_size(engine);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          if (!minimized_) engine.set_paused(true);
+          minimized_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (minimized_) engine.set_paused(false);
+          minimized_ = false;
+          refresh_size(engine);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          release_pointer(engine);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          engine.app().quit();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      const glm::vec2 p = mouse_point(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT && touch_finger_ < 0) {
+        if (down == pointer_held_) break;
+        pointer_held_ = down;
+        last_pointer_ = p;
+        // Keep the release even when it happens outside the window.
+        SDL_CaptureMouse(down ? SDL_TRUE : SDL_FALSE);
+        down ? in.feed_pointer_down(p) : in.feed_pointer_up(p);
+      } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+        in.feed_middle(down);
+      } else if (e.button.button == SDL_BUTTON_X1) {
+        // The mouse's back button is the back key.
+        if (down) {
+          keys_held_.insert("escape");
+        } else {
+          keys_held_.erase("escape");
+        }
+        in.feed_key("escape", down);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || touch_finger_ >= 0) break;
+      last_pointer_ = mouse_point(e.motion.x, e.motion.y);
+      in.feed_pointer_move(last_pointer_);
+      break;
+    case SDL_FINGERDOWN:
+      if (touch_finger_ >= 0 || pointer_held_) break;
+      touch_finger_ = static_cast<int64_t>(e.tfinger.fingerId);
+      last_pointer_ = finger_point(e.tfinger.x, e.tfinger.y);
+      in.feed_pointer_down(last_pointer_);
+      break;
+    case SDL_FINGERMOTION:
+      if (static_cast<int64_t>(e.tfinger.fingerId) != touch_finger_) break;
+      last_pointer_ = finger_point(e.tfinger.x, e.tfinger.y);
+      in.feed_pointer_move(last_pointer_);
+      break;
+    case SDL_FINGERUP:
+      if (static_cast<int64_t>(e.tfinger.fingerId) != touch_finger_) break;
+      last_pointer_ = finger_point(e.tfinger.x, e.tfinger.y);
+      in.feed_pointer_up(last_pointer_);
+      touch_finger_ = -1;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      const std::string k = key_name(e.key.keysym.sym);
+      if (k.empty()) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      if (down) {
+        keys_held_.insert(k);
+      } else {
+        keys_held_.erase(k);
+      }
+      in.feed_key(k, down);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        std::erase(controllers_, c);
+        SDL_GameControllerClose(c);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopBackend::vibrate() {
+  bool rumbled = false;
+  for (SDL_GameController* c : controllers_)
+    if (SDL_GameControllerRumble(c, 0xC000, 0xC000, 250) == 0) rumbled = true;
+  if (!rumbled) log_info("Vibrate (no vibration device)");
+}
+
+void DesktopBackend::render(Engine& engine) {
+  if (!started_) start(engine);
+  if (minimized_) return;
+  SDL_GL_MakeCurrent(window_, context_);
+  Textures textures(*text_, *images_);
+  builder_->build(engine, textures, drawable_, *list_);
+  gl_->set_target(drawable_, samples_);
+  gl_->draw(*list_);
+  if (mode_ == Mode::Window) {
+    gl_->present(drawable_);
+    SDL_GL_SwapWindow(window_);
+  }
+  text_->end_frame();
+  ++frames_drawn_;
+}
+
+void DesktopBackend::shutdown(Engine& engine) {
+  if (shut_down_) return;
+  if (!options_.screenshot_path.empty()) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    std::string error = "no frame was drawn";
+    if (capture(px, w, h) && write_png_file(options_.screenshot_path, w, h, px, error)) {
+      log_info(cat("Screenshot written to ", options_.screenshot_path, " (", w, "x", h, ")"));
+    } else {
+      log_error(cat("Cannot write the screenshot ", options_.screenshot_path, ": ", error));
+    }
+  }
+  if (mode_ == Mode::Window) engine.app().set_vibrator(nullptr);
+  shut_down_ = true;
+  SDL_GL_MakeCurrent(window_, context_);
+  text_->release();
+  images_->clear();
+  gl_->release();
+}
+
+}  // namespace engine

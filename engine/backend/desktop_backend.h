@@ -1,0 +1,96 @@
+// The desktop backend: an SDL2 window with an OpenGL 3.3 core context,
+// mouse, touch and keys fed to the engine's input, the frame drawn from the
+// render data, sound through SDL_mixer and rumble on game controllers. In
+// offscreen mode it draws without a window (screenshots of a headless run).
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio.h"
+#include "engine/backend.h"
+#include "engine/backend/backend_factory.h"
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+typedef struct _SDL_GameController SDL_GameController;
+union SDL_Event;
+
+namespace engine {
+
+class GlRenderer;
+class TextCache;
+class ImageCache;
+class FrameBuilder;
+class DrawList;
+class MixerAudioOutput;
+
+class DesktopBackend final : public Backend {
+ public:
+  enum class Mode {
+    Window,     // a window on the display (or offscreen when there is none)
+    Offscreen,  // never a window: frames for screenshots, the game runs headless
+  };
+
+  // Opens the video driver, the window and the GL context. Null with `why`
+  // filled (one line) when any of them cannot be had.
+  static std::unique_ptr<DesktopBackend> create(const BackendOptions& options, Mode mode, std::string& why);
+  ~DesktopBackend() override;
+
+  // "headless" in offscreen mode, so the game behaves as without a window.
+  std::string name() const override { return mode_ == Mode::Offscreen ? "headless" : "desktop"; }
+  bool start(Engine& engine) override;
+  void poll_events(Engine& engine) override;
+  void render(Engine& engine) override;
+  AudioOutput& audio() override;
+  void shutdown(Engine& engine) override;
+
+  // The SDL video driver in use ("x11", "wayland", "offscreen", ...).
+  std::string video_driver() const;
+  bool has_window_on_display() const;
+  // The last frame drawn, RGBA rows top first.
+  bool capture(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  glm::ivec2 drawable_size() const { return drawable_; }
+  bool fonts_available() const;
+  // Null when there is no sound device (or in offscreen mode).
+  MixerAudioOutput* mixer() const { return mixer_.get(); }
+  int frames_drawn() const { return frames_drawn_; }
+
+ private:
+  DesktopBackend() = default;
+  void handle(Engine& engine, const SDL_Event& e);
+  void refresh_size(Engine& engine);
+  void release_pointer(Engine& engine);
+  void vibrate();
+
+  Mode mode_ = Mode::Window;
+  BackendOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<GlRenderer> gl_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<ImageCache> images_;
+  std::unique_ptr<FrameBuilder> builder_;
+  std::unique_ptr<DrawList> list_;
+  std::unique_ptr<MixerAudioOutput> mixer_;
+  RecordingAudioOutput silent_;  // when no device: plays nothing, remembers the requests
+  std::vector<SDL_GameController*> controllers_;
+  glm::ivec2 window_size_{0}, drawable_{0};
+  int samples_ = 4;
+  bool started_ = false;
+  bool shut_down_ = false;
+  bool minimized_ = false;
+  bool pointer_held_ = false;
+  int64_t touch_finger_ = -1;  // the finger that drives the pointer
+  glm::vec2 last_pointer_{0};
+  std::set<std::string> keys_held_;
+  int frames_drawn_ = 0;
+};
+
+}  // namespace engine

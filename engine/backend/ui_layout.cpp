@@ -1,0 +1,58 @@
+#include "engine/backend/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object.h"
+
+namespace engine {
+
+glm::vec2 window_to_screen(glm::vec2 p, glm::ivec2 window_size, glm::ivec2 drawable_size) {
+  const float sx = window_size.x > 0 ? static_cast<float>(drawable_size.x) / static_cast<float>(window_size.x) : 1.0f;
+  const float sy = window_size.y > 0 ? static_cast<float>(drawable_size.y) / static_cast<float>(window_size.y) : 1.0f;
+  return {p.x * sx, static_cast<float>(drawable_size.y) - p.y * sy};
+}
+
+Quad rect_quad(const Rect& r, glm::vec2 pivot, float angle, glm::vec2 press_center, float press_scale) {
+  Quad q;
+  q.corners[0] = r.min;
+  q.corners[1] = {r.max.x, r.min.y};
+  q.corners[2] = r.max;
+  q.corners[3] = {r.min.x, r.max.y};
+  if (angle != 0) {
+    const glm::vec2 c = r.min + r.size() * pivot;
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    for (glm::vec2& p : q.corners) {
+      const glm::vec2 d = p - c;
+      p = c + glm::vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+    }
+  }
+  if (press_scale != 1.0f)
+    for (glm::vec2& p : q.corners) p = press_center + (p - press_center) * press_scale;
+  return q;
+}
+
+glm::vec2 text_origin(const Rect& r, glm::vec2 size, TextAlign align) {
+  float x = r.min.x;
+  if (align == TextAlign::Center) x = r.center().x - size.x * 0.5f;
+  if (align == TextAlign::Right) x = r.max.x - size.x;
+  const float y = r.center().y - size.y * 0.5f;
+  return {std::round(x), std::round(y)};
+}
+
+glm::vec2 ui_compound_scale(const GameObject& g) {
+  glm::vec2 s(g.transform().local_scale());
+  for (GameObject* p = g.parent_object(); p && p->get_component<UIRect>(); p = p->parent_object())
+    s *= glm::vec2(p->transform().local_scale());
+  return s;
+}
+
+void sort_world_items(std::vector<WorldDrawItem>& items) {
+  std::sort(items.begin(), items.end(), [](const WorldDrawItem& a, const WorldDrawItem& b) {
+    if (a.sorting_order != b.sorting_order) return a.sorting_order < b.sorting_order;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.seq < b.seq;
+  });
+}
+
+}  // namespace engine
