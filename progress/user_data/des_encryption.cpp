@@ -106,8 +106,12 @@ CipherResult DesEncryption::Run(std::span<const uint8_t> in, bool encrypt) const
   }
   if (EVP_CipherFinal_ex(ctx.get(), r.bytes.data() + written, &final_written) != 1) {
     r.bytes.clear();
-    r.error = encrypt ? OpenSslError("encryption failed")
-                      : OpenSslError("bad padding after decryption (wrong key or damaged file)");
+    if (encrypt) {
+      r.error = OpenSslError("encryption failed");
+    } else {
+      ERR_clear_error();  // the library's own text adds nothing to this one
+      r.error = "bad padding after decryption (wrong key or damaged file)";
+    }
     return r;
   }
   r.bytes.resize(static_cast<std::size_t>(written + final_written));
