@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "engine/backend/draw_list.h"
 #include "engine/backend/frame_builder.h"
@@ -58,11 +59,11 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
   // Touches arrive as touch events; the mouse events SDL makes from them are ignored.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  if (mode == Mode::Offscreen) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  } else {
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  // Without a display to talk to, probing X11 and Wayland only fails (noisily).
+  const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+  if (mode == Mode::Offscreen || no_display)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     why = cat("No video driver (", SDL_GetError(), ")");
     SDL_Quit();
