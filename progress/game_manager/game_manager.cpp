@@ -58,7 +58,7 @@ void GameManager::awake() {
     while (engine::resources().exists(engine::cat("GPlayLevel/Level", n + 1))) ++n;
     maxLevel = n;
   }
-  if (!audioBG) audioBG = MakeSource(game_object(), "audioBG", "music_bg", true);
+  if (!audioBG) audioBG = MakeSource(game_object(), "audioBG", "music", true);
   if (!audioButton) audioButton = MakeSource(game_object(), "audioButton", "button", false);
   if (!audioWin) audioWin = MakeSource(game_object(), "audioWin", "win", false);
   if (!audioOutLevel) audioOutLevel = MakeSource(game_object(), "audioOutLevel", "out_level", false);

@@ -12,7 +12,8 @@
 class SFXsounds : public engine::Behaviour<SFXsounds> {
  public:
   bool disableSFX = false;               // set by the ride settings
-  std::vector<std::string> soundClips;   // 0 crash, 1 horn, 2 and 3 gasp, 4 bump, 5 car door
+  // 0 crash, 1 horn, 2 and 3 gasp, 4 bump, 5 car door (the clips the game ships).
+  std::vector<std::string> soundClips{"crash", "horn", "gasp_0", "gasp_1", "bump", "car_door"};
   engine::Ref<engine::AudioSource> _audioSource;
   int lastSound = 0;
   bool test = false;                     // replay the last sound once

@@ -12,7 +12,7 @@
 class SoundtrackAudio : public engine::Behaviour<SoundtrackAudio> {
  public:
   engine::Ref<engine::AudioSource> _audio;  // the music source
-  std::vector<std::string> trackList;       // clip names
+  std::vector<std::string> trackList{"ride_music_0", "ride_music_1"};  // clip names
   int whichTrack = 0;
 
   void start() override;
