@@ -127,6 +127,8 @@ struct DeadlineCase {
   bool answer_check;
 };
 
+void PrintTo(const DeadlineCase& c, std::ostream* os) { *os << c.name; }
+
 class BootDeadlineTest : public BootTest, public ::testing::WithParamInterface<DeadlineCase> {};
 
 TEST_P(BootDeadlineTest, SixtySecondsWithoutSuccessGiveOneErrorLineAndNoRetry) {
@@ -229,6 +231,8 @@ struct DayCase {
   int retention_after;
   bool last_open_moves;
 };
+
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
 class DayCounterTest : public testsupport::PlatformTest, public ::testing::WithParamInterface<DayCase> {};
 
