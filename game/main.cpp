@@ -1,13 +1,38 @@
 // The inkride program: parses options, makes the engine and its backend,
 // opens the first scene and runs the frame loop until quit.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 
 #include "engine/backend/backend_factory.h"
 #include "engine/engine.h"
+#include "game/demo_player.h"
 #include "game/options.h"
+#include "game/replay.h"
 #include "game/scenes.h"
+#include "game/trace.h"
+
+namespace {
+
+// A throwaway data folder for demos and replays, so they start from a new
+// record and never touch the player's own progress.
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    std::error_code ec;
+    std::random_device rd;
+    path = std::filesystem::temp_directory_path(ec) / ("inkride-session-" + std::to_string(rd()));
+    std::filesystem::create_directories(path, ec);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -21,6 +46,19 @@ int main(int argc, char** argv) {
     std::cout << game::usage();
     return 0;
   }
+  if (opt.demo && !opt.replay.empty()) {
+    std::cerr << "inkride: --demo and --replay cannot be combined\n";
+    return 2;
+  }
+  std::optional<std::vector<game::InputEvent>> session;
+  if (!opt.replay.empty()) {
+    session = game::ReadSession(opt.replay, error);
+    if (!session) {
+      std::cerr << "inkride: " << error << "\n";
+      return 2;
+    }
+  }
+  const bool scripted = opt.demo || session.has_value();
 
   engine::BackendOptions bo;
   bo.headless = opt.headless;
@@ -28,18 +66,50 @@ int main(int argc, char** argv) {
   bo.window_height = opt.window_height;
   bo.screenshot_path = opt.screenshot;
 
+  std::optional<ScratchDir> scratch;
+  if (scripted && opt.data_dir.empty()) scratch.emplace();
+
   engine::EngineConfig cfg;
-  cfg.data_dir = opt.data_dir.empty() ? engine::default_data_dir() : opt.data_dir;
+  cfg.data_dir = scratch ? scratch->path : opt.data_dir.empty() ? engine::default_data_dir() : opt.data_dir;
   cfg.seed = opt.seed_given ? opt.seed : std::random_device{}();
-  cfg.virtual_clock = opt.fast;
+  // Headless scripted runs do not wait for the wall clock.
+  cfg.virtual_clock = opt.fast || (scripted && opt.headless);
   cfg.backend = engine::make_backend(bo);
   cfg.setting_overrides = opt.settings;
   engine::Engine eng(std::move(cfg));
   eng.input().set_screen_size(opt.window_width, opt.window_height);
   if (eng.app().is_headless()) engine::log_info("Running headless (no window)");
 
+  if (!opt.trace.empty() && !game::Trace::Open(opt.trace)) return 1;
+
   game::register_scenes(eng);
   const std::string scene = opt.scene.empty() ? game::first_scene() : opt.scene;
   if (!eng.scenes().load_scene_now(scene)) return 1;
-  return eng.run(opt.frames);
+
+  if (opt.demo) {
+    engine::GameObject* demo = engine::create_object("DemoPlayer");
+    demo->add_component<game::DemoPlayer>();
+    engine::dont_destroy_on_load(*demo);
+  }
+  if (session) {
+    engine::GameObject* replay = engine::create_object("ReplayPlayer");
+    replay->add_component<game::ReplayPlayer>()->events = std::move(*session);
+  }
+  if (!opt.record.empty()) {
+    engine::GameObject* rec = engine::create_object("InputRecorder");
+    rec->add_component<game::InputRecorder>()->file = opt.record;
+  }
+
+  // A demo that runs out of frames has not shown its levels won.
+  const int status = eng.run(opt.frames);
+  game::Trace::Close();
+  if (opt.demo) {
+    const game::DemoResult& r = eng.store().get<game::DemoResult>();
+    if (!r.ran) {
+      engine::log_error("Demo failed: it stopped before the levels were played");
+      return 100;
+    }
+    return r.exit_code;
+  }
+  return status;
 }

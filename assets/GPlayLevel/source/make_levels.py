@@ -1,0 +1,386 @@
+#!/usr/bin/env python3
+"""Writes the puzzle's level assets (../LevelN.json) from the drawings below.
+
+The JSON files are the assets the game reads; this script is how their
+pictures were authored. Edit a drawing here and run it again, or edit a JSON
+file by hand. Units are world units, y up, the board's centre at the origin;
+keep pictures inside x -2.3..2.3, y -2.9..2.6 (the board card).
+"""
+import json
+import math
+import os
+
+INK = "#2e3142"
+W = 0.07  # outline width
+
+def pt(p):
+    return [round(p[0], 3), round(p[1], 3)]
+
+def poly(points, fill, stroke=INK, width=W):
+    s = {"polygon": [pt(p) for p in points], "fill": fill}
+    if stroke:
+        s["stroke"] = stroke
+        s["width"] = width
+    return s
+
+def line(points, stroke=INK, width=W):
+    return {"polyline": [pt(p) for p in points], "stroke": stroke, "width": width}
+
+def circle(c, r, fill, stroke=INK, width=W):
+    s = {"circle": pt(c), "radius": round(r, 3), "fill": fill}
+    if stroke:
+        s["stroke"] = stroke
+        s["width"] = width
+    return s
+
+def rect(x0, y0, x1, y1, fill, stroke=INK, width=W):
+    return poly([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], fill, stroke, width)
+
+def arc(cx, cy, r, a0, a1, n=24, ry=None):
+    ry = r if ry is None else ry
+    out = []
+    for i in range(n + 1):
+        a = math.radians(a0 + (a1 - a0) * i / n)
+        out.append((cx + r * math.cos(a), cy + ry * math.sin(a)))
+    return out
+
+def ellipse(cx, cy, rx, ry, fill, stroke=INK, n=36, width=W):
+    return poly(arc(cx, cy, rx, 0, 360, n, ry)[:-1], fill, stroke, width)
+
+def rrect(x0, y0, x1, y1, r, fill, stroke=INK, width=W):
+    pts = []
+    for cx, cy, a0 in ((x1 - r, y0 + r, -90), (x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180)):
+        pts += arc(cx, cy, r, a0, a0 + 90, 6)
+    return poly(pts, fill, stroke, width)
+
+def resample(path, n):
+    """n points evenly spaced along a polyline, both ends included."""
+    seg = [math.dist(path[i], path[i + 1]) for i in range(len(path) - 1)]
+    total = sum(seg)
+    out = []
+    for k in range(n):
+        d = total * k / (n - 1)
+        i = 0
+        while i < len(seg) - 1 and d > seg[i]:
+            d -= seg[i]
+            i += 1
+        t = 0 if seg[i] == 0 else min(1.0, d / seg[i])
+        a, b = path[i], path[i + 1]
+        out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+    return out
+
+def walls():
+    side = {"size": [0.3, 40]}
+    flat = {"size": [40, 0.3]}
+    return {"left": dict(side), "right": dict(side), "bottom": dict(flat), "top": dict(flat)}
+
+LEVELS = []
+
+def draw_level(desc, base, missing, n, icon, anims, stroke=INK, width=0.14, extra_success=(), distance=None, hint=None):
+    """A draw level: `base` lacks the part traced by `missing` (a polyline)."""
+    success = list(base) + list(extra_success) + [line(missing, stroke, width)]
+    d = {"typeLevel": "Draw", "Description": desc, "first": base, "success": success,
+         "hint": [pt(p) for p in (hint or resample(missing, n))], "walls": walls(), "iconSuccess": pt(icon),
+         "successAnimations": anims}
+    if distance is not None:
+        d["distance"] = distance
+    LEVELS.append(d)
+
+def delete_level(desc, base, extra, path, n, icon, anims, distance=None):
+    """A delete level: the player rubs `extra` away along `path`; `base` stays."""
+    d = {"typeLevel": "Delete", "Description": desc, "first": extra, "success": base,
+         "hint": [pt(p) for p in resample(path, n)], "walls": walls(), "iconSuccess": pt(icon),
+         "successAnimations": anims}
+    if distance is not None:
+        d["distance"] = distance
+    LEVELS.append(d)
+
+# ---------------------------------------------------------------- drawings
+
+def cup():
+    base = [ellipse(0, -1.35, 2.0, 0.35, "#ffc43d"),
+            poly([(-1.3, 1.0), (1.1, 1.0), (0.8, -1.2), (-1.0, -1.2)], "#f2705e"),
+            ellipse(-0.1, 1.0, 1.2, 0.22, "#fbe3d2"),
+            line([(-0.6, 1.6), (-0.4, 1.9), (-0.6, 2.2)], "#b9bcc8", 0.06),
+            line([(0.1, 1.6), (0.3, 1.9), (0.1, 2.2)], "#b9bcc8", 0.06)]
+    handle = arc(1.0, 0.0, 0.62, 80, -80, 16)
+    draw_level("Draw the handle of the cup", base, handle, 5, (1.9, 1.8), ["pop", "idle"], stroke="#f2705e", width=0.18)
+
+def balloon():
+    base = [ellipse(0, 1.2, 1.05, 1.3, "#e94f64"),
+            poly([(-0.15, -0.2), (0.15, -0.2), (0, 0.0)], "#e94f64"),
+            ellipse(-0.4, 1.7, 0.18, 0.32, "#ffffff", None)]
+    string = [(0, -0.2)] + [(0.28 * math.sin(i * 0.9), -0.2 - i * 0.3) for i in range(1, 9)]
+    draw_level("Draw the string of the balloon", base, string, 6, (1.6, 2.2), ["pop", "bounce"])
+
+def table():
+    base = [rect(-2.1, 0.3, 2.1, 0.65, "#c98b4e"),
+            rect(-1.8, -2.0, -1.5, 0.3, "#a86f3a"),
+            poly([(-0.6, 0.65), (0.6, 0.65), (0.45, 1.6), (-0.45, 1.6)], "#7c6cf2"),
+            circle((0, 1.85), 0.3, "#ffc43d")]
+    leg = [(1.65, 0.3), (1.65, -2.0)]
+    draw_level("Draw the missing leg of the table", base, leg, 4, (1.8, 2.0), ["pop", "idle"], stroke="#a86f3a", width=0.3)
+
+def house():
+    base = [rect(-1.5, -2.3, 1.5, 0.4, "#f6d7a7"),
+            rect(-0.4, -2.3, 0.4, -0.9, "#8d5a3b"),
+            rect(-1.2, -0.6, -0.6, 0.0, "#9ed8f0"),
+            rect(0.6, -0.6, 1.2, 0.0, "#9ed8f0"),
+            rect(0.8, 0.9, 1.15, 1.7, "#b0504a")]
+    roof = [(-2.0, 0.4), (0, 2.2), (2.0, 0.4)]
+    draw_level("Draw the roof of the house", base, roof, 5, (1.9, 2.3), ["pop", "jump"], stroke="#d9534f", width=0.2)
+
+def flower():
+    petals = [circle((0.2 + 0.55 * math.cos(math.radians(a)), 1.6 + 0.55 * math.sin(math.radians(a))), 0.38, "#ff8fab")
+              for a in range(0, 360, 60)]
+    base = petals + [circle((0.2, 1.6), 0.36, "#ffc43d"),
+                     poly([(-0.9, -1.6), (0.9, -1.6), (0.65, -2.8), (-0.65, -2.8)], "#c96b3c"),
+                     rect(-1.0, -1.75, 1.0, -1.5, "#b85c30")]
+    stem = [(0.2, 1.1), (0.35, 0.5), (0.05, -0.2), (-0.15, -0.9), (0.0, -1.5)]
+    draw_level("Draw the stem of the flower", base, stem, 5, (1.7, 2.3), ["pop", "wiggle"], stroke="#4cbf6b", width=0.16)
+
+def smile():
+    base = [circle((0, 0.2), 1.9, "#ffd7a8"),
+            circle((-0.7, 0.75), 0.2, INK, None), circle((0.7, 0.75), 0.2, INK, None),
+            circle((-1.25, -0.05), 0.3, "#ff9e9e", None), circle((1.25, -0.05), 0.3, "#ff9e9e", None)]
+    mouth = arc(0, 0.15, 1.05, 205, 335, 18)
+    draw_level("Draw a smile on the face", base, mouth, 5, (1.9, 2.3), ["pop", "bounce"])
+
+def umbrella():
+    canopy = arc(0, 0.6, 2.0, 0, 180, 24) + [(-2.0, 0.6)]
+    base = [poly(canopy, "#7c6cf2"),
+            line([(-0.7, 0.6), (-0.5, 2.2)], "#5d50c9", 0.05), line([(0.7, 0.6), (0.5, 2.2)], "#5d50c9", 0.05),
+            circle((0, 2.68), 0.1, INK, None)]
+    handle = [(0, 0.6), (0, -0.4), (0, -1.4)] + arc(-0.45, -1.4, 0.45, 0, -180, 10)
+    draw_level("Draw the handle of the umbrella", base, handle, 6, (1.9, 2.4), ["pop", "wiggle"])
+
+def car():
+    base = [poly([(-2.2, -0.9), (2.2, -0.9), (2.2, 0.1), (1.2, 0.2), (0.7, 1.0), (-1.0, 1.0), (-1.5, 0.2), (-2.2, 0.1)], "#1fa3a8"),
+            poly([(-0.9, 0.3), (-0.2, 0.3), (-0.2, 0.85), (-0.65, 0.85)], "#9ed8f0"),
+            poly([(0.1, 0.3), (0.95, 0.3), (0.6, 0.85), (0.1, 0.85)], "#9ed8f0"),
+            circle((-1.2, -0.9), 0.55, "#3b3f52"), circle((-1.2, -0.9), 0.22, "#d9dce3")]
+    wheel = arc(1.2, -0.9, 0.55, 90, 450, 24)
+    draw_level("Draw the missing wheel of the car", base, wheel, 8, (1.9, 1.8), ["pop", "bounce"], width=0.22,
+               extra_success=[circle((1.2, -0.9), 0.55, "#3b3f52"), circle((1.2, -0.9), 0.22, "#d9dce3")],
+               hint=[(1.2 + 0.55 * math.cos(math.radians(90 + 45 * k)), -0.9 + 0.55 * math.sin(math.radians(90 + 45 * k)))
+                     for k in range(8)])
+
+def boat():
+    base = [poly([(-2.2, -0.9), (2.2, -0.9), (1.5, -1.9), (-1.5, -1.9)], "#c98b4e"),
+            rect(-0.05, -0.9, 0.12, 2.3, "#8d5a3b"),
+            poly([(-2.3, -2.2), (2.3, -2.2), (2.3, -2.8), (-2.3, -2.8)], "#9ed8f0", None),
+            poly([(-0.05, 2.3), (-0.05, 1.9), (-0.6, 2.1)], "#f2705e")]
+    sail = [(0.2, 2.2), (1.8, -0.6), (0.2, -0.6), (0.2, 2.2)]
+    draw_level("Draw the sail of the boat", base, sail, 7, (-1.8, 2.2), ["pop", "wiggle"],
+               extra_success=[poly([(0.2, 2.2), (1.8, -0.6), (0.2, -0.6)], "#ffffff")])
+
+def clock():
+    base = [circle((0, 0.2), 2.0, "#f2705e"), circle((0, 0.2), 1.75, "#ffffff"),
+            circle((0, 0.2), 0.12, INK, None)]
+    for k in range(12):
+        a = math.radians(90 - 30 * k)
+        base.append(line([(1.5 * math.cos(a), 0.2 + 1.5 * math.sin(a)), (1.65 * math.cos(a), 0.2 + 1.65 * math.sin(a))], INK, 0.08))
+    hands = [(0, 1.45), (0, 0.2), (1.05, 0.2)]
+    draw_level("Draw the hands of the clock at three", base, hands, 5, (1.9, 2.3), ["pop", "wiggle"], width=0.12,
+               hint=[(0, 1.45), (0, 0.85), (0, 0.2), (0.55, 0.2), (1.05, 0.2)])
+
+def kite():
+    base = [poly([(0, 2.5), (1.1, 1.2), (0, -0.3), (-1.1, 1.2)], "#ffc43d"),
+            line([(0, 2.5), (0, -0.3)], "#c99a2e", 0.05), line([(-1.1, 1.2), (1.1, 1.2)], "#c99a2e", 0.05)]
+    tail = [(0, -0.3), (0.5, -0.85), (-0.35, -1.35), (0.5, -1.85), (-0.3, -2.45)]
+    draw_level("Draw the tail of the kite", base, tail, 5, (1.8, 2.2), ["pop", "wiggle"], stroke="#e94f64",
+               hint=tail)
+
+def fishing():
+    base = [rect(-2.3, -2.8, 2.3, -0.6, "#9ed8f0", None),
+            line([(-2.2, 0.2), (1.6, 2.3)], "#8d5a3b", 0.1),
+            ellipse(0.8, -1.9, 0.55, 0.28, "#f2705e"),
+            poly([(1.3, -1.9), (1.65, -1.65), (1.65, -2.15)], "#f2705e"),
+            circle((0.5, -1.85), 0.06, INK, None)]
+    fishing_line = [(1.6, 2.3), (1.55, 1.3), (1.35, 0.3), (1.05, -0.7), (0.55, -1.75)]
+    draw_level("Draw the fishing line down to the fish", base, fishing_line, 5, (-1.8, 2.2), ["pop", "bounce"], width=0.06)
+
+def bridge():
+    base = [poly([(-2.3, -2.8), (-1.6, -2.8), (-1.6, -0.6), (-2.3, -0.6)], "#8fcf78"),
+            poly([(1.6, -2.8), (2.3, -2.8), (2.3, -0.6), (1.6, -0.6)], "#8fcf78"),
+            rect(-1.6, -2.8, 1.6, -1.9, "#9ed8f0", None)]
+    arch = arc(0, -0.6, 1.75, 180, 0, 18, ry=1.3)
+    draw_level("Draw the bridge over the river", base, arch, 5, (1.9, 1.6), ["pop", "jump"], stroke="#c98b4e", width=0.22)
+
+def lollipop():
+    base = [circle((0, 1.2), 1.1, "#ff8fab"), circle((0, 1.2), 0.7, "#ffd1dc", None), circle((0, 1.2), 0.3, "#ff8fab", None)]
+    stick = [(0, 0.1), (0, -2.5)]
+    draw_level("Draw the stick of the lollipop", base, stick, 4, (1.6, 2.3), ["pop", "spin"], stroke="#e9dcc8", width=0.2)
+
+def cat():
+    base = [ellipse(-0.3, -1.3, 1.2, 1.15, "#b9bcc8"),
+            circle((-0.3, 0.6), 0.85, "#b9bcc8"),
+            poly([(-0.95, 1.1), (-0.85, 1.75), (-0.45, 1.35)], "#b9bcc8"),
+            poly([(0.35, 1.1), (0.25, 1.75), (-0.15, 1.35)], "#b9bcc8"),
+            circle((-0.6, 0.7), 0.09, INK, None), circle((0.0, 0.7), 0.09, INK, None)]
+    tail = [(0.85, -1.9), (1.6, -1.6), (1.95, -0.8), (1.6, -0.1), (1.85, 0.6)]
+    draw_level("Draw the cat's tail", base, tail, 5, (1.9, 2.2), ["pop", "wiggle"], stroke="#8e919e", width=0.2)
+
+def mountains():
+    base = [rect(-2.3, -2.8, 2.3, -1.2, "#9ed8f0", None),
+            circle((1.5, 2.1), 0.45, "#ffc43d", None),
+            line([(-2.0, -1.7), (-1.2, -1.7)], "#ffffff", 0.06), line([(0.3, -2.2), (1.3, -2.2)], "#ffffff", 0.06)]
+    peaks = [(-2.2, -1.0), (-1.3, 0.8), (-0.5, -0.2), (0.5, 1.4), (1.3, 0.2), (2.2, -1.0)]
+    draw_level("Draw the mountains behind the lake", base, peaks, 6, (-1.9, 2.2), ["pop", "idle"], stroke="#6b7a8f",
+               width=0.12, hint=peaks)
+
+def star_tree():
+    base = [poly([(0, 1.3), (1.8, -1.6), (-1.8, -1.6)], "#4cbf6b"),
+            rect(-0.3, -2.5, 0.3, -1.6, "#8d5a3b"),
+            circle((-0.6, -0.8), 0.14, "#e94f64", None), circle((0.5, -0.3), 0.14, "#ffc43d", None),
+            circle((0.9, -1.2), 0.14, "#7c6cf2", None)]
+    c = (0, 1.95)
+    verts = [(c[0] + 0.75 * math.cos(math.radians(90 + 72 * k)), c[1] + 0.75 * math.sin(math.radians(90 + 72 * k))) for k in range(5)]
+    star = [verts[i] for i in (0, 2, 4, 1, 3, 0)]
+    draw_level("Draw a star on top of the tree", base, star, 5, (1.7, 2.3), ["pop", "spin"], stroke="#ffc43d",
+               width=0.12, hint=verts)
+
+def heart():
+    base = [rrect(-2.0, -2.4, 2.0, 2.2, 0.3, "#fff1f3"), line([(-1.6, -2.0), (1.6, -2.0)], "#ffb3c1", 0.05)]
+    pts = []
+    for k in range(33):
+        t = math.pi / 2 + 2 * math.pi * k / 32
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        pts.append((x * 0.09, y * 0.09 + 0.15))
+    hint = [pts[i] for i in (0, 4, 8, 12, 16, 20, 24, 28)]
+    draw_level("Draw a heart on the card", base, pts, 8, (1.7, 2.5), ["pop", "bounce"], stroke="#e94f64",
+               width=0.14, hint=hint)
+
+def rainbow():
+    base = [ellipse(-1.7, -1.2, 0.7, 0.35, "#ffffff"), ellipse(1.7, -1.2, 0.7, 0.35, "#ffffff"),
+            line(arc(0, -1.2, 1.2, 180, 0, 18), "#ffc43d", 0.14),
+            line(arc(0, -1.2, 0.95, 180, 0, 18), "#4cbf6b", 0.14)]
+    bow = arc(0, -1.2, 1.5, 180, 0, 20)
+    draw_level("Draw the red band of the rainbow", base, bow, 6, (1.9, 1.2), ["pop", "idle"], stroke="#e94f64",
+               width=0.16, distance=1.5)
+
+def pan():
+    base = [circle((-0.7, 0.0), 1.3, "#3b3f52"), circle((-0.7, 0.0), 1.05, "#5a5f74", None),
+            ellipse(-0.8, 0.05, 0.5, 0.38, "#ffffff", None), circle((-0.75, 0.05), 0.2, "#ffc43d", None)]
+    handle = [(0.6, 0.0), (2.3, 0.15)]
+    draw_level("Draw the handle of the frying pan", base, handle, 4, (1.9, 1.5), ["pop", "wiggle"], stroke="#8d5a3b",
+               width=0.26, distance=1.5)
+
+# Delete levels: base stays, extra is rubbed away.
+
+def chair():
+    base = [rect(-1.1, -0.3, 1.1, 0.0, "#c98b4e"),
+            rect(-1.1, 0.0, -0.85, 2.0, "#a86f3a"), rect(0.85, 0.0, 1.1, 2.0, "#a86f3a"),
+            rect(-0.85, 1.4, 0.85, 1.7, "#c98b4e"),
+            rect(-1.05, -2.4, -0.8, -0.3, "#a86f3a"), rect(0.8, -2.4, 1.05, -0.3, "#a86f3a")]
+    extra = [poly([(0.6, -0.3), (0.85, -0.3), (2.05, -2.2), (1.8, -2.35)], "#a86f3a")]
+    delete_level("Erase the extra leg of the chair", base, extra, [(0.75, -0.45), (1.9, -2.25)], 4, (-1.8, 2.2),
+                 ["pop", "bounce"])
+
+def dog():
+    base = [circle((0, -0.2), 1.5, "#e2b07a"),
+            ellipse(-1.45, -0.1, 0.45, 0.85, "#a86f3a"), ellipse(1.45, -0.1, 0.45, 0.85, "#a86f3a"),
+            circle((-0.5, 0.1), 0.15, INK, None), circle((0.5, 0.1), 0.15, INK, None),
+            ellipse(0, -0.6, 0.35, 0.25, INK, None)]
+    extra = [poly([(-0.95, 0.9), (-0.45, 1.15), (-1.0, 2.3)], "#fbe3d2"),
+             poly([(0.95, 0.9), (0.45, 1.15), (1.0, 2.3)], "#fbe3d2")]
+    path = [(-0.75, 1.1), (-0.95, 2.1), (0.0, 1.6), (0.95, 2.1), (0.75, 1.1)]
+    delete_level("Erase the horns from the dog", base, extra, path, 5, (1.8, 2.4), ["pop", "jump"])
+
+def scribble():
+    base = [rect(-2.1, -0.6, 0.3, 2.2, "#c98b4e"), rect(-1.85, -0.35, 0.05, 1.95, "#9ed8f0"),
+            circle((-0.9, 0.9), 0.45, "#ffc43d", None),
+            poly([(-1.85, -0.35), (-1.0, 0.6), (-0.4, 0.1), (0.05, 0.5), (0.05, -0.35)], "#4cbf6b", None)]
+    path = [(0.9, 1.8), (1.9, 1.2), (0.8, 0.6), (1.9, -0.1), (0.9, -0.8), (1.8, -1.5)]
+    extra = [line(path, "#e94f64", 0.16)]
+    delete_level("Erase the scribble next to the painting", base, extra, path, 6, (-1.8, -1.9), ["pop", "bounce"])
+
+def rain_cloud():
+    base = [rect(-1.2, -2.6, 1.2, -0.8, "#f6d7a7"), poly([(-1.6, -0.8), (0, 0.5), (1.6, -0.8)], "#d9534f"),
+            rect(-0.3, -2.6, 0.3, -1.6, "#8d5a3b")]
+    extra = [ellipse(-0.7, 1.6, 0.8, 0.5, "#8e919e"), ellipse(0.3, 1.85, 0.9, 0.6, "#8e919e"),
+             ellipse(1.1, 1.55, 0.7, 0.45, "#8e919e"),
+             line([(-0.6, 0.9), (-0.8, 0.6)], "#5aa9e6", 0.08), line([(0.3, 0.95), (0.1, 0.65)], "#5aa9e6", 0.08),
+             line([(1.1, 0.95), (0.9, 0.65)], "#5aa9e6", 0.08)]
+    path = [(-1.3, 1.6), (-0.4, 1.8), (0.4, 1.9), (1.6, 1.5)]
+    delete_level("Erase the rain cloud above the house", base, extra, path, 4, (1.9, -0.2), ["pop", "idle"])
+
+def weed():
+    petals = [circle((-0.8 + 0.45 * math.cos(math.radians(a)), 1.0 + 0.45 * math.sin(math.radians(a))), 0.32, "#ffc43d")
+              for a in range(0, 360, 60)]
+    base = [line([(-0.8, 0.5), (-0.8, -2.3)], "#4cbf6b", 0.14)] + petals + [circle((-0.8, 1.0), 0.3, "#f2705e"),
+            rect(-2.3, -2.8, 2.3, -2.3, "#8d5a3b", None)]
+    extra = [poly([(1.0, -2.3), (1.2, 0.4), (1.35, -1.0), (1.6, 1.1), (1.7, -1.0), (2.0, 0.2), (1.9, -2.3)], "#6b8f3a")]
+    path = [(1.45, -2.1), (1.5, -1.2), (1.55, -0.2), (1.6, 0.8)]
+    delete_level("Erase the weed beside the flower", base, extra, path, 4, (-1.9, 2.2), ["pop", "wiggle"])
+
+def worm():
+    base = [circle((-0.3, -0.3), 1.6, "#e94f64"), line([(-0.3, 1.3), (-0.1, 2.0)], "#8d5a3b", 0.14),
+            ellipse(0.35, 1.75, 0.45, 0.2, "#4cbf6b"), ellipse(-0.9, 0.4, 0.25, 0.4, "#ff8a95", None)]
+    body = [(0.8, -0.6), (1.3, -0.3), (1.7, -0.6), (2.0, -0.2), (2.1, 0.3)]
+    extra = [line(body, "#ff9ecf", 0.32), circle((2.1, 0.35), 0.2, "#ff9ecf"), circle((2.15, 0.42), 0.04, INK, None)]
+    delete_level("Erase the worm from the apple", base, extra, [(1.3, -0.35), (1.75, -0.55), (2.05, 0.3)], 4, (-1.9, 2.1),
+                 ["pop", "bounce"])
+
+def spider():
+    base = [line([(-1.0, 2.6), (-1.0, 1.4)], INK, 0.06), poly([(-1.8, 1.4), (-0.2, 1.4), (-0.5, 0.6), (-1.5, 0.6)], "#ffc43d"),
+            ellipse(-1.0, 0.45, 0.3, 0.15, "#fff3b0", None),
+            rect(-2.3, -2.8, 2.3, -2.4, "#c98b4e", None), rect(-0.6, -2.4, 0.2, -1.7, "#7c6cf2")]
+    extra = [line([(1.2, 2.6), (1.2, 0.0)], "#8e919e", 0.04), circle((1.2, -0.3), 0.35, INK)]
+    for s in (-1, 1):
+        for k in range(3):
+            extra.append(line([(1.2, -0.3 + 0.15 * (k - 1)), (1.2 + s * 0.75, -0.2 + 0.25 * (k - 1) - 0.25)], INK, 0.06))
+    delete_level("Erase the spider hanging beside the lamp", base, extra, [(1.2, 2.2), (1.2, 1.3), (1.2, 0.4), (1.2, -0.4)], 4,
+                 (-1.9, -1.2), ["pop", "idle"])
+
+def snowman():
+    base = [circle((0, -1.6), 1.1, "#ffffff"), circle((0, 0.2), 0.8, "#ffffff"),
+            circle((-0.25, 0.35), 0.08, INK, None), circle((0.25, 0.35), 0.08, INK, None),
+            poly([(0, 0.15), (0.5, 0.05), (0, 0.0)], "#f2a03d"),
+            line([(-0.7, -0.3), (-1.7, 0.5)], "#8d5a3b", 0.09), line([(0.7, -0.3), (1.7, 0.5)], "#8d5a3b", 0.09),
+            rect(-0.55, 0.9, 0.55, 1.05, INK, None), rect(-0.35, 1.05, 0.35, 1.6, INK, None)]
+    arm = [(0.2, 1.65), (0.5, 2.2), (0.9, 2.5)]
+    extra = [line(arm, "#8d5a3b", 0.09), line([(0.5, 2.2), (0.35, 2.45)], "#8d5a3b", 0.06)]
+    delete_level("Erase the snowman's third arm", base, extra, arm, 3, (-1.8, 2.2), ["pop", "wiggle"])
+
+def fly():
+    base = [ellipse(0, -1.4, 1.8, 0.55, "#ffffff"), poly(arc(0, -1.4, 1.4, 180, 360, 16), "#f2705e"),
+            ellipse(0, -1.4, 1.4, 0.3, "#ffb38a"),
+            line([(-0.6, -0.5), (-0.4, -0.1), (-0.6, 0.3)], "#b9bcc8", 0.06),
+            line([(0.5, -0.5), (0.7, -0.1), (0.5, 0.3)], "#b9bcc8", 0.06)]
+    trail = [(-1.6, 1.0), (-0.8, 1.6), (0.0, 1.1), (0.8, 1.7)]
+    extra = [line(trail, "#8e919e", 0.04), circle((1.1, 1.8), 0.22, INK),
+             ellipse(1.0, 2.05, 0.15, 0.1, "#d6ecf7", None), ellipse(1.25, 2.05, 0.15, 0.1, "#d6ecf7", None)]
+    delete_level("Erase the fly above the soup", base, extra, trail + [(1.1, 1.8)], 5, (-1.9, -0.2), ["pop", "bounce"])
+
+def suns():
+    base = [circle((-1.1, 1.4), 0.7, "#ffc43d")] + [
+        line([(-1.1 + 0.85 * math.cos(math.radians(a)), 1.4 + 0.85 * math.sin(math.radians(a))),
+              (-1.1 + 1.1 * math.cos(math.radians(a)), 1.4 + 1.1 * math.sin(math.radians(a)))], "#ffc43d", 0.1)
+        for a in range(0, 360, 45)] + [rect(-2.3, -2.8, 2.3, -1.5, "#8fcf78", None),
+                                        rect(-0.2, -1.5, 0.2, -0.6, "#8d5a3b"), circle((0, -0.3), 0.55, "#4cbf6b")]
+    extra = [circle((1.3, 0.6), 0.6, "#ffb13d")] + [
+        line([(1.3 + 0.72 * math.cos(math.radians(a)), 0.6 + 0.72 * math.sin(math.radians(a))),
+              (1.3 + 0.95 * math.cos(math.radians(a)), 0.6 + 0.95 * math.sin(math.radians(a)))], "#ffb13d", 0.1)
+        for a in range(0, 360, 45)]
+    path = [(0.6, 1.1), (1.3, 1.2), (2.0, 0.8), (1.4, 0.5), (0.7, 0.2), (1.4, -0.1), (2.0, 0.3)]
+    delete_level("Erase the second sun", base, extra, path, 6, (-1.9, -0.5), ["pop", "idle"])
+
+ORDER = [cup, balloon, table, house, chair, flower, smile, dog, umbrella, car, scribble, boat, clock, rain_cloud,
+         kite, fishing, weed, bridge, lollipop, worm, cat, mountains, spider, star_tree, heart, snowman, rainbow, fly,
+         pan, suns]
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out_dir = os.path.dirname(here)
+    for f in ORDER:
+        f()
+    for i, level in enumerate(LEVELS, start=1):
+        with open(os.path.join(out_dir, "Level%d.json" % i), "w") as fh:
+            json.dump(level, fh, separators=(", ", ": "))
+            fh.write("\n")
+    print("wrote %d levels" % len(LEVELS))
+
+if __name__ == "__main__":
+    main()

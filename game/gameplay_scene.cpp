@@ -1,0 +1,200 @@
+#include "game/gameplay_scene.h"
+
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "framework/popups/animation_popup.h"
+#include "game/gameplay_widgets.h"
+#include "progress/game_manager/game_manager.h"
+#include "progress/gems_rewards/item_fly.h"
+#include "progress/user_data/user_data_manager.h"
+#include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/drawing_tool/tool_templates.h"
+#include "puzzle/level_flow/escape_manager.h"
+#include "puzzle/level_flow/game_play_manager.h"
+#include "puzzle/level_flow/pulse_animation.h"
+#include "puzzle/level_goals/hint_point_template.h"
+#include "puzzle/tutorial/move_tutorial.h"
+#include "services/ads/ads_manager.h"
+
+namespace game {
+
+using namespace game::ui;
+using engine::GameObject;
+
+namespace {
+
+GameObject* Sprite(const char* name, const std::string& sprite, glm::vec4 c, glm::vec2 size, int order,
+                   GameObject* parent = nullptr) {
+  GameObject* g = engine::create_object(name, parent);
+  auto* s = g->add_component<engine::SpriteRenderer>();
+  s->sprite = sprite;
+  s->color = c;
+  s->size = size;
+  s->sorting_order = order;
+  return g;
+}
+
+void BuildWorld(puzzle::GamePlayManager& gpm) {
+  GameObject* cam = engine::create_object("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform().set_position({0, 0, -10});
+  auto* camera = cam->add_component<engine::Camera>();
+  camera->orthographic_size = kBoardOrthographicSize;
+  camera->background = colour::Paper;
+
+  // The drawing card the pictures sit on; rub marks share its colour.
+  Sprite("Board", "rounded", colour::Card, {5.3f, 6.5f}, -10)->transform().set_position({0, -0.15f, 0});
+
+  GameObject* level = engine::create_object("Level");
+  gpm.parentLevel = level;
+
+  GameObject* tools = engine::create_object("DrawOrDeleteTools");
+  auto* tool = tools->add_component<puzzle::DrawOrDeleteTools>();
+  tool->lineTemplate = puzzle::LineTemplate();
+  tool->eraserFollow = puzzle::EraserTemplate();
+  GameObject* follower = engine::instantiate(*puzzle::PointerTemplate());
+  follower->name = "postMouse";
+  tool->postMouse = follower;
+  GameObject* pen = engine::instantiate(*puzzle::PenTemplate());
+  pen->name = "Pen";
+  pen->set_active(false);
+  tool->Pen = pen;
+  gpm.drawOrDeleteTools = tool;
+
+  gpm.hintObject = puzzle::HintPointTemplate();
+
+  GameObject* icon = Sprite("iconSuccess", "star", colour::Gold, {0.9f, 0.9f}, 12);
+  icon->set_active(false);
+  gpm.iconSuccess = icon;
+
+  GameObject* hand = Sprite("TutorialHand", "ring", {0.12f, 0.64f, 0.66f, 0.9f}, {0.7f, 0.7f}, 11);
+  GameObject* finger = Sprite("Finger", "circle", colour::Teal, {0.28f, 0.28f}, 11, hand);
+  hand->add_component<puzzle::MoveTutorial>()->anim = finger;
+  hand->set_active(false);
+  gpm.tutorial = hand;
+}
+
+void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
+  // Top row: settings and level list on the left, gems on the right.
+  Button(canvas, "BtnSetting", kTopLeft, {40, -48}, {130, 130}, colour::Teal, "\u2699", 72,
+         [] { puzzle::GamePlayManager::Existing()->ClickButtonSetting(); }, "circle");
+  Button(canvas, "BtnSelectLevel", kTopLeft, {190, -48}, {130, 130}, colour::Violet, "\u2630", 64,
+         [] { puzzle::GamePlayManager::Existing()->ClickButtonSelectLevel(); }, "circle");
+
+  GameObject* gem = Rect(canvas, "BtnGem", kTopRight, {-40, -58}, {280, 110});
+  Image(gem, "rounded", colour::White, 55.0f);
+  gem->add_component<engine::UIButton>()->add_listener([] { puzzle::GamePlayManager::Existing()->OpenFreeGem(); });
+  GameObject* gem_icon = Rect(gem, "Icon", {0, 0.5f}, {18, 0}, {80, 80});
+  gem_icon->get_component<engine::UIRect>()->pivot = {0, 0.5f};
+  Image(gem_icon, "gem", colour::Teal, 0.0f, false);
+  gpm.txtGem = Text(gem, "TxtGem", "0", 56, colour::Ink, {1, 0.5f}, {-26, 0}, {160, 90}, true);
+  gpm.txtGem->align = engine::TextAlign::Right;
+  gpm.btnGem = gem;
+
+  gpm.textLevel = Text(canvas, "TextLevel", "LEVEL 1", 68, colour::Ink, kTop, {0, -70}, {440, 100}, true);
+  gpm.textContent = Text(canvas, "TextContent", "", 50, colour::InkSoft, kTop, {0, -215}, {960, 120});
+
+  // Bottom row: pen shop, hint, eraser shop.
+  GameObject* pen_btn = Button(canvas, "BtnPen", kBottomLeft, {50, 60}, {200, 200}, colour::Coral, "", 40,
+                               [] { puzzle::GamePlayManager::Existing()->ClickShopPen(); });
+  GameObject* pen_icon = Rect(pen_btn, "SprPen", kCenter, {0, 16}, {120, 120});
+  Image(pen_icon, "pen", colour::White, 0.0f, false);
+  Text(pen_btn, "Caption", "PENS", 34, colour::White, kBottom, {0, 10}, {190, 50}, true);
+  gpm.sprPen = pen_icon;
+  gpm.btnPen = pen_btn;
+  GameObject* dot = Rect(pen_btn, "NotiRed", kTopRight, {10, 10}, {50, 50});
+  Image(dot, "circle", colour::Red, 0.0f, false);
+  dot->set_active(false);
+  gpm.notiRed = dot;
+
+  GameObject* era_btn = Button(canvas, "BtnEraser", kBottomRight, {-50, 60}, {200, 200}, colour::Violet, "", 40,
+                               [] { puzzle::GamePlayManager::Existing()->ClickShopEraser(); });
+  GameObject* era_icon = Rect(era_btn, "SprEraser", kCenter, {0, 16}, {120, 120});
+  Image(era_icon, "eraser", colour::White, 0.0f, false);
+  Text(era_btn, "Caption", "ERASERS", 30, colour::White, kBottom, {0, 12}, {190, 50}, true);
+  gpm.sprEraser = era_icon;
+  gpm.btnEra = era_btn;
+
+  // Which tool this level uses: the other one is dimmed.
+  GameObject* pen_ind = Rect(canvas, "PenImg", kBottomLeft, {280, 250}, {90, 90});
+  gpm.penImg = Image(pen_ind, "pen", colour::White, 0.0f, false);
+  GameObject* era_ind = Rect(canvas, "EraserImg", kBottomRight, {-280, 250}, {90, 90});
+  gpm.eraserImg = Image(era_ind, "eraser", colour::White, 0.0f, false);
+
+  GameObject* hint = Button(canvas, "BtnHint", kBottom, {0, 70}, {300, 150}, colour::Gold, "HINT", 60,
+                            [] { puzzle::GamePlayManager::Existing()->ClickButtonHint(); });
+  GameObject* ad = Rect(hint, "AdTag", kTopRight, {14, 22}, {96, 56});
+  Image(ad, "rounded", colour::Ink, 24.0f, false);
+  Text(ad, "Text", "AD", 32, colour::White, kCenter, {0, 0}, {90, 50}, true);
+  gpm.btnHint = hint;
+  gpm.animHint = hint->add_component<puzzle::PulseAnimation>();
+
+  GameObject* next = Button(canvas, "BtnNext", kBottom, {0, 300}, {480, 170}, colour::Green, "NEXT \u25B6", 72,
+                            [] { puzzle::GamePlayManager::Existing()->ClickButtonNext(); });
+  next->set_active(false);
+  gpm.btnNext = next;
+  GameObject* x2 = Button(canvas, "BtnX2Gem", kBottom, {0, 70}, {480, 150}, colour::Gold, "\u25B6 x2 GEMS", 56,
+                          [] { puzzle::GamePlayManager::Existing()->ClickX2Gem(); });
+  x2->set_active(false);
+  gpm.btnX2Gem = x2;
+
+  GameObject* fx = Rect(canvas, "FxWin", kTop, {0, -330}, {900, 160});
+  Text(fx, "Text", "WELL DONE!", 96, colour::Green, kCenter, {0, 0}, {900, 140}, true);
+  for (int i = 0; i < 3; ++i) {
+    GameObject* star = Rect(fx, "Star" + std::to_string(i), kCenter, {-380.0f + 380.0f * i, i == 1 ? 70.0f : 30.0f},
+                            {i == 1 ? 110.0f : 80.0f, i == 1 ? 110.0f : 80.0f});
+    Image(star, "star", colour::Gold, 0.0f, false);
+  }
+  fx->set_active(false);
+  gpm.fxWin = fx;
+
+  GameObject* soon = Rect(canvas, "CommingSoon", kCenter, {0, 200}, {860, 200});
+  Image(soon, "rounded", colour::Ink, 60.0f, false);
+  Text(soon, "Text", "More levels coming soon!", 56, colour::White, kCenter, {0, 0}, {820, 160}, true);
+  soon->set_active(false);
+  gpm.commingSoon = soon;
+
+  // Tutorial pieces of level 2 that the screen only hides.
+  GameObject* bg2 = Fill(canvas, "BGTutLevel2");
+  bg2->set_active(false);
+  gpm.BGTutLevel2 = bg2;
+  GameObject* hand2 = Rect(canvas, "HandTutlevel2", kCenter, {0, 0}, {120, 120});
+  hand2->set_active(false);
+  gpm.HandTutlevel2 = hand2;
+}
+
+}  // namespace
+
+void BuildGamePlayScene(engine::Engine&) {
+  // Persistent managers first: the record loads after the catalogues exist.
+  GameManager::Instance();
+  if (!services::AdsManager::Existing()) {
+    GameObject* ads = engine::create_object("AdsManager");
+    ads->add_component<services::AdsManager>();
+  }
+  engine::create_object("AnimationPopup")->add_component<framework::AnimationPopup>();
+  engine::create_object("EscapeManager")->add_component<puzzle::EscapeManager>();
+
+  GameObject* canvas_obj = engine::create_object("Canvas");
+  canvas_obj->layer = engine::kUILayer;
+  canvas_obj->add_component<engine::Canvas>();
+
+  // The controller's node spans the canvas and is drawn last, so flying gems
+  // pass over every panel.
+  GameObject* controller = engine::create_object("GamePlayManager");
+  auto* gpm = controller->add_component<puzzle::GamePlayManager>();
+
+  BuildWorld(*gpm);
+  BuildHud(canvas_obj, *gpm);
+  BuildGamePlayPanels(*canvas_obj, *gpm);
+
+  controller->layer = engine::kUILayer;
+  controller->transform().set_parent(canvas_obj, false);
+  controller->add_component<engine::UIRect>()->stretch = true;
+  GameObject* fly = Rect(controller, "GemFly", kBottomLeft, {0, 0}, {72, 72});
+  Image(fly, "gem", colour::Teal, 0.0f, false);
+  gpm->GemFly = fly->add_component<ItemFly>();
+  fly->set_active(false);
+}
+
+}  // namespace game

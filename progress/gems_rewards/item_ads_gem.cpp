@@ -1,0 +1,47 @@
+#include "progress/gems_rewards/item_ads_gem.h"
+
+#include "engine/engine.h"
+#include "game/trace.h"
+#include "progress/gems_rewards/item_fly.h"
+#include "progress/user_data/user_data_manager.h"
+#include "puzzle/level_flow/game_play_manager.h"
+#include "services/ads/ads_manager.h"
+
+namespace {
+void Show(const engine::Ref<engine::GameObject>& g, bool on) {
+  if (engine::GameObject* o = g.get()) o->set_active(on);
+}
+}  // namespace
+
+void itemAdsGem::Init() {
+  const int k = UserDataManager::Instance().GetService().Count_Ads_Gem;
+  Show(imgClaimed, id < k);
+  Show(imgSelected, id == k);
+}
+
+void itemAdsGem::ClickAds() {
+  engine::Ref<itemAdsGem> self(this);
+  services::AdsManager::instance().ShowRewardVideo(
+      [self] {
+        itemAdsGem* me = self.get();
+        if (!me) return;
+        UserData& d = UserDataManager::Instance().GetService();
+        puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+        const int old = d.Gem;
+        d.Gem += me->countGem;
+        if (gpm) {
+          if (engine::UIText* t = gpm->txtGem.get()) gpm->AnimateNum(old, d.Gem, *t, 0.5f);
+          if (engine::GameObject* icon = me->imgIconGem.get()) gpm->CreatFlyGem(ItemFly::UIPoint(*icon));
+        }
+        const int k = d.Count_Ads_Gem;
+        d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
+        if (gpm)
+          for (auto& slot : gpm->listItemAdsGems)
+            if (itemAdsGem* s = slot.get()) s->Init();
+        if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0)
+          engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);
+        UserDataManager::Instance().Save();
+        game::Trace::Event("record_saved", {{"after", "free_gem_slot"}});
+      },
+      "ads_free_gem");
+}

@@ -1,0 +1,125 @@
+#include "puzzle/drawing_tool/draw_or_delete_tools.h"
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "progress/game_manager/game_manager.h"
+#include "progress/user_data/user_data_manager.h"
+#include "puzzle/level_flow/game_play_manager.h"
+#include "puzzle/level_goals/level_manager.h"
+
+namespace puzzle {
+
+namespace {
+const BasePen* SelectedPen() {
+  GameManager& gm = GameManager::Instance();
+  const int i = UserDataManager::Instance().GetService().PenSelected;
+  if (i < 0 || i >= static_cast<int>(gm.ListBasePen.size())) return gm.ListBasePen.empty() ? nullptr : &gm.ListBasePen[0];
+  return &gm.ListBasePen[static_cast<size_t>(i)];
+}
+}  // namespace
+
+glm::vec2 PointerWorld() {
+  const glm::vec2 s = engine::input().pointer_position();
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return s;
+  const glm::vec3 w = cam->screen_to_world_point({s.x, s.y, 0.0f});
+  return {w.x, w.y};
+}
+
+void DrawOrDeleteTools::SetContro() {
+  LevelManager* level = LevelManager::Current();
+  if (!level) return;
+  if (level->typeLevel == TypeLevel::Draw) {
+    if (engine::GameObject* pen = Pen.get())
+      if (auto* sprite = pen->get_component<engine::SpriteRenderer>())
+        if (const BasePen* p = SelectedPen()) sprite->sprite = p->sprPen;
+  } else if (level->typeLevel == TypeLevel::Delete) {
+    fingerPositions = {};
+  }
+}
+
+void DrawOrDeleteTools::update() {
+  engine::Engine& e = engine::Engine::current();
+  const engine::Input& in = e.input();
+  selBtn = e.ui().current_selected();
+  GamePlayManager* gpm = GamePlayManager::Existing();
+  if (gpm && gpm->showTut) return;
+  LevelManager* level = LevelManager::Current();
+  if (!level) return;
+  const TypeLevel type = level->typeLevel;
+
+  if (type == TypeLevel::Delete) {
+    if (in.pointer_down()) {
+      mousePos = in.pointer_position();
+      const glm::vec2 p = PointerWorld();
+      objPos = p;
+      if (engine::GameObject* tmpl = eraserFollow.get()) {
+        engine::GameObject* eraser = engine::instantiate(*tmpl, {p, 0.0f}, glm::quat(1, 0, 0, 0));
+        eraser->set_active(true);
+        temp = eraser->get_component<EraserFollow>();
+        if (EraserFollow* t = temp.get()) t->target = postMouse.get();
+      }
+    }
+    if (in.pointer_held()) {
+      mousePos = in.pointer_position();
+      const glm::vec2 p = PointerWorld();
+      objPos = p;
+      if (engine::GameObject* follower = postMouse.get()) follower->transform().set_position({p, 0.0f});
+    }
+  } else if (type == TypeLevel::Draw) {
+    if (in.pointer_down()) CreateLine();
+    engine::GameObject* sel = selBtn.get();
+    if (in.pointer_held() && (!sel || sel->layer != engine::kUILayer)) {
+      const glm::vec2 p = PointerWorld();
+      if (!fingerPositions.empty() && glm::distance(p, fingerPositions.back()) > kPointSpacing) UpdateLine(p);
+      if (engine::GameObject* pen = Pen.get()) pen->transform().set_position({p, 0.0f});
+    }
+  }
+
+  if (in.pointer_up()) {
+    if (type != TypeLevel::Draw) {
+      if (EraserFollow* t = temp.get()) engine::destroy(&t->game_object());
+      temp.reset();
+    } else {
+      if (engine::GameObject* line = currentLine.get()) engine::destroy(line);
+      if (engine::GameObject* pen = Pen.get()) pen->set_active(false);
+    }
+  }
+}
+
+void DrawOrDeleteTools::CreateLine() {
+  engine::GameObject* tmpl = lineTemplate.get();
+  if (!tmpl) return;
+  engine::GameObject* line = engine::instantiate(*tmpl, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  line->set_active(true);
+  currentLine = line;
+  lineRenderer = line->get_component<engine::LineRenderer>();
+  edgeCollider = line->get_component<engine::EdgeCollider2D>();
+  if (engine::LineRenderer* lr = lineRenderer.get())
+    if (const BasePen* pen = SelectedPen()) lr->color_gradient = pen->color;
+  const glm::vec2 p = PointerWorld();
+  fingerPositions.clear();
+  fingerPositions.push_back(p);
+  fingerPositions.push_back(p);
+  if (engine::LineRenderer* lr = lineRenderer.get()) {
+    if (lr->position_count() < 2) lr->set_position_count(2);
+    lr->set_position(0, {fingerPositions[0], 0.0f});
+    lr->set_position(1, {fingerPositions[1], 0.0f});
+  }
+  if (engine::EdgeCollider2D* ec = edgeCollider.get()) ec->set_points(fingerPositions);
+  if (engine::GameObject* pen = Pen.get()) {
+    pen->set_active(true);
+    pen->transform().set_position({p, 0.0f});
+  }
+}
+
+void DrawOrDeleteTools::UpdateLine(glm::vec2 newFingerPos) {
+  fingerPositions.push_back(newFingerPos);
+  if (engine::LineRenderer* lr = lineRenderer.get()) {
+    lr->set_position_count(lr->position_count() + 1);
+    lr->set_position(lr->position_count() - 1, {newFingerPos, 0.0f});
+  }
+  if (engine::EdgeCollider2D* ec = edgeCollider.get()) ec->set_points(fingerPositions);
+}
+
+}  // namespace puzzle

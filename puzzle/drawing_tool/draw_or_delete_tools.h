@@ -1,0 +1,45 @@
+// DrawOrDeleteTools: turns the finger on the board into what the level judges.
+// In a Draw level a press starts a line (tagged "line") that grows every 0.1
+// world units while the finger is held, with the pen picture following; the
+// release destroys it. In a Delete level a press makes an eraser that trails
+// the finger and rubs; the release destroys it and its marks. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/physics2d.h"
+#include "engine/render.h"
+#include "puzzle/drawing_tool/eraser_follow.h"
+
+namespace puzzle {
+
+class DrawOrDeleteTools : public engine::Behaviour<DrawOrDeleteTools> {
+ public:
+  engine::Ref<engine::GameObject> selBtn;        // the selected interface element this frame
+  engine::Ref<engine::GameObject> postMouse;     // follower under the finger (Delete levels)
+  engine::Ref<engine::GameObject> eraserFollow;  // eraser template (carries EraserFollow)
+  engine::Ref<EraserFollow> temp;                // the eraser of the current stroke
+  glm::vec2 mousePos{0.0f};                      // screen pixels
+  glm::vec2 objPos{0.0f};                        // world units
+  engine::Ref<engine::GameObject> lineTemplate;  // line renderer + edge collider, tagged "line"
+  engine::Ref<engine::GameObject> currentLine;
+  engine::Ref<engine::LineRenderer> lineRenderer;
+  std::vector<glm::vec2> fingerPositions;        // world units
+  engine::Ref<engine::EdgeCollider2D> edgeCollider;
+  engine::Ref<engine::GameObject> Pen;           // pen picture (Draw levels)
+
+  // Prepares the tool for the level just created.
+  void SetContro();
+  void update() override;
+  void CreateLine();
+  void UpdateLine(glm::vec2 newFingerPos);
+
+  // Smallest distance in world units between two points of a line.
+  static constexpr float kPointSpacing = 0.1f;
+};
+
+// The pointer's position in world units (main camera, depth 0), z dropped.
+glm::vec2 PointerWorld();
+
+}  // namespace puzzle

@@ -1,0 +1,619 @@
+#include "puzzle/level_flow/game_play_manager.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/tween.h"
+#include "framework/popups/animation_popup.h"
+#include "game/trace.h"
+#include "progress/game_manager/game_manager.h"
+#include "progress/game_manager/ui_setting_controller.h"
+#include "progress/gems_rewards/item_ads_gem.h"
+#include "progress/gems_rewards/item_fly.h"
+#include "progress/pens_erasers/shop_items.h"
+#include "progress/user_data/user_data_manager.h"
+#include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/level_flow/escape_manager.h"
+#include "puzzle/level_flow/pulse_animation.h"
+#include "puzzle/level_goals/level_asset.h"
+#include "puzzle/level_goals/level_manager.h"
+#include "services/ads/ads_manager.h"
+#include "services/remote_config/remote_config_control.h"
+
+namespace puzzle {
+
+namespace {
+
+UserData& Record() { return UserDataManager::Instance().GetService(); }
+
+void ButtonSound() { GameManager::Instance().PLaySoundButton(); }
+
+void SetActive(const engine::Ref<engine::GameObject>& g, bool on) {
+  if (engine::GameObject* o = g.get()) o->set_active(on);
+}
+
+bool IsShown(const engine::Ref<engine::GameObject>& g) {
+  engine::GameObject* o = g.get();
+  return o && o->active_self();
+}
+
+// The two remote tunables of the level set-up; their defaults when no
+// remote configuration component is loaded.
+struct RemoteLevels {
+  int level_turn_on_wifi = 200;
+  int level_imposter = 0;
+};
+RemoteLevels Remote() {
+  RemoteLevels r;
+  if (services::RemoteConfigControl* rc = services::RemoteConfigControl::instance()) {
+    r.level_turn_on_wifi = rc->level_turn_on_wifi;
+    r.level_imposter = rc->level_imposter;
+  }
+  return r;
+}
+
+void Save(const char* after) {
+  UserDataManager::Instance().Save();
+  game::Trace::Event("record_saved", {{"after", after}});
+}
+
+framework::AnimationPopup& Popups() { return *framework::AnimationPopup::Instance(); }
+
+}  // namespace
+
+void GamePlayManager::awake() {
+  Register(this);
+  listPool.clear();
+}
+
+void GamePlayManager::start() {
+  SetupLevel();
+  SetupUILevel();
+}
+
+void GamePlayManager::SetPopup(CurrentPopup popup) { EscapeManager::Instance()->ChangeCurrentPopup(popup); }
+
+void GamePlayManager::Shown(const GO& g, bool on, const char* popup_name) {
+  engine::GameObject* o = g.get();
+  if (!o) return;
+  const bool was = o->active_self();
+  o->set_active(on);
+  if (popup_name && was != on) game::Trace::Event("popup", {{"name", popup_name}, {"open", on}});
+}
+
+// ---- level set-up ----
+
+void GamePlayManager::SetupLevel() {
+  UserData& d = Record();
+  GameManager& gm = GameManager::Instance();
+  currentLevel = d.Level_Last_Play;
+  if (currentLevel > gm.maxLevel) currentLevel = gm.maxLevel;
+  // A damaged record must not send the screen to a level before the first.
+  if (currentLevel < 1) currentLevel = 1;
+  if (engine::UIText* t = textLevel.get()) t->text = "LEVEL " + std::to_string(currentLevel);
+  if (PulseAnimation* p = animHint.get()) p->Stop();
+  SetActive(btnNext, false);
+  SetActive(btnX2Gem, false);
+  SetActive(fxWin, false);
+  SetActive(iconSuccess, false);
+  if (engine::GameObject* parent = parentLevel.get()) {
+    for (int i = 0; i < parent->transform().child_count(); ++i)
+      if (engine::Transform* c = parent->transform().child(i)) engine::destroy(&c->game_object());
+  }
+  currentAsset_.clear();
+
+  const RemoteLevels remote = Remote();
+  if (remote.level_turn_on_wifi != 0 && currentLevel >= remote.level_turn_on_wifi &&
+      !engine::app().internet_reachable()) {
+    Shown(popupNotIternet, true, "no_internet");
+    game::Trace::Event("level_setup", {{"level", currentLevel}, {"asset", ""}, {"gated", "no_internet"}});
+    return;
+  }
+
+  std::string asset;
+  engine::GameObject* tmpl = nullptr;
+  if (remote.level_imposter != 0 && currentLevel <= remote.level_imposter) {
+    asset = "LevelImposter/Level" + std::to_string(currentLevel);
+    tmpl = LoadLevelAsset(asset);
+  } else {
+    asset = LevelAssetPath(currentLevel);
+    tmpl = LoadLevelAsset(asset);
+    LevelManager* data = tmpl ? tmpl->get_component<LevelManager>() : nullptr;
+    if (engine::UIText* t = textContent.get()) t->text = data ? data->Description : std::string();
+    if (data) {
+      const glm::vec4 opaque(1.0f), dark(0.0f, 0.0f, 0.0f, 99.0f / 255.0f);
+      engine::UIImage* pen = penImg.get();
+      engine::UIImage* eraser = eraserImg.get();
+      if (data->typeLevel == TypeLevel::Draw) {
+        if (pen) pen->color = opaque;
+        if (eraser) eraser->color = dark;
+      } else if (data->typeLevel == TypeLevel::Delete) {
+        if (pen) pen->color = dark;
+        if (eraser) eraser->color = opaque;
+      }
+    }
+  }
+  if (tmpl) {
+    engine::GameObject* level = engine::instantiate(*tmpl, parentLevel.get());
+    const float s = gm.ratioScale;
+    level->transform().set_local_scale({s, s, 1.0f});
+    currentAsset_ = asset;
+    if (DrawOrDeleteTools* tool = drawOrDeleteTools.get()) tool->SetContro();
+    LevelManager* lm = level->get_component<LevelManager>();
+    game::Trace::Event("level_setup", {{"level", currentLevel},
+                                       {"asset", asset},
+                                       {"type", lm ? std::string(ToString(lm->typeLevel)) : std::string("none")}});
+  } else {
+    game::Trace::Event("level_setup", {{"level", currentLevel}, {"asset", asset}, {"loaded", false}});
+  }
+  Watch_Hint = false;
+}
+
+void GamePlayManager::SetupUILevel() {
+  show_win = false;
+  SetActive(tutorial, false);
+  SetActive(HandTutlevel2, false);
+  timeInPlayLevel = 0;
+  if (ticker_) stop_routine(ticker_);
+  ticker_ = start_routine([](GamePlayManager* self) -> engine::Routine {
+    while (true) {
+      co_await engine::wait_seconds(1.0f);
+      self->timeInPlayLevel += 1;
+      if (self->timeInPlayLevel >= 3) break;
+    }
+    self->ticker_ = 0;
+    if (services::AdsManager::instance().CheckAdsReward() && !self->show_win)
+      if (PulseAnimation* p = self->animHint.get()) p->Play();
+  }(this));
+  SetActive(btnHint, true);
+  const int gems = Record().Gem;
+  if (engine::UIText* t = txtGem.get()) t->text = std::to_string(gems);
+  if (gems >= 100) SetActive(notiRed, true);
+}
+
+// ---- winning and moving on ----
+
+void GamePlayManager::WinLevel(float timeDelay) {
+  show_win = true;
+  GameManager::Instance().PlaySoundWin();
+  SetActive(tutorial, false);
+  SetActive(fxWin, true);
+  SetActive(btnHint, false);
+  if (PulseAnimation* p = animHint.get()) p->Stop();
+  if (engine::GameObject* icon = iconSuccess.get()) {
+    LevelManager* lm = LevelManager::Current();
+    if (lm && lm->iconSuccess) {
+      icon->transform().set_position(lm->iconSuccess->transform().position());
+      icon->set_active(true);
+      const glm::vec3 rest = icon->transform().local_scale();
+      icon->transform().set_local_scale(rest * 0.2f);
+      engine::tween::scale(*icon, rest, 0.35f).set_ease(engine::Ease::OutBack);
+    }
+  }
+  invoke("ShowButtonNext", timeDelay, [this] { ShowButtonNext(); });
+  UserData& d = Record();
+  game::Trace::Event("level_won", {{"level", currentLevel}, {"asset", currentAsset_}});
+  engine::log_info(engine::cat("Level ", currentLevel, " won"));
+  if (currentLevel >= d.Level_Unlock) {
+    d.Level_Unlock = currentLevel + 1;
+    Save("first_win");
+  }
+  if (std::find(Level_Rate.begin(), Level_Rate.end(), currentLevel) != Level_Rate.end() && d.StarRateGame <= 4)
+    ShowPopRateUs();
+  if (currentLevel == 90 && engine::prefs().get_int("Feature_selected_Completed_Level_90", 0) == 0)
+    engine::prefs().set_int("Feature_selected_Completed_Level_90", 1);
+}
+
+void GamePlayManager::ShowButtonNext() {
+  SetActive(btnNext, true);
+  if (services::AdsManager::instance().CheckAdsReward()) SetActive(btnX2Gem, true);
+}
+
+void GamePlayManager::ShowComingSoon() {
+  SetActive(commingSoon, true);
+  invoke("HideComingSoon", 3.0f, [this] { SetActive(commingSoon, false); });
+}
+
+void GamePlayManager::TakeNextLevel(int gems, const char* how) {
+  UserData& d = Record();
+  d.Level_Last_Play += 1;
+  const int old = d.Gem;
+  d.Gem += gems;
+  game::Trace::Event(how, {{"from", currentLevel}, {"to", d.Level_Last_Play}, {"gems", gems}});
+  if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
+  if (engine::GameObject* next = btnNext.get()) CreatFlyGem(ItemFly::UIPoint(*next));
+  SetupLevel();
+  SetupUILevel();
+  Save(how);
+}
+
+void GamePlayManager::ClickButtonNext() {
+  ButtonSound();
+  if (currentLevel < GameManager::Instance().maxLevel) {
+    engine::Ref<GamePlayManager> self(this);
+    services::AdsManager::instance().ShowAdUnit(
+        [self] {
+          if (GamePlayManager* me = self.get()) me->TakeNextLevel(10, "next");
+        },
+        "next_level", false);
+  } else {
+    ShowComingSoon();
+  }
+}
+
+void GamePlayManager::ClickX2Gem() {
+  ButtonSound();
+  engine::Ref<GamePlayManager> self(this);
+  services::AdsManager::instance().ShowRewardVideo(
+      [self] {
+        GamePlayManager* me = self.get();
+        if (!me) return;
+        if (me->currentLevel < GameManager::Instance().maxLevel) {
+          me->TakeNextLevel(20, "doubled_reward");
+        } else {
+          me->ShowComingSoon();
+        }
+      },
+      "ads_x2_gem");
+}
+
+// ---- hints and tutorial ----
+
+void GamePlayManager::ClickButtonHint() {
+  ButtonSound();
+  engine::Ref<GamePlayManager> self(this);
+  services::AdsManager::instance().ShowRewardVideo(
+      [self] {
+        if (GamePlayManager* me = self.get()) {
+          me->ShowHintSuccess();
+          me->Watch_Hint = true;
+        }
+      },
+      "ads_hint");
+}
+
+void GamePlayManager::ShowHintSuccess() {
+  SetActive(btnHint, false);
+  if (LevelManager* lm = LevelManager::Current()) lm->ShowHint();
+}
+
+bool GamePlayManager::CheckShowTutorial() {
+  UserData& d = Record();
+  bool* flag = nullptr;
+  if (currentLevel == 1 && !d.End_Tut_Level1) flag = &d.End_Tut_Level1;
+  if (currentLevel == 2 && !d.End_Tut_Level2) flag = &d.End_Tut_Level2;
+  if (currentLevel == 3 && !d.End_Tut_Level3) flag = &d.End_Tut_Level3;
+  if (!flag) return false;
+  *flag = true;
+  invoke("ShowHintSuccess", 0.1f, [this] { ShowHintSuccess(); });
+  if (currentLevel == 1) SetActive(tutorial, true);
+  return true;
+}
+
+// ---- pens and erasers ----
+
+void GamePlayManager::ChangePen(int index) {
+  GameManager& gm = GameManager::Instance();
+  if (index < 0 || index >= static_cast<int>(gm.ListBasePen.size())) return;
+  const BasePen& pen = gm.ListBasePen[static_cast<size_t>(index)];
+  if (engine::GameObject* g = sprPen.get())
+    if (auto* img = g->get_component<engine::UIImage>()) {
+      img->sprite = pen.sprPen;
+      img->color = pen.color.evaluate(0.5f);
+    }
+}
+
+void GamePlayManager::ChangeEraser(int index) {
+  GameManager& gm = GameManager::Instance();
+  if (index < 0 || index >= static_cast<int>(gm.ListBaseEraser.size())) return;
+  if (engine::GameObject* g = sprEraser.get())
+    if (auto* img = g->get_component<engine::UIImage>()) img->sprite = gm.ListBaseEraser[static_cast<size_t>(index)].sprEraser;
+}
+
+// ---- panels ----
+
+void GamePlayManager::ClickButtonSelectLevel() {
+  ButtonSound();
+  SetPopup(CurrentPopup::SelectLevel);
+  Shown(levelController, true, "level_list");
+}
+
+void GamePlayManager::ClickButtonCloseSelectLevel() {
+  ButtonSound();
+  SetPopup(CurrentPopup::None);
+  Shown(levelController, false, "level_list");
+}
+
+void GamePlayManager::ClickLevel(int level) {
+  if (level > Record().Level_Unlock) return;  // locked: silently ignored
+  ButtonSound();
+  engine::Ref<GamePlayManager> self(this);
+  services::AdsManager::instance().ShowAdUnit(
+      [self, level] {
+        GamePlayManager* me = self.get();
+        if (!me) return;
+        Record().Level_Last_Play = level;
+        game::Trace::Event("level_picked", {{"level", level}});
+        me->ClickButtonCloseSelectLevel();
+        me->SetupLevel();
+        me->SetupUILevel();
+      },
+      "select_level", false);
+}
+
+void GamePlayManager::ClickShopPen() {
+  ButtonSound();
+  SetActive(notiRed, false);
+  if (engine::UIImage* p = penImg.get()) p->game_object().set_active(false);
+  if (engine::UIImage* e = eraserImg.get()) e->game_object().set_active(false);
+  SetPopup(CurrentPopup::PopupSelectPen);
+  if (UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), true, "pen_shop");
+}
+
+void GamePlayManager::CloseShopPen() {
+  ButtonSound();
+  SetPopup(CurrentPopup::None);
+  if (UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), false, "pen_shop");
+  // However the shop closes (its button or the back key), the indicators come back.
+  EnableTypeLevel();
+}
+
+void GamePlayManager::ClickShopEraser() {
+  ButtonSound();
+  SetActive(notiRed, false);
+  if (engine::UIImage* p = penImg.get()) p->game_object().set_active(false);
+  if (engine::UIImage* e = eraserImg.get()) e->game_object().set_active(false);
+  SetPopup(CurrentPopup::PopupSelectEraser);
+  if (UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), true, "eraser_shop");
+}
+
+void GamePlayManager::CloseShopEraser() {
+  ButtonSound();
+  SetPopup(CurrentPopup::None);
+  if (UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), false, "eraser_shop");
+  EnableTypeLevel();
+}
+
+void GamePlayManager::EnableTypeLevel() {
+  if (engine::UIImage* p = penImg.get()) p->game_object().set_active(true);
+  if (engine::UIImage* e = eraserImg.get()) e->game_object().set_active(true);
+}
+
+void GamePlayManager::ClickButtonSetting() {
+  ButtonSound();
+  SetPopup(CurrentPopup::Setting);
+  if (UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), true, "settings");
+}
+
+void GamePlayManager::ClickButtonCloseSetting() {
+  ButtonSound();
+  bool pen_shop = false;
+  if (UIPenColtroller* c = penController.get()) pen_shop = c->game_object().active_self();
+  if (IsShown(levelController)) {
+    SetPopup(CurrentPopup::SelectLevel);
+  } else if (pen_shop) {
+    SetPopup(CurrentPopup::PopupSelectPen);
+  } else {
+    SetPopup(CurrentPopup::None);
+  }
+  if (UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), false, "settings");
+}
+
+void GamePlayManager::ClickNoInernet() {
+  Shown(popupNotIternet, false, "no_internet");
+  ClickButtonSelectLevel();
+}
+
+// ---- rate request ----
+
+void GamePlayManager::ShowPopRateUs() {
+  SetPopup(CurrentPopup::PopupRate);
+  closeRate = false;
+  Shown(popupRate, true, "rate");
+  if (engine::GameObject* panel = contentPopRate.get()) Popups().ShowPopup(*panel, framework::TypePopup::Scale, 0.25f);
+  SetActive(Rate, true);
+  SetActive(Rate_success, false);
+  for (auto& star : _Star)
+    if (engine::UIImage* img = star.get()) {
+      img->sprite = starOff.sprite;
+      img->color = starOff.color;
+    }
+}
+
+void GamePlayManager::Rate_Star(int index) {
+  ButtonSound();
+  Record().StarRateGame = index;
+  for (size_t i = 0; i < _Star.size(); ++i)
+    if (engine::UIImage* img = _Star[i].get()) {
+      const SpriteLook& look = static_cast<int>(i) < index ? starOn : starOff;
+      img->sprite = look.sprite;
+      img->color = look.color;
+    }
+  if (index > 4) {
+    const std::string url = engine::settings().get_string("store.page_prefix", "https://store.example/apps/details?id=") +
+                            engine::settings().get_string("app.package_id", "studio.inkride.game");
+    engine::app().open_url(url);
+  }
+  invoke("RateThanks", 1.0f, [this] {
+    SetActive(Rate, false);
+    SetActive(Rate_success, true);
+    invoke("RateClose", 0.5f, [this] {
+      if (!closeRate) ClosePopRate();
+    });
+  });
+}
+
+void GamePlayManager::ClosePopRate() {
+  ButtonSound();
+  SetPopup(CurrentPopup::None);
+  closeRate = true;
+  if (engine::GameObject* panel = contentPopRate.get()) Popups().HidePopup(*panel, framework::TypePopup::Scale, 0.25f);
+  invoke("HideRate", 0.3f, [this] { Shown(popupRate, false, "rate"); });
+}
+
+// ---- quit request ----
+
+void GamePlayManager::OpenPopupQuit() {
+  if (IsShown(popupQuit)) return;
+  Shown(popupQuit, true, "quit");
+  if (engine::GameObject* panel = contentPopQuit.get()) Popups().ShowPopup(*panel, framework::TypePopup::Scale, 0.25f);
+}
+
+void GamePlayManager::ClosePopupQuit() {
+  ButtonSound();
+  if (engine::GameObject* panel = contentPopQuit.get()) Popups().HidePopup(*panel, framework::TypePopup::Scale, 0.25f);
+  invoke("HideQuit", 0.25f, [this] { Shown(popupQuit, false, "quit"); });
+}
+
+void GamePlayManager::QuitGame() {
+  ButtonSound();
+  engine::app().quit();
+}
+
+// ---- free gems ----
+
+void GamePlayManager::RefreshFreeGemSlots() {
+  for (size_t i = 0; i < listItemAdsGems.size() && i < 7; ++i)
+    if (itemAdsGem* slot = listItemAdsGems[i].get()) slot->Init();
+}
+
+void GamePlayManager::ShowFreeGem() {
+  SetPopup(CurrentPopup::PopupFreeGem);
+  Shown(popupFreeGem, true, "free_gem");
+  RefreshFreeGemSlots();
+}
+
+void GamePlayManager::OpenFreeGem() {
+  SetPopup(CurrentPopup::PopupFreeGem);
+  RefreshFreeGemSlots();
+  Shown(popupFreeGem, true, "free_gem");
+}
+
+void GamePlayManager::CloseFreeGem() {
+  // The back key must not stay on a popup that is gone.
+  if (EscapeManager* esc = EscapeManager::Existing(); esc && esc->currentPopup == CurrentPopup::PopupFreeGem)
+    SetPopup(CurrentPopup::None);
+  Shown(popupFreeGem, false, "free_gem");
+}
+
+void GamePlayManager::GrantFreeGem(bool fromButton) {
+  UserData& d = Record();
+  const int k = d.Count_Ads_Gem;
+  if (fromButton) Shown(popupFreeGem, true, "free_gem");
+  // With all seven slots taken (7) the reward is the last slot's.
+  const int slot_index = std::clamp(k, 0, 6);
+  itemAdsGem* slot = slot_index < static_cast<int>(listItemAdsGems.size())
+                         ? listItemAdsGems[static_cast<size_t>(slot_index)].get()
+                         : nullptr;
+  const int old = d.Gem;
+  d.Gem += slot ? slot->countGem : 0;
+  if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
+  if (slot)
+    if (engine::GameObject* icon = slot->imgIconGem.get()) CreatFlyGem(ItemFly::UIPoint(*icon));
+  if (fromButton) {
+    d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
+  } else {
+    d.Count_Ads_Gem = k < 6 ? k + 1 : 0;
+  }
+  RefreshFreeGemSlots();
+  if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0)
+    engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);
+  if (!fromButton) Save("free_gem");
+}
+
+void GamePlayManager::ViewAdsFreeGem() {
+  engine::Ref<GamePlayManager> self(this);
+  services::AdsManager::instance().ShowRewardVideo(
+      [self] {
+        if (GamePlayManager* me = self.get()) me->GrantFreeGem(false);
+      },
+      "ads_free_gem");
+}
+
+void GamePlayManager::ClickBtnFreeGem() {
+  engine::Ref<GamePlayManager> self(this);
+  services::AdsManager::instance().ShowRewardVideo(
+      [self] {
+        if (GamePlayManager* me = self.get()) me->GrantFreeGem(true);
+      },
+      "ads_free_gem");
+}
+
+// ---- social page ----
+
+bool GamePlayManager::checkPackageAppIsPresent(const std::string& package) {
+  // The desktop has no installed-package list; the setting names what a
+  // platform port reports as installed (comma separated).
+  const std::string installed = engine::settings().get_string("social.installed_packages", "");
+  size_t start = 0;
+  while (start <= installed.size()) {
+    const size_t comma = installed.find(',', start);
+    const std::string item = installed.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!item.empty() && item == package) return true;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return false;
+}
+
+void GamePlayManager::LikeFanPage() {
+  engine::Settings& s = engine::settings();
+  const std::string package = s.get_string("social.app_package", "social.app");
+  const std::string url = checkPackageAppIsPresent(package)
+                              ? s.get_string("social.page_app_url", "https://social.example/app/inkride")
+                              : s.get_string("social.page_url", "https://social.example/inkride");
+  engine::app().open_url(url);
+}
+
+// ---- flying gems, pool, counting label ----
+
+void GamePlayManager::CreatFlyGem(glm::vec3 StartPos) {
+  engine::GameObject* target = btnGem.get();
+  const glm::vec3 end = target ? ItemFly::UIPoint(*target) : StartPos;
+  for (int i = 0; i < 6; ++i) CreateItemFly(StartPos, end, false, glm::vec3(0.0f));
+}
+
+void GamePlayManager::CreateItemFly(glm::vec3 trs1, glm::vec3 trs2, bool iswait, glm::vec3 sc) {
+  ItemFly* tmpl = GemFly.get();
+  if (!tmpl) return;
+  engine::GameObject* obj = Pool(tmpl->game_object(), game_object());
+  if (sc == glm::vec3(0.0f)) sc = glm::vec3(0.7f);
+  if (ItemFly* item = obj->get_component<ItemFly>()) item->Init(trs1, trs2, iswait, sc);
+}
+
+engine::GameObject* GamePlayManager::Pool(const engine::GameObject& obj, engine::GameObject& trs) {
+  auto it = listPool.find(obj.name);
+  if (it != listPool.end()) {
+    auto& list = it->second;
+    while (!list.empty()) {
+      engine::GameObject* g = list.front().get();
+      list.erase(list.begin());
+      if (!g) continue;  // destroyed while idle
+      g->transform().set_parent(&trs, false);
+      g->set_active(true);
+      return g;
+    }
+  }
+  engine::GameObject* g = engine::instantiate(obj, &trs);
+  g->name = obj.name;
+  g->set_active(true);
+  return g;
+}
+
+void GamePlayManager::DePool(engine::GameObject& obj) {
+  if (!obj.active_self()) return;
+  listPool[obj.name].push_back(&obj);
+  obj.set_active(false);
+}
+
+void GamePlayManager::AnimateNum(int currentNum, int increment, engine::UIText& text, float time) {
+  engine::GameObject& g = text.game_object();
+  engine::tween::cancel(g);
+  engine::Ref<engine::UIText> label(&text);
+  text.text = std::to_string(currentNum);
+  engine::tween::value(g, static_cast<float>(currentNum), static_cast<float>(increment), time, [label](float v) {
+    if (engine::UIText* t = label.get()) t->text = std::to_string(static_cast<int>(v));
+  }).set_ease(engine::Ease::Linear);
+}
+
+}  // namespace puzzle

@@ -1,0 +1,155 @@
+#include "puzzle/level_goals/level_manager.h"
+
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "game/trace.h"
+#include "progress/game_manager/game_manager.h"
+#include "progress/user_data/user_data_manager.h"
+#include "puzzle/level_flow/game_play_manager.h"
+#include "puzzle/level_goals/hint_point_template.h"
+#include "puzzle/level_goals/point.h"
+#include "puzzle/skeleton_anim/smart_anim.h"
+
+namespace puzzle {
+
+namespace {
+void SetActive(const engine::Ref<engine::GameObject>& g, bool on) {
+  if (engine::GameObject* o = g.get()) o->set_active(on);
+}
+
+// The picture component of a level picture (on the object or its children).
+engine::VectorPicture* PictureOf(const engine::Ref<engine::GameObject>& g) {
+  engine::GameObject* o = g.get();
+  return o ? o->get_component_in_children<engine::VectorPicture>(true) : nullptr;
+}
+}  // namespace
+
+void LevelManager::awake() { Register(this); }
+
+void LevelManager::start() {
+  engine::GameObject* hint_node = hint.get();
+  if (hint_node && hint_node->transform().child_count() > 0) {
+    GamePlayManager* gpm = GamePlayManager::Existing();
+    engine::GameObject* hint_template = gpm ? gpm->hintObject.get() : nullptr;
+    if (!hint_template) hint_template = HintPointTemplate();
+    engine::GameObject* parent = hintInstan.get();
+    const int n = hint_node->transform().child_count();
+    for (int i = 0; i < n; ++i) {
+      engine::Transform* child = hint_node->transform().child(i);
+      if (!child) continue;
+      const glm::vec3 p = child->position();
+      engine::GameObject* copy = engine::instantiate(*hint_template, p, glm::quat(1, 0, 0, 0), parent);
+      copy->transform().set_position(p);  // the parent's scale must not move it
+      if (auto* sprite = copy->get_component<engine::SpriteRenderer>()) sprite->set_enabled(false);
+      listHint.push_back(copy);
+      child->game_object().set_active(false);
+      if (listHint.size() == 1) {
+        posX_left = posX_right = p.x;
+        posY_bottom = posY_top = p.y;
+      } else {
+        posX_right = std::max(posX_right, p.x);
+        posX_left = std::min(posX_left, p.x);
+        posY_top = std::max(posY_top, p.y);
+        posY_bottom = std::min(posY_bottom, p.y);
+      }
+    }
+    if (listWall.size() >= 4) {
+      const glm::vec3 where[4] = {{posX_left - distance, 0, 0},
+                                  {posX_right + distance, 0, 0},
+                                  {0, posY_bottom - distance, 0},
+                                  {0, posY_top + distance, 0}};
+      for (int i = 0; i < 4; ++i)
+        if (engine::GameObject* w = listWall[static_cast<size_t>(i)].get()) w->transform().set_position(where[i]);
+    } else {
+      engine::log_error(engine::cat("Level ", game_object().name, " has ", listWall.size(),
+                                    " walls; four are needed to fence its points in"));
+    }
+  }
+  if (typeLevel == TypeLevel::Delete) {
+    SetActive(success, true);
+    SetActive(first, true);
+  } else {
+    SetActive(success, false);
+    SetActive(first, true);
+  }
+  SetActive(anim, false);
+  SetActive(iconSuccess, false);
+  presentcount = 0;
+  totalpoint = static_cast<int>(listHint.size());
+  if (GamePlayManager* gpm = GamePlayManager::Existing()) gpm->CheckShowTutorial();
+}
+
+void LevelManager::update() {
+  if (engine::input().pointer_up()) Judge();
+}
+
+void LevelManager::Judge() {
+  const int passed = presentcount;
+  const bool wall = collisionWall;
+  const bool was_won = isWin;
+  const bool wins = presentcount >= totalpoint && !collisionWall && !isWin;
+  if (!was_won) {
+    game::Trace::Event("stroke_judged", {{"level", game_object().name},
+                                         {"passed", passed},
+                                         {"total", totalpoint},
+                                         {"wall", wall},
+                                         {"result", wins ? "win" : "fail"}});
+  }
+  if (wins) {
+    isWin = true;
+    ShowSuccess();
+    return;
+  }
+  ResetStroke();
+}
+
+void LevelManager::ResetStroke() {
+  presentcount = 0;
+  collisionWall = false;
+  for (auto& h : listHint)
+    if (engine::GameObject* g = h.get())
+      if (Point* p = g->get_component<Point>()) p->isDone = false;
+}
+
+void LevelManager::SuccessPoint() { ++presentcount; }
+
+void LevelManager::CollisionWall() { collisionWall = true; }
+
+void LevelManager::ShowSuccess() {
+  GameManager::Instance().PlaySoundAchieved();
+  if (UserDataManager::Instance().GetService().VibrationEnabled) engine::app().vibrate();
+  SetActive(hintInstan, false);
+  if (typeLevel == TypeLevel::Delete) {
+    // The pictures stop reacting to the rub marks; the animation shows the result.
+    SetActive(success, false);
+    SetActive(first, false);
+  } else {
+    SetActive(success, false);
+    SetActive(first, false);
+    if (engine::VectorPicture* s = PictureOf(success)) s->set_enabled(true);
+    if (engine::VectorPicture* f = PictureOf(first)) f->set_enabled(false);
+  }
+  SetActive(anim, true);
+  if (engine::GameObject* a = anim.get())
+    if (SmartAnim* smart = a->get_component<SmartAnim>()) smart->CheckAndSetUp();
+  Win();
+}
+
+void LevelManager::Win() {
+  start_routine([]() -> engine::Routine {
+    co_await engine::wait_seconds(0.2f);
+    if (GamePlayManager* gpm = GamePlayManager::Existing()) gpm->WinLevel(1.0f);
+  }());
+}
+
+void LevelManager::ShowHint() {
+  const int n = static_cast<int>(listHint.size());
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject* g = listHint[static_cast<size_t>(i)].get();
+    if (!g) continue;
+    if (auto* sprite = g->get_component<engine::SpriteRenderer>()) sprite->set_enabled(true);
+    if (Point* p = g->get_component<Point>()) p->CallAnim(static_cast<float>(i) * 0.25f, static_cast<float>(n) * 0.25f);
+  }
+}
+
+}  // namespace puzzle

@@ -1,0 +1,56 @@
+// LevelManager: the root component of a level asset. It lays out the hint
+// points and the four walls when the level starts, counts the points the
+// current stroke passes, judges the stroke when the finger goes up and plays
+// the success presentation. The level on screen is the one instance that the
+// level flow and the drawing tool address. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "framework/singletons/singleton.h"
+#include "puzzle/level_goals/type_level.h"
+
+namespace puzzle {
+
+class LevelManager : public engine::Behaviour<LevelManager>, public framework::Singleton<LevelManager> {
+ public:
+  engine::Ref<engine::GameObject> hint;        // children: the design points, in path order
+  engine::Ref<engine::GameObject> hintInstan;  // parent of the hint points made at start
+  engine::Ref<engine::GameObject> first;       // the picture while unsolved
+  engine::Ref<engine::GameObject> success;     // the solved picture (shown from the start in Delete levels)
+  std::string Description;                     // the task text
+  std::vector<engine::Ref<engine::GameObject>> listHint;  // hint points made at start, path order
+  std::vector<engine::Ref<engine::GameObject>> listWall;  // left, right, bottom, top
+  engine::Ref<engine::GameObject> iconSuccess;  // anchor of the level flow's success icon
+  TypeLevel typeLevel = TypeLevel::Draw;
+  bool isSpecialLv = false;  // not used
+  int totalpoint = 0;
+  int presentcount = 0;
+  engine::Ref<engine::GameObject> anim;  // success animation (SmartAnim)
+  bool collisionWall = false;
+  bool isWin = false;
+  float distance = 1.8f;  // world units between the outermost points and the walls
+  float posX_left = 0, posX_right = 0, posY_bottom = 0, posY_top = 0;  // world units
+
+  // The level on screen, or nullptr (no search, no creation).
+  static LevelManager* Current() { return Existing(); }
+
+  void awake() override;
+  void start() override;
+  void update() override;
+
+  void ShowHint();
+  void SuccessPoint();
+  void CollisionWall();
+  void ShowSuccess();
+  // After 0.2 s reports the win to the level flow.
+  void Win();
+
+ private:
+  void Judge();
+  void ResetStroke();
+};
+
+}  // namespace puzzle

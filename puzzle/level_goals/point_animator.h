@@ -1,0 +1,36 @@
+// PointAnimator: the hint point's small animator. It knows named states (the
+// hint point template has "PointAnimation") and plays one from its start as a
+// scale pulse of the object. Main thread only.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/object.h"
+
+namespace puzzle {
+
+class PointAnimator : public engine::Behaviour<PointAnimator> {
+ public:
+  struct State {
+    float duration = 0.25f;  // seconds for the whole pulse
+    float peak_scale = 1.5f; // relative to the rest scale, reached half way
+  };
+  std::map<std::string, State> states;
+
+  void awake() override;
+  // Plays `state` from normalised time `normalized_time` (0 = its start) on
+  // `layer` (only layer 0 exists). Unknown states do nothing.
+  void Play(const std::string& state, int layer = 0, float normalized_time = 0.0f);
+  // The state started last, and how often states were started.
+  const std::string& current_state() const { return current_; }
+  int plays() const { return plays_; }
+
+ private:
+  glm::vec3 rest_scale_{1.0f};
+  bool rest_known_ = false;
+  std::string current_;
+  int plays_ = 0;
+};
+
+}  // namespace puzzle
