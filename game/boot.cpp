@@ -6,6 +6,9 @@
 #include "framework/boot/game_controller.h"
 #include "framework/boot/scene_name.h"
 #include "framework/profile/use_profile.h"
+#include "services/ads/app_open_ad_controller.h"
+#include "services/ads/mediation_ads.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/platform/platform.h"
 #include "services/remote_config/remote_config_control.h"
 
@@ -38,9 +41,16 @@ void register_boot_scene(engine::Engine& engine) {
   if (engine.scenes().has_scene(framework::SceneName::LOADING_SCENE)) return;
   engine.scenes().register_scene(framework::SceneName::LOADING_SCENE, [](engine::Engine&) {
     engine::GameObject* controller = engine::create_object("GameController");
+    // The wrapper wakes before the controller, whose wake starts it.
     auto* profile = controller->add_component<framework::UseProfile>();
+    auto* app_open = controller->add_component<services::AppOpenAdController>();
+    auto* ads = controller->add_component<services::MediationAds>();
+    ads->appOpenAdController = app_open;
+    auto* analytics = controller->add_component<services::AnalyticsController>();
     auto* gc = controller->add_component<framework::GameController>();
     gc->useProfile = profile;
+    gc->mediationAds = ads;
+    gc->AnalyticsController = analytics;
     gc->currentScene = framework::SceneType::StartLoading;
     gc->panelLoading = make_loading_panel();
     engine::create_object("RemoteConfigControl")->add_component<services::RemoteConfigControl>();

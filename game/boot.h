@@ -1,6 +1,7 @@
 // The program's boot: the desktop outside services, the first scene
-// ("LoadingScene": GameController, the profile, the loading panel and
-// RemoteConfigControl, which opens "GamePlay") and the hook that runs before
+// ("LoadingScene": GameController with the profile, the advert wrapper and
+// the analytics facade, the loading panel, and RemoteConfigControl, which
+// opens "GamePlay") and the hook that runs before
 // the first scene loads. Call run_boot_hook once, after the engine is made
 // and the scenes are registered, before loading the first scene.
 #pragma once

@@ -1,10 +1,11 @@
 #include "framework/boot/game_controller.h"
 
 #include "engine/engine.h"
-#include "framework/boot/boot_seams.h"
 #include "framework/time/time_manager.h"
 #include "framework/time/unbiased_time.h"
 #include "services/platform/haptics.h"
+#include "services/ads/mediation_ads.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/platform/platform.h"
 
 namespace framework {
@@ -35,7 +36,11 @@ void GameController::Init() {
     useProfile = p ? p : game_object().add_component<UseProfile>();
   }
   useProfile->SetCurrentLevelPlay(UseProfile::CurrentLevel());
-  if (auto& start_ads = boot_seams().start_ads) start_ads(*this);
+  if (services::MediationAds* ads = mediationAds.get()) {
+    ads->Init();
+  } else {
+    engine::log_warning("GameController: no advert wrapper in the scene; adverts stay off");
+  }
   services::haptics()->SetHapticsActive(useProfile->OnVibration());
   if (engine::GameObject* panel = panelLoading.get()) panel->set_active(false);
 }
@@ -54,7 +59,7 @@ void GameController::SetUserProperties() {
     UseProfile::SetLastTimeOpenGame(now);
     UseProfile::SetDaysPlayed(UseProfile::DaysPlayed() + 1);
   }
-  if (auto& push = boot_seams().push_user_properties) push();
+  services::AnalyticsController::SetUserProperties();
 }
 
 }  // namespace framework

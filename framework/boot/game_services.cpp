@@ -1,8 +1,8 @@
 #include "framework/boot/game_services.h"
 
 #include "engine/engine.h"
-#include "framework/boot/boot_seams.h"
 #include "framework/boot/game_controller.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/platform/platform.h"
 #include "services/platform/push_messaging.h"
 #include "services/remote_config/remote_config_controller.h"
@@ -34,8 +34,6 @@ Texture load_texture(const std::string& name) {
 double realtime() { return engine::time().realtime_since_startup(); }
 
 }  // namespace
-
-BootSeams& boot_seams() { return engine::Engine::current().store().get<BootSeams>(); }
 
 Subject<bool>& GameServices::InternetSubject() { return statics().internet; }
 AsyncResult<bool>& GameServices::FetchRemoteSubject() { return statics().fetch_remote; }
@@ -143,7 +141,7 @@ void GameServices::InitializePlatform() {
   });
   push->SubscribeMessageReceived([](const services::PushMessage&) { engine::log_info("Received a new message"); });
   services::RemoteConfigController::RemoteConfigInit();
-  if (auto& hook = boot_seams().platform_initialized) hook();
+  services::AnalyticsController::set_platformInitialized(true);
   GameController::SetUserProperties();
 }
 

@@ -12,6 +12,8 @@
 #include "framework/profile/use_profile.h"
 #include "framework/singletons/singleton.h"
 #include "game/boot.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/platform/analytics_service.h"
 #include "services/platform/dependency_check.h"
 #include "services/platform/haptics.h"
 #include "services/platform/push_messaging.h"
@@ -71,6 +73,11 @@ TEST_F(BootTest, FirstInstallBringsThePlatformUpAndStartsTheDayCounters) {
   EXPECT_EQ(UseProfile::LastTimeOpenGame(), local_now);
   EXPECT_EQ(UseProfile::RetentionD(), 0);
   EXPECT_EQ(UseProfile::DaysPlayed(), 1);
+  EXPECT_TRUE(services::AnalyticsController::platformInitialized());
+  using Property = std::pair<std::string, std::string>;
+  EXPECT_EQ(fakes.analytics->user_properties,
+            (std::vector<Property>{{"retent_type", "0"}, {"days_played", "1"}, {"retent_type", "0"}, {"level", "1"}}))
+      << "the user properties follow the day counters";
 
   bool fetched = false;
   GameServices::FetchRemoteSubject().Subscribe([&](const bool& v) { fetched = v; });
