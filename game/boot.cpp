@@ -11,6 +11,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/platform/platform.h"
 #include "services/remote_config/remote_config_control.h"
+#include "services/remote_config/remote_config_controller.h"
 
 namespace game {
 
@@ -61,6 +62,9 @@ void run_boot_hook(engine::Engine& engine) {
   services::install_desktop_reachability(engine.app());
   register_boot_scene(engine);
   framework::ApplicationStart::OnStartBeforeSceneLoad();
+  // Shows at a glance whether the values activated in an earlier run are in force.
+  const size_t kept = services::RemoteConfigController::remoteKeys().size();
+  if (kept > 0) engine::log_info(engine::cat("Remote values activated in an earlier run: ", kept, " keys"));
 }
 
 std::string boot_scene() { return framework::SceneName::LOADING_SCENE; }
