@@ -2,12 +2,14 @@
 // statistics and the colour legend, and writes the map as a PNG and/or JSON.
 //
 //   citymap --seed N [--width W --height H] [--png FILE] [--json FILE]
-//           [--scale S] [--plain]
+//           [--scale S] [--plain] [--verbose]
 //
 // --scale: pixels per cell in the PNG (default 2). --plain: the city maker's
 // object defaults instead of the ride scene's settings (no edge erosion, no
-// dead-end erosion, no districts). Exit status: 0 done, 1 generation or
-// writing failed, 2 bad arguments.
+// dead-end erosion, no districts). --verbose: echo the generation's debug log
+// lines (the road crawl reports); otherwise they are only counted. Warnings
+// and errors are always shown. Exit status: 0 done, 1 generation or writing
+// failed, 2 bad arguments.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -23,12 +25,13 @@
 #include "city/grid/cell_colors.h"
 #include "city/grid/city_grid.h"
 #include "city/grid/ride_city_settings.h"
+#include "engine/engine.h"
 #include "engine/image_io.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: citymap --seed N [--width W --height H] [--png FILE] [--json FILE] [--scale S] [--plain]";
+    "usage: citymap --seed N [--width W --height H] [--png FILE] [--json FILE] [--scale S] [--plain] [--verbose]";
 
 struct Options {
   int seed = 0;
@@ -36,6 +39,7 @@ struct Options {
   int height = 200;
   int scale = 2;
   bool plain = false;
+  bool verbose = false;
   std::string png;
   std::string json;
 };
@@ -95,6 +99,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
       o.json = std::string(*v);
     } else if (arg == "--plain") {
       o.plain = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else {
       problem = "unknown argument \"" + std::string(arg) + "\"";
       return std::nullopt;
@@ -174,6 +180,18 @@ int main(int argc, char** argv) {
   }
   const Options& o = *options;
 
+  // A headless engine only for its log: debug lines are counted, the rest shown.
+  int debugLines = 0;
+  engine::EngineConfig config;
+  config.memory_prefs = true;
+  config.virtual_clock = true;
+  config.echo_log = false;
+  config.log_sink = [&](engine::LogLevel level, const std::string& line) {
+    if (level == engine::LogLevel::Info) ++debugLines;
+    if (level != engine::LogLevel::Info || o.verbose) std::fprintf(stderr, "[%s] %s\n", engine::to_string(level), line.c_str());
+  };
+  engine::Engine eng(std::move(config));
+
   CityGrid city;
   if (!o.plain) ApplyRideSceneCitySettings(city);
   city.randomSeed = o.seed;
@@ -196,6 +214,7 @@ int main(int argc, char** argv) {
   if (city.randomSeed != o.seed) std::printf(" (seed %d gave no usable city)", o.seed);
   std::printf("%s\n", o.plain ? ", object defaults" : ", ride scene settings");
   std::printf("generation: %.2f ms (grid passes, one thread)\n", ms);
+  std::printf("debug log: %d lines%s\n", debugLines, o.verbose || debugLines == 0 ? "" : " (--verbose shows them)");
   std::printf("\n%-6s %-46s %-8s %s\n", "code", "meaning", "colour", "cells");
   for (const auto& [code, n] : counts) {
     const std::string_view label = CellCodeLabel(code);
