@@ -51,76 +51,9 @@ class QuitWatcher : public engine::Behaviour<QuitWatcher> {
   }
 };
 
-std::unique_ptr<engine::DesktopBackend> open_window(std::string& why, int w = 540, int h = 960) {
-  engine::BackendOptions o;
-  o.window_width = w;
-  o.window_height = h;
-  return engine::DesktopBackend::create(o, engine::DesktopBackend::Mode::Window, why);
-}
-
-// Pushes a mouse button event at a window point.
-void push_mouse(Uint32 type, Uint8 button, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = button;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = x;
-  e.button.y = y;
-  e.button.which = 0;
-  SDL_PushEvent(&e);
-}
-
-void push_motion(int x, int y) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  SDL_PushEvent(&e);
-}
-
-void push_key(Uint32 type, SDL_Keycode sym) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = sym;
-  SDL_PushEvent(&e);
-}
-
-void push_finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  SDL_PushEvent(&e);
-}
-
 // ---- in a real window on an X display ----
 
-class XWindow : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    server_ = new XvfbServer();
-    if (!server_->start(why_)) {
-      delete server_;
-      server_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    if (!server_) GTEST_SKIP() << "Xvfb cannot start here (" << why_ << "); the X window tests are skipped";
-    display_ = std::make_unique<ScopedEnv>("DISPLAY", server_->display().c_str());
-    audio_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy");
-  }
-  static XvfbServer* server_;
-  static std::string why_;
-  std::unique_ptr<ScopedEnv> display_, audio_;
-};
-XvfbServer* XWindow::server_ = nullptr;
-std::string XWindow::why_;
+using XWindow = XDisplayTest;
 
 TEST_F(XWindow, DrawsTheSceneAndAStrokeFromScriptedInput) {
   std::string why;

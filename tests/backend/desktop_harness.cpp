@@ -1,5 +1,7 @@
 #include "tests/backend/desktop_harness.h"
 
+#include <SDL2/SDL.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -138,6 +140,71 @@ int DesktopEngine::count_logged(std::string_view fragment) const {
   for (const std::string& l : lines)
     if (l.find(fragment) != std::string::npos) ++n;
   return n;
+}
+
+XvfbServer* XDisplayTest::server_ = nullptr;
+std::string XDisplayTest::why_;
+
+void XDisplayTest::SetUpTestSuite() {
+  server_ = new XvfbServer();
+  if (!server_->start(why_)) {
+    delete server_;
+    server_ = nullptr;
+  }
+}
+
+void XDisplayTest::TearDownTestSuite() {
+  delete server_;
+  server_ = nullptr;
+}
+
+void XDisplayTest::SetUp() {
+  if (!server_) GTEST_SKIP() << "Xvfb cannot start here (" << why_ << "); the X window tests are skipped";
+  display_ = std::make_unique<ScopedEnv>("DISPLAY", server_->display().c_str());
+  audio_ = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", "dummy");
+}
+
+std::unique_ptr<engine::DesktopBackend> open_window(std::string& why, int w, int h) {
+  engine::BackendOptions o;
+  o.window_width = w;
+  o.window_height = h;
+  return engine::DesktopBackend::create(o, engine::DesktopBackend::Mode::Window, why);
+}
+
+void push_mouse(uint32_t type, uint8_t button, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = 0;
+  SDL_PushEvent(&e);
+}
+
+void push_motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+void push_key(uint32_t type, int32_t sym) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  SDL_PushEvent(&e);
+}
+
+void push_finger(uint32_t type, int64_t id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  SDL_PushEvent(&e);
 }
 
 }  // namespace backendtest

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <glm/glm.hpp>
 
 #include "engine/backend/desktop_backend.h"
@@ -78,5 +80,26 @@ class DesktopEngine {
   std::unique_ptr<engine::Engine> engine_;
   engine::DesktopBackend* desktop_ = nullptr;
 };
+
+// Tests in a real window: one Xvfb server per suite, DISPLAY pointed at
+// it and a silent sound driver. Skipped, saying why, where Xvfb cannot run.
+class XDisplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  static XvfbServer* server_;
+  static std::string why_;
+  std::unique_ptr<ScopedEnv> display_, audio_;
+};
+
+// A window of the desktop backend (on whatever display DISPLAY names).
+std::unique_ptr<engine::DesktopBackend> open_window(std::string& why, int w = 540, int h = 960);
+
+// Platform events as SDL delivers them, at window points (origin top left).
+void push_mouse(uint32_t type, uint8_t button, int x, int y);
+void push_motion(int x, int y);
+void push_key(uint32_t type, int32_t sym);
+void push_finger(uint32_t type, int64_t id, float x, float y);
 
 }  // namespace backendtest

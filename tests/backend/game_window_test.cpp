@@ -1,0 +1,124 @@
+// The game itself in a window under Xvfb, driven as a player would through
+// SDL's mouse events: the first level is on screen, a stroke through its
+// points is drawn in the chosen pen's colour, the level is won and Next
+// brings level 2.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+#include "game/scenes.h"
+#include "progress/game_manager/game_manager.h"
+#include "progress/user_data/user_data_manager.h"
+#include "puzzle/level_flow/game_play_manager.h"
+#include "puzzle/level_goals/level_manager.h"
+#include "tests/backend/desktop_harness.h"
+
+namespace backendtest {
+namespace {
+
+using GameWindow = XDisplayTest;
+
+// Steps until `done` holds, at most `frames` frames.
+template <class F>
+bool step_until(DesktopEngine& de, F done, int frames = 600) {
+  for (int i = 0; i < frames; ++i) {
+    if (done()) return true;
+    de.step();
+  }
+  return done();
+}
+
+engine::UIText* label_showing(const std::string& text) {
+  for (engine::UIText* t : engine::find_objects_of_type<engine::UIText>())
+    if (t->text == text && t->is_active_and_enabled()) return t;
+  return nullptr;
+}
+
+glm::ivec2 to_window(glm::vec2 screen, int height) {
+  return {static_cast<int>(std::lround(screen.x)), height - static_cast<int>(std::lround(screen.y))};
+}
+
+TEST_F(GameWindow, FirstLevelIsDrawnAndWonWithTheMouse) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  game::register_scenes(de.eng());
+  ASSERT_TRUE(de.eng().scenes().load_scene_now(game::first_scene()));
+  ASSERT_TRUE(step_until(de, [] {
+    puzzle::LevelManager* level = engine::find_object_of_type<puzzle::LevelManager>();
+    return label_showing("LEVEL 1") && level && !level->listHint.empty();
+  })) << "the first level never came up";
+  de.step(30);
+
+  // The stroke: through every hint point of the level, in path order, with
+  // points in between as a finger moves.
+  puzzle::LevelManager* level = engine::find_object_of_type<puzzle::LevelManager>();
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_TRUE(cam);
+  std::vector<glm::vec2> path;
+  for (const auto& h : level->listHint)
+    if (engine::GameObject* g = h.get()) path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
+  ASSERT_GE(path.size(), 2u);
+  const int height = de.eng().input().screen_height();
+  const glm::ivec2 start = to_window(path.front(), height);
+  push_motion(start.x, start.y);
+  push_mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, start.x, start.y);
+  de.step();
+  std::vector<glm::vec2> samples;  // midpoints between points: away from the point sprites
+  for (size_t i = 1; i < path.size(); ++i) {
+    const int n = std::max(1, static_cast<int>(glm::distance(path[i - 1], path[i]) / 4.0f));
+    for (int k = 1; k <= n; ++k) {
+      const glm::ivec2 w = to_window(glm::mix(path[i - 1], path[i], static_cast<float>(k) / n), height);
+      push_motion(w.x, w.y);
+      de.step();
+    }
+    samples.push_back((path[i - 1] + path[i]) * 0.5f);
+  }
+  de.step(2);
+  const Frame f = de.capture();
+
+  // The background is the camera's colour (shaded), not a blank frame.
+  const glm::vec4 corner = f.at(4, height / 2);
+  EXPECT_TRUE(near_color(corner, cam->background, 0.12f)) << corner.r << " " << corner.g << " " << corner.b;
+  EXPECT_FALSE(near_color(corner, {0, 0, 0, 1}, 0.25f));
+  // "LEVEL 1" is written in its label's colour inside its rect.
+  engine::UIText* label = label_showing("LEVEL 1");
+  ASSERT_TRUE(label);
+  const engine::Rect lr = label->game_object().get_component<engine::UIRect>()->screen_rect();
+  EXPECT_GT(f.count_near(glm::ivec2(lr.min), glm::ivec2(lr.max), label->color, 0.1f), 300);
+  // The stroke between the points has the chosen pen's colour.
+  const auto& record = UserDataManager::Instance().userData;
+  ASSERT_TRUE(record);
+  const BasePen& pen = GameManager::Instance().ListBasePen.at(static_cast<size_t>(record->PenSelected));
+  int in_pen_colour = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(samples.size());
+    if (near_color(f.at(static_cast<int>(samples[i].x), static_cast<int>(samples[i].y)), pen.color.evaluate(t), 0.1f))
+      ++in_pen_colour;
+  }
+  EXPECT_GE(in_pen_colour, static_cast<int>(samples.size()) - 1) << "of " << samples.size() << " samples";
+
+  // Letting go wins the level; Next appears and brings level 2.
+  const glm::ivec2 end = to_window(path.back(), height);
+  push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, end.x, end.y);
+  puzzle::GamePlayManager* gpm = engine::find_object_of_type<puzzle::GamePlayManager>();
+  ASSERT_TRUE(gpm);
+  ASSERT_TRUE(step_until(de, [&] { return gpm->btnNext.get() && gpm->btnNext.get()->active_in_hierarchy(); }, 300))
+      << "no Next button after the stroke";
+  de.step(30);  // its pop-in tween
+  const engine::Rect next = gpm->btnNext.get()->get_component<engine::UIRect>()->screen_rect();
+  const glm::ivec2 w = to_window(next.center(), height);
+  push_motion(w.x, w.y);
+  push_mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w.x, w.y);
+  de.step(3);
+  push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w.x, w.y);
+  EXPECT_TRUE(step_until(de, [] { return label_showing("LEVEL 2") != nullptr; }, 600)) << "Next did not bring level 2";
+}
+
+}  // namespace
+}  // namespace backendtest
