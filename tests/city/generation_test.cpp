@@ -230,4 +230,34 @@ TEST_F(Generation, ARetriedSeedIsKeptAndTheRetryIsReproducible) {
   EXPECT_EQ(c._CityGrid, a._CityGrid);
 }
 
+TEST_F(Generation, TinyAndThinGridsEndInACityOrAReportedFailure) {
+  // Road arms, crawls and squares reach past the edges of such grids; the
+  // sanitizer build checks every index stays inside.
+  const int sizes[][2] = {{1, 1}, {1, 40}, {40, 1}, {2, 2}, {3, 90}, {90, 3}, {7, 7}, {25, 25}};
+  for (const auto& size : sizes) {
+    for (bool ride : {false, true}) {
+      CityGrid g;
+      if (ride) ApplyRideSceneCitySettings(g);
+      g.randomSeed = 4321;
+      g.cityWidth = size[0];
+      g.cityHeight = size[1];
+      g.seedRetries = 3;
+      clear_logs();
+      const bool ok = g.GenerateGrid();
+      SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+      ASSERT_EQ(g._CityGrid.size(), static_cast<size_t>(size[0] * size[1]));
+      if (!ok) {
+        EXPECT_EQ(count_logged("City generation failed", engine::LogLevel::Error), 1);
+        continue;
+      }
+      EXPECT_FALSE(g.parkingList.empty());
+      for (int c : {g.startingSpawnIndex, g.destinationIndex, g.questIndex}) {
+        ASSERT_GE(c, 0);
+        ASSERT_LT(c, g.citySize);
+        EXPECT_EQ(g._CityGrid[c], CellCode::ParkingLot);
+      }
+    }
+  }
+}
+
 }  // namespace
