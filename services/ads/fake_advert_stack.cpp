@@ -1,0 +1,25 @@
+#include "services/ads/fake_advert_stack.h"
+
+#include "engine/engine.h"
+#include "services/ads/ad_backends.h"
+#include "services/ads/app_open_ad_controller.h"
+
+namespace services {
+
+FakeAdvertStack FakeAdvertStack::Start() {
+  FakeAdvertStack s;
+  s.sdk = std::make_shared<FakeMediationSdk>();
+  s.app_open = std::make_shared<FakeAppOpenNetwork>();
+  AdBackends::Get().InstallMediation(s.sdk);
+  AdBackends::Get().InstallAppOpen(s.app_open);
+  engine::GameObject* g = engine::create_object("Adverts (fake)");
+  engine::dont_destroy_on_load(*g);
+  auto* app_open = g->add_component<AppOpenAdController>();
+  s.ads = g->add_component<MediationAds>();
+  s.ads->appOpenAdController = app_open;
+  s.ads->Init();
+  s.sdk->CompleteInitialization();
+  return s;
+}
+
+}  // namespace services
