@@ -1,0 +1,81 @@
+// The desktop services' local event log: what the game reported, in order,
+// one JSON object per line in the per-user data folder, and a log that
+// cannot be written never stops the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "services/analytics/analytics_backends.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/analytics/social_event_manager.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using services::AnalyticsController;
+
+class AnalyticsEventLogTest : public testsupport::EngineTest {
+ protected:
+  std::filesystem::path LogFile() const { return data_dir() / "analytics_events.jsonl"; }
+  std::vector<nlohmann::ordered_json> Lines() const {
+    std::vector<nlohmann::ordered_json> out;
+    std::ifstream in(LogFile());
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::ordered_json::parse(line));
+    return out;
+  }
+  static std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : object.items()) out.push_back(k);
+    return out;
+  }
+};
+
+TEST_F(AnalyticsEventLogTest, WhatTheGameReportedIsReadableInOrderInTheDataFolder) {
+  AnalyticsController::set_platformInitialized(true);
+  services::SocialEventManager::Instance();
+  step();
+  AnalyticsController::LogTutLevelEnd(2);
+  AnalyticsController::LogEventSocial("level_up", {{"zone", std::string("b")}, {"after", int64_t{3}}});
+  services::AnalyticsBackends::Get().Social().LogPurchase(0.004, "USD", {});
+
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0]["service"], "social");
+  EXPECT_EQ(lines[0]["init"], true);
+  EXPECT_EQ(lines[1]["activate_app"], true);
+  EXPECT_EQ(lines[2]["event"], "tutorial_end_2") << "the analytics event first";
+  EXPECT_EQ(lines[3]["service"], "attribution");
+  EXPECT_EQ(lines[3]["event"], "af_tutorial_completion");
+  EXPECT_EQ(Keys(lines[3]["values"]), (std::vector<std::string>{"af_success", "af_tutorial_id"}));
+  EXPECT_EQ(lines[3]["values"]["af_tutorial_id"], "2");
+  EXPECT_EQ(lines[4]["event"], "level_up");
+  EXPECT_EQ(Keys(lines[4]["parameters"]), (std::vector<std::string>{"zone", "after", "test"}))
+      << "parameters keep the order they were given in";
+  EXPECT_EQ(lines[4]["parameters"]["test"], true);
+  EXPECT_DOUBLE_EQ(lines[5]["purchase"].get<double>(), 0.004);
+  EXPECT_EQ(lines[5]["currency"], "USD");
+  for (const auto& l : lines) {
+    ASSERT_TRUE(l.contains("time_ms"));
+    EXPECT_GT(l["time_ms"].get<int64_t>(), 0);
+  }
+}
+
+TEST_F(AnalyticsEventLogTest, LogThatCannotBeWrittenLogsOneErrorAndPlayGoesOn) {
+  std::filesystem::create_directories(LogFile());  // a folder where the file should be
+  for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(AnalyticsController::LogVideoRewardEligible());
+  EXPECT_EQ(count_logged("cannot be written", engine::LogLevel::Error), 1);
+}
+
+TEST_F(AnalyticsEventLogTest, EmptySettingWritesNoLog) {
+  eng().settings().set("analytics.event_log", "");
+  AnalyticsController::LogVideoRewardEligible();
+  EXPECT_FALSE(std::filesystem::exists(LogFile()));
+  EXPECT_FALSE(logged("cannot be written"));
+}
+
+}  // namespace
