@@ -23,6 +23,17 @@
 #include "services/remote_config/remote_config_controller.h"
 #include "tests/framework/platform_fixture.h"
 
+namespace boot_sample {
+struct Counter : framework::IService {
+  int inits = 0;
+  void Init() override { ++inits; }
+};
+class Beacon : public engine::Behaviour<Beacon> {
+ public:
+  int signal = 0;
+};
+}  // namespace boot_sample
+
 namespace {
 
 using framework::DateTime;
@@ -291,6 +302,64 @@ TEST_F(BootTest, ProgramBootOpensGamePlayThroughTheLoadingScene) {
   EXPECT_EQ(eng().scenes().active_scene(), "GamePlay");
   EXPECT_EQ(framework::GameController::Instance(), gc) << "the controller survives the scene load";
   EXPECT_EQ(services::RemoteConfigControl::instance(), nullptr) << "the loading scene's holder went with it";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BootTest, RegisterHelpersMakeServicesThatOutliveSceneLoads) {
+  eng().scenes().register_scene("A", [](engine::Engine&) {});
+  eng().scenes().register_scene("B", [](engine::Engine&) {});
+  eng().scenes().load_scene_now("A");
+
+  boot_sample::Counter& c = framework::ApplicationStart::RegisterService<boot_sample::Counter>();
+  EXPECT_EQ(c.inits, 1);
+  EXPECT_EQ(&framework::SingletonClass<boot_sample::Counter>::Instance(), &c);
+
+  boot_sample::Beacon* mono = framework::ApplicationStart::RegisterMonoService<boot_sample::Beacon>();
+  ASSERT_NE(mono, nullptr);
+  EXPECT_EQ(mono->game_object().name, "boot_sample::Beacon");
+  engine::Ref<boot_sample::Beacon> kept = mono;
+
+  eng().resources().register_template("Services/Beacon", [](engine::GameObject& root, const nlohmann::json*) {
+    root.add_component<boot_sample::Beacon>()->signal = 9;
+  });
+  boot_sample::Beacon* copy = framework::ApplicationStart::RegisterAssetService<boot_sample::Beacon>("Services/Beacon");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->signal, 9);
+  EXPECT_EQ(framework::ApplicationStart::RegisterAssetService<boot_sample::Beacon>("Services/Missing"), nullptr);
+  EXPECT_TRUE(logged("RegisterAssetService: no resource Services/Missing"));
+
+  eng().scenes().load_scene_now("B");
+  EXPECT_TRUE(kept) << "a mono service survives scene loads";
+}
+
+TEST_F(BootTest, RemoteConfigControlLoadStepReadsTheStoredDefaults) {
+  eng().scenes().register_scene("GamePlay", [](engine::Engine&) {});
+  eng().scenes().register_scene("Holder", [](engine::Engine&) {
+    auto* c = engine::create_object("holder")->add_component<services::RemoteConfigControl>();
+    c->ads_interval = 45;  // scene data
+  });
+  eng().scenes().load_scene_now("Holder");
+  services::RemoteConfigControl* c = services::RemoteConfigControl::instance();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->ads_interval, 45);
+  EXPECT_EQ(c->first_10_level, 5);
+  eng().prefs().set_int("level_imposter", 12);
+  c->LoadData();
+  EXPECT_EQ(c->fullads_enable, 1);
+  EXPECT_EQ(c->banner_enable, 0);
+  EXPECT_EQ(c->startapp_enable, 0);
+  EXPECT_EQ(c->ads_interval, 20) << "the stored default, not the initial value";
+  EXPECT_EQ(c->time_load_startapp, 6);
+  EXPECT_EQ(c->first_10_level, 0);
+  EXPECT_EQ(c->level_turn_on_wifi, 200);
+  EXPECT_EQ(c->level_imposter, 12);
+  EXPECT_TRUE(logged("RemoteConfig configured and ready!"));
+  EXPECT_TRUE(logged("Fetching data..."));
+  step(2);
+  EXPECT_EQ(eng().scenes().active_scene(), "GamePlay") << "its start opened the game-play scene";
 }
 
 }  // namespace
