@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/backend/draw_list.h"
@@ -47,6 +48,38 @@ class Textures final : public TextureSource {
   ImageCache& images_;
 };
 
+// The window's icon, drawn here so no image file is needed: a white ink
+// swoosh on a teal disc.
+void set_window_icon(SDL_Window* window) {
+  constexpr int kSize = 64;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_LockSurface(icon);
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = static_cast<uint8_t*>(icon->pixels) + static_cast<size_t>(y) * icon->pitch;
+    for (int x = 0; x < kSize; ++x) {
+      const glm::vec2 p((x + 0.5f) / kSize * 2 - 1, 1 - (y + 0.5f) / kSize * 2);
+      const float disc = std::clamp((0.96f - glm::length(p)) * kSize * 0.5f, 0.0f, 1.0f);
+      // Distance to the curve y = 0.35 sin(2.4 x) for |x| < 0.55, sampled.
+      float d = 1e9f;
+      for (int i = 0; i <= 40; ++i) {
+        const float cx = -0.55f + 1.1f * static_cast<float>(i) / 40.0f;
+        d = std::min(d, glm::distance(p, glm::vec2(cx, 0.35f * std::sin(2.4f * cx))));
+      }
+      const float ink = std::clamp((0.13f - d) * kSize * 0.5f, 0.0f, 1.0f);
+      const glm::vec3 teal(0.13f, 0.62f, 0.62f);
+      const glm::vec3 c = glm::mix(teal, glm::vec3(1.0f), ink);
+      row[x * 4 + 0] = static_cast<uint8_t>(c.r * 255);
+      row[x * 4 + 1] = static_cast<uint8_t>(c.g * 255);
+      row[x * 4 + 2] = static_cast<uint8_t>(c.b * 255);
+      row[x * 4 + 3] = static_cast<uint8_t>(disc * 255);
+    }
+  }
+  SDL_UnlockSurface(icon);
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 std::vector<std::filesystem::path> default_clip_dirs(const std::filesystem::path& asset_root) {
   std::vector<std::filesystem::path> dirs{asset_root / "sounds"};
   if (std::string(INKRIDE_SOUND_DIR).size()) dirs.emplace_back(INKRIDE_SOUND_DIR);
@@ -88,6 +121,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
     why = cat("Cannot open a window with OpenGL on the '", driver, "' video driver (", SDL_GetError(), ")");
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(b->window_, 180, 320);
+  if (mode == Mode::Window) set_window_icon(b->window_);
   b->context_ = SDL_GL_CreateContext(b->window_);
   if (!b->context_) {
     why = cat("No OpenGL 3.3 core context on the '", driver, "' video driver (", SDL_GetError(), ")");
@@ -110,6 +145,9 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
   b->images_->set_root(INKRIDE_ASSET_DIR);
   SDL_GetWindowSize(b->window_, &b->window_size_.x, &b->window_size_.y);
   SDL_GL_GetDrawableSize(b->window_, &b->drawable_.x, &b->drawable_.y);
+  const Viewport v = fit_viewport(b->drawable_, b->max_aspect_);
+  b->viewport_origin_ = v.origin;
+  b->viewport_size_ = v.size;
 
   if (mode == Mode::Window) {
     if (driver == "offscreen") log_info("No display found; the game draws offscreen and shows nothing");
@@ -172,6 +210,7 @@ bool DesktopBackend::start(Engine& engine) {
   started_ = true;
   const Settings& s = engine.settings();
   samples_ = std::clamp(s.get_int("render.msaa_samples", 4), 0, 16);
+  max_aspect_ = static_cast<float>(s.get_double("window.max_aspect", 0.5625));
   images_->set_root(engine.resources().root());
   text_->open(s.get_string("font.path", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
               s.get_string("font.bold_path", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
@@ -191,7 +230,10 @@ void DesktopBackend::refresh_size(Engine& engine) {
   SDL_GetWindowSize(window_, &window_size_.x, &window_size_.y);
   SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
   drawable_ = glm::max(drawable_, glm::ivec2(1));
-  engine.input().set_screen_size(drawable_.x, drawable_.y);
+  const Viewport v = fit_viewport(drawable_, max_aspect_);
+  viewport_origin_ = v.origin;
+  viewport_size_ = v.size;
+  engine.input().set_screen_size(viewport_size_.x, viewport_size_.y);
 }
 
 void DesktopBackend::release_pointer(Engine& engine) {
@@ -213,11 +255,14 @@ void DesktopBackend::poll_events(Engine& engine) {
 
 void DesktopBackend::handle(Engine& engine, const SDL_Event& e) {
   Input& in = engine.input();
+  const Viewport view{viewport_origin_, viewport_size_};
   auto mouse_point = [&](int x, int y) {
-    return window_to_screen({static_cast<float>(x), static_cast<float>(y)}, window_size_, drawable_);
+    return drawable_to_viewport(
+        window_to_screen({static_cast<float>(x), static_cast<float>(y)}, window_size_, drawable_), view);
   };
   auto finger_point = [&](float x, float y) {
-    return glm::vec2(x * static_cast<float>(drawable_.x), (1.0f - y) * static_cast<float>(drawable_.y));
+    return drawable_to_viewport(
+        glm::vec2(x * static_cast<float>(drawable_.x), (1.0f - y) * static_cast<float>(drawable_.y)), view);
   };
   switch (e.type) {
     case SDL_QUIT:
@@ -343,11 +388,13 @@ void DesktopBackend::render(Engine& engine) {
   if (minimized_) return;
   SDL_GL_MakeCurrent(window_, context_);
   Textures textures(*text_, *images_);
-  builder_->build(engine, textures, drawable_, *list_);
-  gl_->set_target(drawable_, samples_);
+  builder_->build(engine, textures, viewport_size_, *list_);
+  gl_->set_target(viewport_size_, samples_);
   gl_->draw(*list_);
   if (mode_ == Mode::Window) {
-    gl_->present(drawable_);
+    // Beside a portrait column, bars a shade darker than the background.
+    const glm::vec4 bars(glm::vec3(list_->clear_color) * 0.82f, 1.0f);
+    gl_->present(drawable_, viewport_origin_, viewport_size_, bars);
     SDL_GL_SwapWindow(window_);
   }
   text_->end_frame();

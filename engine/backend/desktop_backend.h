@@ -57,6 +57,8 @@ class DesktopBackend final : public Backend {
   // The last frame drawn, RGBA rows top first.
   bool capture(std::vector<uint8_t>& rgba, int& width, int& height) const;
   glm::ivec2 drawable_size() const { return drawable_; }
+  // The game's screen: the drawable, or its centred portrait column.
+  glm::ivec2 screen_size() const { return viewport_size_; }
   bool fonts_available() const;
   // Null when there is no sound device (or in offscreen mode).
   MixerAudioOutput* mixer() const { return mixer_.get(); }
@@ -82,6 +84,8 @@ class DesktopBackend final : public Backend {
   RecordingAudioOutput silent_;  // when no device: plays nothing, remembers the requests
   std::vector<SDL_GameController*> controllers_;
   glm::ivec2 window_size_{0}, drawable_{0};
+  glm::ivec2 viewport_origin_{0}, viewport_size_{0};
+  float max_aspect_ = 0.5625f;  // the reference canvas, 9:16
   int samples_ = 4;
   bool started_ = false;
   bool shut_down_ = false;

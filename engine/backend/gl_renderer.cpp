@@ -347,13 +347,19 @@ void GlRenderer::draw(const DrawList& list) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::present(glm::ivec2 drawable) {
+void GlRenderer::present(glm::ivec2 drawable, glm::ivec2 origin, glm::ivec2 size, const glm::vec4& bars) {
   if (!resolve_fbo_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawable.x, drawable.y);
+  if (size != drawable) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(bars.r, bars.g, bars.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, drawable.x, drawable.y);
-  glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
-                    drawable == size_ ? GL_NEAREST : GL_LINEAR);
+  glBlitFramebuffer(0, 0, size_.x, size_.y, origin.x, origin.y, origin.x + size.x, origin.y + size.y,
+                    GL_COLOR_BUFFER_BIT, size == size_ ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -27,8 +27,9 @@ class GlRenderer {
   void set_target(glm::ivec2 size, int samples);
   // Draws the list into the offscreen target.
   void draw(const DrawList& list);
-  // Copies the last frame to the window's framebuffer of `drawable` pixels.
-  void present(glm::ivec2 drawable);
+  // Copies the last frame into `viewport` (origin, size) of the window's
+  // framebuffer of `drawable` pixels; the rest is cleared to `bars`.
+  void present(glm::ivec2 drawable, glm::ivec2 viewport_origin, glm::ivec2 viewport_size, const glm::vec4& bars);
   // The last frame as RGBA rows, top row first.
   bool read_pixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
   int samples() const { return samples_; }

@@ -13,6 +13,21 @@ glm::vec2 window_to_screen(glm::vec2 p, glm::ivec2 window_size, glm::ivec2 drawa
   return {p.x * sx, static_cast<float>(drawable_size.y) - p.y * sy};
 }
 
+Viewport fit_viewport(glm::ivec2 drawable, float max_aspect) {
+  drawable = glm::max(drawable, glm::ivec2(1));
+  Viewport v{{0, 0}, drawable};
+  if (max_aspect > 0 && static_cast<float>(drawable.x) > static_cast<float>(drawable.y) * max_aspect) {
+    v.size.x = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawable.y) * max_aspect)));
+    v.origin.x = (drawable.x - v.size.x) / 2;
+  }
+  return v;
+}
+
+glm::vec2 drawable_to_viewport(glm::vec2 p, const Viewport& v) {
+  const glm::vec2 q = p - glm::vec2(v.origin);
+  return glm::clamp(q, glm::vec2(0), glm::vec2(v.size));
+}
+
 Quad rect_quad(const Rect& r, glm::vec2 pivot, float angle, glm::vec2 press_center, float press_scale) {
   Quad q;
   q.corners[0] = r.min;

@@ -16,6 +16,19 @@ namespace engine {
 // (origin bottom left, drawable pixels; they differ on high-density screens).
 glm::vec2 window_to_screen(glm::vec2 window_point, glm::ivec2 window_size, glm::ivec2 drawable_size);
 
+// The part of the window the game draws in: the whole drawable, or a
+// centred column when the window is wider than `max_aspect` (width over
+// height; 0: no limit), so a portrait game keeps its shape in a wide window.
+struct Viewport {
+  glm::ivec2 origin{0};  // drawable pixels from the bottom left
+  glm::ivec2 size{0};
+};
+Viewport fit_viewport(glm::ivec2 drawable_size, float max_aspect);
+
+// An engine screen pixel inside the viewport for a drawable pixel, kept
+// within the viewport.
+glm::vec2 drawable_to_viewport(glm::vec2 drawable_point, const Viewport& v);
+
 struct Quad {
   glm::vec2 corners[4];  // bottom-left, bottom-right, top-right, top-left
 };

@@ -210,6 +210,25 @@ TEST_F(XWindow, ResizingReachesTheScreenSizeAndTheCanvas) {
   const engine::Rect label = scene.level_label->game_object().get_component<engine::UIRect>()->screen_rect();
   EXPECT_NEAR(label.max.y, 1280 - 60 * 720.0f / 1080.0f, 0.5f);
   EXPECT_GT(f.count_near(glm::ivec2(label.min), glm::ivec2(label.max), kLabel, 0.08f), 600);
+
+  // A landscape window: the game keeps a portrait column in the middle
+  // of the reference shape, 9:16, and the mouse is mapped into it.
+  SDL_SetWindowSize(w, 1280, 720);
+  for (int i = 0; i < 100 && de.eng().input().screen_width() != 405; ++i) {
+    SDL_Delay(10);
+    de.step();
+  }
+  EXPECT_EQ(raw->drawable_size(), glm::ivec2(1280, 720));
+  EXPECT_EQ(de.eng().input().screen_width(), 405);
+  EXPECT_EQ(de.eng().input().screen_height(), 720);
+  push_motion(640, 360);
+  de.step();
+  EXPECT_EQ(de.eng().input().pointer_position(), glm::vec2(640 - 437, 360));
+  push_motion(10, 360);
+  de.step();
+  EXPECT_EQ(de.eng().input().pointer_position(), glm::vec2(0, 360));
+  de.step();
+  EXPECT_EQ(de.capture().width, 405);
 }
 
 // ---- without an X server: SDL's offscreen driver ----

@@ -117,7 +117,7 @@ DesktopEngine::DesktopEngine(std::unique_ptr<engine::Backend> backend,
   cfg.log_sink = [this](engine::LogLevel, const std::string& line) { lines.push_back(line); };
   engine_ = std::make_unique<engine::Engine>(std::move(cfg));
   if (desktop_) {
-    const glm::ivec2 s = desktop_->drawable_size();
+    const glm::ivec2 s = desktop_->screen_size();
     engine_->input().set_screen_size(s.x, s.y);
   }
 }

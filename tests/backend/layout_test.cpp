@@ -30,6 +30,30 @@ TEST(WindowToScreen, FlipsYAndScalesToDrawablePixels) {
   for (const Case& c : cases) expect_near(engine::window_to_screen(c.window_point, c.window, c.drawable), c.want, "");
 }
 
+TEST(FitViewport, WideWindowsKeepAPortraitColumn) {
+  struct Case {
+    glm::ivec2 drawable;
+    float max_aspect;
+    glm::ivec2 origin, size;
+  } cases[] = {
+      {{540, 960}, 0.75f, {0, 0}, {540, 960}},       // portrait: all of it
+      {{1080, 2340}, 0.75f, {0, 0}, {1080, 2340}},   // a tall phone: all of it
+      {{720, 960}, 0.75f, {0, 0}, {720, 960}},       // exactly the limit
+      {{1920, 1080}, 0.75f, {555, 0}, {810, 1080}},  // a landscape monitor: a centred column
+      {{1920, 1080}, 0.0f, {0, 0}, {1920, 1080}},    // no limit
+  };
+  for (const Case& c : cases) {
+    const engine::Viewport v = engine::fit_viewport(c.drawable, c.max_aspect);
+    EXPECT_EQ(v.origin, c.origin) << c.drawable.x << "x" << c.drawable.y;
+    EXPECT_EQ(v.size, c.size) << c.drawable.x << "x" << c.drawable.y;
+  }
+  // Points map into the column and stay inside it.
+  const engine::Viewport v{{555, 0}, {810, 1080}};
+  expect_near(engine::drawable_to_viewport({960, 540}, v), {405, 540}, "centre");
+  expect_near(engine::drawable_to_viewport({100, 540}, v), {0, 540}, "left bar");
+  expect_near(engine::drawable_to_viewport({1900, 1200}, v), {810, 1080}, "beyond the right");
+}
+
 TEST(RectQuad, TurnsAboutThePivotAndShrinksAboutThePressCentre) {
   const engine::Rect r{{100, 100}, {300, 200}};
   const engine::Quad plain = engine::rect_quad(r);
