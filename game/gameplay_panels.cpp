@@ -110,15 +110,15 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
   gpm.levelController = popup;
   CloseButton(panel, [] { G()->ClickButtonCloseSelectLevel(); });
   auto* list = popup->add_component<LevelListPanel>();
-  const int max_level = std::max(1, GameManager::Instance().maxLevel);
-  const int rows = (max_level + 2) / 3;
-  const float row_h = std::min(150.0f, 1420.0f / static_cast<float>(rows));
-  for (int r = 0; r < rows; ++r) {
-    GameObject* row = Rect(panel, "Row" + std::to_string(r), kTop, {0, -190.0f - row_h * r}, {900, row_h});
+  engine::Ref<GameObject> card(panel);
+  list->makeRow = [card](int r, int rows) -> UILevelController* {
+    GameObject* parent = card.get();
+    if (!parent) return nullptr;
+    const float row_h = std::min(150.0f, 1420.0f / static_cast<float>(std::max(1, rows)));
+    GameObject* row = Rect(parent, "Row" + std::to_string(r), kTop, {0, -190.0f - row_h * r}, {900, row_h});
     auto* ctl = row->add_component<UILevelController>();
     for (int c = 0; c < 3; ++c) {
-      GameObject* tile = Rect(row, "Tile" + std::to_string(c), kCenter, {-290.0f + 290.0f * c, 0},
-                              {250, row_h - 22});
+      GameObject* tile = Rect(row, "Tile" + std::to_string(c), kCenter, {-290.0f + 290.0f * c, 0}, {250, row_h - 22});
       auto* frame = Image(tile, "rounded", colour::Teal, 30.0f);
       auto* item = tile->add_component<ItemLevel>();
       item->imgKhung = frame;
@@ -133,8 +133,8 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
       });
       ctl->listItemLevel[static_cast<size_t>(c)] = item;
     }
-    list->rows.push_back(ctl);
-  }
+    return ctl;
+  };
 }
 
 // One switch row of the settings panel: two faces, only one shown at a time.

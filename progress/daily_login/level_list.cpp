@@ -33,6 +33,12 @@ void UILevelController::Reload(engine::GameObject*, int _index) {
 
 void LevelListPanel::on_enable() {
   const int max_level = GameManager::Instance().maxLevel;
+  const int needed = (max_level + 2) / 3;
+  while (makeRow && static_cast<int>(rows.size()) < needed) {
+    UILevelController* row = makeRow(static_cast<int>(rows.size()), needed);
+    if (!row) break;
+    rows.push_back(row);
+  }
   for (size_t r = 0; r < rows.size(); ++r) {
     UILevelController* row = rows[r].get();
     if (!row) continue;

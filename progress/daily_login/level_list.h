@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/object.h"
@@ -32,10 +33,13 @@ class UILevelController : public engine::Behaviour<UILevelController> {
   void Reload(engine::GameObject* infinity, int _index);
 };
 
-// The list panel: reloads every row each time it is shown, and hides tiles
-// past the last level.
+// The list panel: makes the rows the levels need when it is first shown
+// (the number of levels is known by then), reloads every row each time it is
+// shown, and hides tiles past the last level.
 class LevelListPanel : public engine::Behaviour<LevelListPanel> {
  public:
   std::vector<engine::Ref<UILevelController>> rows;
+  // Makes row `index` of `count` rows (scene data: the row's look).
+  std::function<UILevelController*(int index, int count)> makeRow;
   void on_enable() override;
 };

@@ -91,6 +91,9 @@ void GamePlayManager::SetupLevel() {
   // A damaged record must not send the screen to a level before the first.
   if (currentLevel < 1) currentLevel = 1;
   if (engine::UIText* t = textLevel.get()) t->text = "LEVEL " + std::to_string(currentLevel);
+  // Steps still pending for the previous level must not land on this one.
+  cancel_invoke("ShowHintSuccess");
+  cancel_invoke("ShowButtonNext");
   if (PulseAnimation* p = animHint.get()) p->Stop();
   SetActive(btnNext, false);
   SetActive(btnX2Gem, false);
@@ -430,8 +433,9 @@ void GamePlayManager::Rate_Star(int index) {
       img->color = look.color;
     }
   if (index > 4) {
+    // The store page of this app, addressed by the app's package identifier.
     const std::string url = engine::settings().get_string("store.page_prefix", "https://store.example/apps/details?id=") +
-                            engine::settings().get_string("app.package_id", "studio.inkride.game");
+                            engine::settings().get_string("build.package_name", "org.inkride.game");
     engine::app().open_url(url);
   }
   invoke("RateThanks", 1.0f, [this] {
@@ -560,8 +564,8 @@ void GamePlayManager::LikeFanPage() {
   engine::Settings& s = engine::settings();
   const std::string package = s.get_string("social.app_package", "social.app");
   const std::string url = checkPackageAppIsPresent(package)
-                              ? s.get_string("social.page_app_url", "https://social.example/app/inkride")
-                              : s.get_string("social.page_url", "https://social.example/inkride");
+                              ? s.get_string("social.page_app_url", "https://inkride.example/community/app")
+                              : s.get_string("social.page_url", "https://inkride.example/community");
   engine::app().open_url(url);
 }
 

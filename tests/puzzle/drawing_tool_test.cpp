@@ -1,0 +1,142 @@
+// The drawing tool through pointer input: a tap's line, the spacing of line
+// points, the pen picture, the interface guard, the line colour, and the
+// eraser's trail and marks.
+#include <gtest/gtest.h>
+
+#include "engine/ui.h"
+#include "puzzle/drawing_tool/eraser_follow.h"
+#include "tests/puzzle/puzzle_fixture.h"
+
+using namespace puzzletest;
+
+namespace {
+
+class DrawingToolTest : public GamePlayTest {
+ protected:
+  void SetUp() override {
+    GamePlayTest::SetUp();
+    StartGame();
+    // Level 4: a draw level without a first-play hint.
+    GoTo(4);
+  }
+  puzzle::DrawOrDeleteTools& tool() { return *gpm().drawOrDeleteTools; }
+  engine::GameObject* line() { return engine::find_with_tag("line"); }
+  int count_named(const std::string& name) {
+    int n = 0;
+    eng().objects().for_each_object([&](engine::GameObject& g) {
+      if (g.name == name && !g.is_destroying()) ++n;
+    });
+    return n;
+  }
+};
+
+TEST_F(DrawingToolTest, ATapMakesATwoPointLineThatLivesOneFrame) {
+  const glm::vec2 at(0.3f, -0.4f);
+  pointer_down(px(at));
+  engine::GameObject* l = line();
+  ASSERT_NE(l, nullptr);
+  auto* lr = l->get_component<engine::LineRenderer>();
+  ASSERT_EQ(lr->position_count(), 2);
+  EXPECT_EQ(lr->positions[0], lr->positions[1]);
+  EXPECT_NEAR(lr->positions[0].x, at.x, 1e-3f);
+  auto* edge = l->get_component<engine::EdgeCollider2D>();
+  ASSERT_EQ(edge->point_count(), 2);
+  EXPECT_EQ(edge->points()[0], edge->points()[1]);
+  EXPECT_TRUE(shown(tool().Pen));
+  pointer_up(px(at));
+  EXPECT_EQ(line(), nullptr);  // destroyed at the end of the release frame
+  EXPECT_FALSE(shown(tool().Pen));
+}
+
+TEST_F(DrawingToolTest, SmallMovesMovePenButAddNoPoint) {
+  const glm::vec2 a(-1.0f, 0.0f);
+  pointer_down(px(a));
+  auto* lr = line()->get_component<engine::LineRenderer>();
+  struct Case {
+    float x;       // world x of the move, from a.x = -1
+    int points;    // line points after it
+  };
+  // 0.1 from the last point adds nothing; beyond it adds one, and spacing
+  // then counts from the new point.
+  const Case cases[] = {{-0.95f, 2}, {-0.91f, 2}, {-0.85f, 3}, {-0.78f, 3}, {-0.70f, 4}};
+  for (const Case& c : cases) {
+    pointer_move(px({c.x, 0.0f}));
+    EXPECT_EQ(lr->position_count(), c.points) << "x " << c.x;
+    EXPECT_EQ(line()->get_component<engine::EdgeCollider2D>()->point_count(), c.points);
+    EXPECT_NEAR(tool().Pen->transform().position().x, c.x, 2e-3f);
+  }
+  pointer_up(px({-0.70f, 0.0f}));
+}
+
+TEST_F(DrawingToolTest, DragOverTheInterfaceDoesNotGrowTheLine) {
+  // Pressed on the hint button: a line starts, but cannot grow.
+  engine::GameObject* hint = gpm().btnHint.get();
+  const glm::vec2 on_button = hint->get_component<engine::UIRect>()->screen_rect().center();
+  pointer_down(on_button);
+  ASSERT_NE(line(), nullptr);
+  for (int i = 1; i <= 10; ++i) pointer_move(on_button + glm::vec2(0, 25.0f * i));
+  EXPECT_EQ(line()->get_component<engine::LineRenderer>()->position_count(), 2);
+  pointer_up(on_button + glm::vec2(0, 250));
+  // Pressed on the board, the same drag grows it.
+  const glm::vec2 board = px({0, 0});
+  pointer_down(board);
+  for (int i = 1; i <= 10; ++i) pointer_move(board + glm::vec2(0, 25.0f * i));
+  EXPECT_GT(line()->get_component<engine::LineRenderer>()->position_count(), 5);
+  pointer_up(board);
+}
+
+TEST_F(DrawingToolTest, LineTakesThePenChosenWhenTheStrokeBegan) {
+  GameManager& gm = GameManager::Instance();
+  ASSERT_GE(gm.ListBasePen.size(), 2u);
+  record().PenSelected = 1;
+  pointer_down(px({0, 0}));
+  auto* lr = line()->get_component<engine::LineRenderer>();
+  EXPECT_EQ(lr->color_gradient.evaluate(0.0f), gm.ListBasePen[1].color.evaluate(0.0f));
+  record().PenSelected = 2;
+  pointer_move(px({0.5f, 0}));
+  EXPECT_EQ(lr->color_gradient.evaluate(0.0f), gm.ListBasePen[1].color.evaluate(0.0f));
+  pointer_up(px({0.5f, 0}));
+  pointer_down(px({0, 0}));
+  EXPECT_EQ(line()->get_component<engine::LineRenderer>()->color_gradient.evaluate(0.0f),
+            gm.ListBasePen[2].color.evaluate(0.0f));
+  pointer_up(px({0, 0}));
+}
+
+TEST_F(DrawingToolTest, PenPictureTakesTheChosenPensSpriteAtSetUp) {
+  GameManager& gm = GameManager::Instance();
+  gm.ListBasePen[3].sprPen = "star";
+  record().PenSelected = 3;
+  GoTo(4);
+  EXPECT_EQ(tool().Pen->get_component<engine::SpriteRenderer>()->sprite, "star");
+}
+
+TEST_F(DrawingToolTest, EraserTrailsHalfASecondAndItsMarksGoOnRelease) {
+  GoTo(5);
+  ASSERT_EQ(level()->typeLevel, puzzle::TypeLevel::Delete);
+  const glm::vec2 a(-1.0f, 0.0f), b(1.0f, 0.0f);
+  pointer_down(px(a));
+  engine::GameObject* eraser = engine::find_with_tag("Eraser");
+  ASSERT_NE(eraser, nullptr);
+  EXPECT_NEAR(eraser->transform().position().x, a.x, 1e-3f);
+  pointer_move(px(b));
+  // Until recorded positions are half a second old the eraser stays put.
+  const double moved_at = eng().time().time();
+  while (eng().time().time() - moved_at < 0.45) {
+    step(1, kFrame);
+    ASSERT_NEAR(eraser->transform().position().x, a.x, 1e-3f) << "t " << eng().time().time() - moved_at;
+  }
+  run_for(0.2f, kFrame);
+  const float x = eraser->transform().position().x;
+  EXPECT_GT(x, a.x + 0.05f);
+  EXPECT_LT(x, b.x);  // smoothed: it eases towards the finger
+  run_for(2.0f, kFrame);
+  EXPECT_NEAR(eraser->transform().position().x, b.x, 0.05f);
+  // One mark per frame, all gone with the eraser.
+  const int marks = count_named("rub_mark(Clone)");
+  EXPECT_GT(marks, 100);
+  pointer_up(px(b));
+  EXPECT_EQ(engine::find_with_tag("Eraser"), nullptr);
+  EXPECT_EQ(count_named("rub_mark(Clone)"), 0);
+}
+
+}  // namespace

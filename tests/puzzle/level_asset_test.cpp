@@ -1,0 +1,127 @@
+// Level assets: every field is checked and a bad one is reported with its
+// path; a bad or missing asset leaves the screen without a level instead of
+// crashing; the shipped levels all read.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "puzzle/level_goals/level_asset.h"
+#include "tests/puzzle/puzzle_fixture.h"
+
+using namespace puzzletest;
+
+namespace {
+
+TEST(LevelAssetParse, EveryBadFieldIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> spoil;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"no type", [](auto& j) { j.erase("typeLevel"); }, "typeLevel"},
+      {"unknown type", [](auto& j) { j["typeLevel"] = "Paint"; }, "typeLevel"},
+      {"type not text", [](auto& j) { j["typeLevel"] = 1; }, "typeLevel"},
+      {"no task", [](auto& j) { j.erase("Description"); }, "Description"},
+      {"empty picture", [](auto& j) { j["first"] = nlohmann::json::array(); }, "first"},
+      {"shape kind", [](auto& j) { j["success"][0] = {{"square", 1}, {"fill", "#ffffff"}}; }, "success[0]"},
+      {"bad colour", [](auto& j) { j["first"][0]["fill"] = "orange"; }, "first[0].fill"},
+      {"no paint", [](auto& j) { j["first"][0].erase("fill"); }, "first[0]"},
+      {"short polygon", [](auto& j) { j["first"][0]["polygon"] = {{0, 0}, {1, 1}}; }, "first[0].polygon"},
+      {"hint point", [](auto& j) { j["hint"][1] = {1, "2"}; }, "hint[1]"},
+      {"hint not list", [](auto& j) { j["hint"] = 3; }, "hint"},
+      {"missing wall", [](auto& j) { j["walls"].erase("bottom"); }, "walls.bottom"},
+      {"wall size", [](auto& j) { j["walls"]["top"]["size"] = {1}; }, "walls.top.size"},
+      {"flat wall", [](auto& j) { j["walls"]["left"]["size"] = {0, 3}; }, "walls.left.size"},
+      {"no icon anchor", [](auto& j) { j.erase("iconSuccess"); }, "iconSuccess"},
+      {"animation name", [](auto& j) { j["successAnimations"][1] = 2; }, "successAnimations[1]"},
+      {"distance", [](auto& j) { j["distance"] = "far"; }, "distance"},
+  };
+  const nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
+  ASSERT_TRUE(puzzle::ParseLevelData(good).data);
+  for (const Case& c : cases) {
+    nlohmann::json j = good;
+    c.spoil(j);
+    const puzzle::LevelParseResult r = puzzle::ParseLevelData(j);
+    EXPECT_FALSE(r.data) << c.what;
+    EXPECT_EQ(r.field, c.field) << c.what;
+    EXPECT_FALSE(r.message.empty()) << c.what;
+  }
+}
+
+TEST(LevelAssetParse, ReadsEveryField) {
+  nlohmann::json j = MakeLevel("Delete", {{0, 0}, {1, 2}, {-1, 0.5f}});
+  j["distance"] = 1.2;
+  j["walls"]["top"]["position"] = {0, 4};
+  j["first"][0]["stroke"] = "#10203040";
+  const auto r = puzzle::ParseLevelData(j);
+  ASSERT_TRUE(r.data) << r.field << " " << r.message;
+  const puzzle::LevelData& d = *r.data;
+  EXPECT_EQ(d.typeLevel, puzzle::TypeLevel::Delete);
+  EXPECT_EQ(d.Description, "Test level");
+  ASSERT_EQ(d.hint.size(), 3u);
+  EXPECT_EQ(d.hint[1], glm::vec2(1, 2));
+  EXPECT_FLOAT_EQ(d.distance, 1.2f);
+  EXPECT_EQ(d.walls[3].position, glm::vec2(0, 4));
+  EXPECT_EQ(d.walls[0].size, glm::vec2(0.3f, 40));
+  EXPECT_EQ(d.successAnimations, (std::vector<std::string>{"pop", "idle"}));
+  EXPECT_NEAR(d.first[0].stroke.a, 0x40 / 255.0f, 1e-6f);
+  EXPECT_NEAR(d.first[0].fill.r, 1.0f, 1e-6f);
+}
+
+class LevelAssetTest : public GamePlayTest {};
+
+TEST_F(LevelAssetTest, ShippedLevelsAllReadAndMixBothTypes) {
+  int draw = 0, del = 0;
+  std::set<std::string> tasks;
+  for (int n = 1;; ++n) {
+    if (!eng().resources().locate(puzzle::LevelAssetPath(n))) break;
+    std::string error;
+    auto d = puzzle::ReadLevelData(puzzle::LevelAssetPath(n), error);
+    ASSERT_TRUE(d) << error;
+    (d->typeLevel == puzzle::TypeLevel::Draw ? draw : del)++;
+    tasks.insert(d->Description);
+    EXPECT_GE(d->hint.size(), 3u) << n;
+  }
+  EXPECT_GE(draw + del, 30);
+  EXPECT_GT(draw, 0);
+  EXPECT_GT(del, 0);
+  EXPECT_EQ(tasks.size(), static_cast<size_t>(draw + del));  // every level has its own task
+}
+
+TEST_F(LevelAssetTest, BadLevelFileLeavesTheScreenWithoutALevel) {
+  struct Case {
+    nlohmann::json file;
+    const char* expect;
+  };
+  nlohmann::json wrong_type = MakeLevel("Draw", {{0, 0}});
+  wrong_type["hint"][0] = "here";
+  const Case cases[] = {{nlohmann::json("{\"typeLevel\": "), "does not parse"},
+                        {wrong_type, "field 'hint[0]'"}};
+  for (const Case& c : cases) {
+    level_files["Level1"] = c.file;
+    restart();
+    clear_logs();
+    StartGame();
+    int lines = 0;
+    for (auto& l : logs)
+      if (l.level == engine::LogLevel::Error) {
+        ++lines;
+        EXPECT_NE(l.text.find("GPlayLevel/Level1"), std::string::npos) << l.text;
+        EXPECT_NE(l.text.find(c.expect), std::string::npos) << l.text;
+      }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(level(), nullptr);
+    EXPECT_EQ(gpm().parentLevel->transform().child_count(), 0);
+    EXPECT_EQ(gpm().textLevel->text, "LEVEL 1");
+    // The drawing tool has nothing to work on and the game goes on.
+    drag({px({0, 0}), px({1, 0}), px({1, 1})});
+    EXPECT_EQ(engine::find_with_tag("line"), nullptr);
+    // Another level still plays.
+    GoTo(2);
+    ASSERT_NE(level(), nullptr);
+  }
+}
+
+}  // namespace
