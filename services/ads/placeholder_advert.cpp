@@ -81,7 +81,7 @@ void PlaceholderAdvert::BuildView() {
   text(root, "Format", format + " advert", {0.5f, 0.5f}, {0, 420}, 84, true);
   text(root, "Placement", "Placement: " + (placement.empty() ? std::string("(none)") : placement), {0.5f, 0.5f},
        {0, 300}, 48, false);
-  countdown_label_ = text(root, "Countdown", CountdownText(), {0.5f, 0.5f}, {0, 60}, 120, true);
+  countdown_label_ = text(root, "Countdown", CountdownText(), {0.5f, 0.5f}, {0, 60}, 96, true);
 
   engine::Ref<PlaceholderAdvert> self = this;
   button(root, "Advertiser", "Visit advertiser", {0.5f, 0.5f}, {0, -260}, {600, 140},
@@ -97,7 +97,7 @@ void PlaceholderAdvert::BuildView() {
 }
 
 std::string PlaceholderAdvert::CountdownText() const {
-  if (finished) return format == "Rewarded" ? "Reward earned" : "You can close the advert";
+  if (finished) return format == "Rewarded" ? "Reward earned" : "Advert finished";
   const int secs = static_cast<int>(std::ceil(std::max(0.0f, remaining)));
   return (format == "Rewarded" ? "Reward in " : "Close in ") + std::to_string(secs);
 }
