@@ -25,12 +25,12 @@ GamePlayManager* G() { return GamePlayManager::Existing(); }
 
 void BuildRate(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "PopupRate", {900, 760}, "RATE US", &panel);
+  GameObject* popup = Popup(&canvas, "PopupRate", {900, 640}, "RATE US", &panel);
   gpm.popupRate = popup;
   gpm.contentPopRate = panel;
   CloseButton(panel, [] { G()->ClosePopRate(); });
 
-  GameObject* rate = Rect(panel, "Rate", kCenter, {0, -40}, {860, 560});
+  GameObject* rate = Rect(panel, "Rate", kCenter, {0, -60}, {860, 440});
   Text(rate, "Ask", "Enjoying the puzzles?\nTap a star to rate them.", 48, colour::Ink, kTop, {0, -20}, {820, 160});
   for (int i = 0; i < 5; ++i) {
     const int stars = i + 1;
@@ -40,7 +40,7 @@ void BuildRate(GameObject& canvas, GamePlayManager& gpm) {
   }
   gpm.Rate = rate;
 
-  GameObject* thanks = Rect(panel, "Rate_success", kCenter, {0, -40}, {860, 560});
+  GameObject* thanks = Rect(panel, "Rate_success", kCenter, {0, -60}, {860, 440});
   Text(thanks, "Text", "Thank you!", 80, colour::Green, kCenter, {0, 40}, {820, 140}, true);
   Text(thanks, "Sub", "Your stars help us make more levels.", 42, colour::InkSoft, kCenter, {0, -70}, {820, 100});
   thanks->set_active(false);
@@ -174,7 +174,7 @@ template <class Controller, class Item>
 Controller* BuildShop(GameObject& canvas, const std::string& name, const std::string& title, const char* icon,
                       std::function<void()> close) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, name, {980, 1200}, title, &panel);
+  GameObject* popup = Popup(&canvas, name, {980, 860}, title, &panel);
   CloseButton(panel, std::move(close));
   auto* ctl = popup->add_component<Controller>();
   GameObject* content = Rect(panel, "Content", kTop, {0, -200}, {920, 900});

@@ -138,10 +138,10 @@ void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
   x2->set_active(false);
   gpm.btnX2Gem = x2;
 
-  GameObject* fx = Rect(canvas, "FxWin", kTop, {0, -330}, {900, 160});
+  GameObject* fx = Rect(canvas, "FxWin", kTop, {0, -300}, {900, 200});
   Text(fx, "Text", "WELL DONE!", 96, colour::Green, kCenter, {0, 0}, {900, 140}, true);
   for (int i = 0; i < 3; ++i) {
-    GameObject* star = Rect(fx, "Star" + std::to_string(i), kCenter, {-380.0f + 380.0f * i, i == 1 ? 70.0f : 30.0f},
+    GameObject* star = Rect(fx, "Star" + std::to_string(i), kCenter, {-400.0f + 400.0f * i, i == 1 ? -70.0f : -40.0f},
                             {i == 1 ? 110.0f : 80.0f, i == 1 ? 110.0f : 80.0f});
     Image(star, "star", colour::Gold, 0.0f, false);
   }

@@ -1,6 +1,7 @@
 #include "game/replay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -99,8 +100,8 @@ bool WriteSession(const std::filesystem::path& file, const std::vector<InputEven
     if (e.type == InputEvent::Key) {
       o["key"] = e.key;
     } else {
-      o["x"] = std::round(e.pos.x * 10.0f) / 10.0f;
-      o["y"] = std::round(e.pos.y * 10.0f) / 10.0f;
+      o["x"] = std::round(static_cast<double>(e.pos.x) * 10.0) / 10.0;
+      o["y"] = std::round(static_cast<double>(e.pos.y) * 10.0) / 10.0;
     }
     j.push_back(o);
   }

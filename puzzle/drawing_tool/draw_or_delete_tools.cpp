@@ -45,10 +45,10 @@ void DrawOrDeleteTools::update() {
   GamePlayManager* gpm = GamePlayManager::Existing();
   if (gpm && gpm->showTut) return;
   LevelManager* level = LevelManager::Current();
-  if (!level) return;
-  const TypeLevel type = level->typeLevel;
+  const bool del = level && level->typeLevel == TypeLevel::Delete;
+  const bool draw = level && level->typeLevel == TypeLevel::Draw;
 
-  if (type == TypeLevel::Delete) {
+  if (del) {
     if (in.pointer_down()) {
       mousePos = in.pointer_position();
       const glm::vec2 p = PointerWorld();
@@ -66,7 +66,7 @@ void DrawOrDeleteTools::update() {
       objPos = p;
       if (engine::GameObject* follower = postMouse.get()) follower->transform().set_position({p, 0.0f});
     }
-  } else if (type == TypeLevel::Draw) {
+  } else if (draw) {
     if (in.pointer_down()) CreateLine();
     engine::GameObject* sel = selBtn.get();
     if (in.pointer_held() && (!sel || sel->layer != engine::kUILayer)) {
@@ -77,13 +77,13 @@ void DrawOrDeleteTools::update() {
   }
 
   if (in.pointer_up()) {
-    if (type != TypeLevel::Draw) {
-      if (EraserFollow* t = temp.get()) engine::destroy(&t->game_object());
-      temp.reset();
-    } else {
-      if (engine::GameObject* line = currentLine.get()) engine::destroy(line);
-      if (engine::GameObject* pen = Pen.get()) pen->set_active(false);
-    }
+    // Whatever the level on screen: a stroke begun before another level was
+    // set up (the press that took Next) ends with this release too.
+    if (EraserFollow* t = temp.get()) engine::destroy(&t->game_object());
+    temp.reset();
+    if (engine::GameObject* line = currentLine.get()) engine::destroy(line);
+    currentLine.reset();
+    if (engine::GameObject* pen = Pen.get()) pen->set_active(false);
   }
 }
 

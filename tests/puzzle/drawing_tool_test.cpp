@@ -139,4 +139,29 @@ TEST_F(DrawingToolTest, EraserTrailsHalfASecondAndItsMarksGoOnRelease) {
   EXPECT_EQ(count_named("rub_mark(Clone)"), 0);
 }
 
+TEST_F(DrawingToolTest, AReleaseAfterALevelChangeLeavesNoStrokeBehind) {
+  // The press that takes Next starts a line in the draw level; its release
+  // sets up the delete level. Nothing of the old stroke may stay.
+  record().StarRateGame = 5;
+  StrokeHintPath();
+  run_for(1.4f, kFrame);
+  ASSERT_TRUE(shown(gpm().btnNext));
+  const glm::vec2 next = gpm().btnNext->get_component<engine::UIRect>()->screen_rect().center();
+  pointer_down(next);
+  EXPECT_NE(line(), nullptr);
+  EXPECT_TRUE(shown(tool().Pen));
+  pointer_up(next);
+  ASSERT_EQ(gpm().currentLevel, 5);
+  ASSERT_EQ(level()->typeLevel, puzzle::TypeLevel::Delete);
+  EXPECT_EQ(line(), nullptr);
+  EXPECT_FALSE(shown(tool().Pen));
+  // And the other way: an eraser pressed before a draw level came up.
+  pointer_down(px({0, 0}));
+  ASSERT_NE(engine::find_with_tag("Eraser"), nullptr);
+  GoTo(4);
+  pointer_up(px({0, 0}));
+  EXPECT_EQ(engine::find_with_tag("Eraser"), nullptr);
+  EXPECT_EQ(count_named("rub_mark(Clone)"), 0);
+}
+
 }  // namespace
