@@ -26,7 +26,7 @@ bool SceneManager::load_scene_now(std::string_view name) {
   Registry& reg = engine_.objects();
   if (!active_.empty()) {
     const std::string old = active_;
-    for (auto l : listeners_)
+    for (auto l : std::vector<L>(listeners_))  // a listener may remove itself
       if (!l.loaded) l.fn(old);
     reg.unload_scene(active_id_);
   }

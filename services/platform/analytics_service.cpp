@@ -17,15 +17,16 @@ int64_t now_ms() {
 }  // namespace
 
 void DesktopAnalyticsService::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
-  nlohmann::json params = nlohmann::json::object();
+  // Ordered: a developer reading the log sees the parameters in the order they were sent.
+  nlohmann::ordered_json params = nlohmann::ordered_json::object();
   for (const AnalyticsParameter& p : parameters) {
     std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
   }
-  append(nlohmann::json{{"time_ms", now_ms()}, {"event", name}, {"parameters", params}}.dump());
+  append(nlohmann::ordered_json{{"time_ms", now_ms()}, {"event", name}, {"parameters", params}}.dump());
 }
 
 void DesktopAnalyticsService::SetUserProperty(const std::string& name, const std::string& value) {
-  append(nlohmann::json{{"time_ms", now_ms()}, {"user_property", name}, {"value", value}}.dump());
+  append(nlohmann::ordered_json{{"time_ms", now_ms()}, {"user_property", name}, {"value", value}}.dump());
 }
 
 void DesktopAnalyticsService::append(const std::string& line) {

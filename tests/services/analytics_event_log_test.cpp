@@ -79,3 +79,19 @@ TEST_F(AnalyticsEventLogTest, EmptySettingWritesNoLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalyticsEventLogTest, AnalyticsEventParametersKeepTheirOrderInTheLog) {
+  AnalyticsController::set_platformInitialized(true);
+  step();
+  AnalyticsController::LogAdImpression("simulated_mediation", "sim", "unit-1", "INTER", 0.0021, "USD");
+  std::vector<nlohmann::ordered_json> impressions;
+  for (const auto& l : Lines())
+    if (l.value("event", "") == "ad_impression" && l.contains("parameters")) impressions.push_back(l);
+  ASSERT_EQ(impressions.size(), 1u);
+  EXPECT_EQ(Keys(impressions[0]["parameters"]),
+            (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
+}
+
+}  // namespace
