@@ -19,7 +19,9 @@ namespace detail {
 Object* resolve_handle(Handle h);
 // While a clone is in progress: old handle -> handle of the copy.
 using CloneMap = std::unordered_map<Handle, Handle, HandleHash>;
-extern thread_local const CloneMap* active_clone_map;
+// constinit: no dynamic initialisation, so every use reads the variable directly
+// (without it, sanitised builds flag the access through the TLS wrapper).
+extern thread_local constinit const CloneMap* active_clone_map;
 inline Handle remap_for_clone(Handle h) {
   if (active_clone_map == nullptr || h.is_null()) return h;
   auto it = active_clone_map->find(h);

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace detail {
-thread_local const CloneMap* active_clone_map = nullptr;
+constinit thread_local const CloneMap* active_clone_map = nullptr;
 
 Object* resolve_handle(Handle h) {
   Engine* e = Engine::current_or_null();
