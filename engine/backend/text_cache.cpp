@@ -67,13 +67,21 @@ bool TextCache::open(const std::string& regular_path, const std::string& bold_pa
 }
 
 TTF_Font* TextCache::font(int pixel_size, bool bold) {
-  const auto key = std::make_pair(pixel_size, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixel_size);
-  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = f;
-  return f;
+  // One font object per face, resized on demand: opening the file again for
+  // every size costs far more than a size change, and rendered texts are
+  // cached anyway.
+  Face& face = bold ? bold_face_ : regular_face_;
+  if (!face.font) {
+    face.font = TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixel_size);
+    if (!face.font) return nullptr;
+    TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+    face.size = pixel_size;
+  }
+  if (face.size != pixel_size) {
+    if (TTF_SetFontSize(face.font, pixel_size) != 0) return nullptr;
+    face.size = pixel_size;
+  }
+  return face.font;
 }
 
 TextureRef TextCache::text(const std::string& text, int pixel_size, bool bold, int wrap_width, TextAlign align) {
@@ -133,9 +141,10 @@ void TextCache::end_frame(int max_age) {
 void TextCache::release() {
   for (auto& [key, e] : entries_) gl_.destroy_texture(e.tex.id);
   entries_.clear();
-  for (auto& [key, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  fonts_.clear();
+  for (Face* f : {&regular_face_, &bold_face_}) {
+    if (f->font) TTF_CloseFont(f->font);
+    *f = Face{};
+  }
   if (ttf_ready_) TTF_Quit();
   ttf_ready_ = false;
 }

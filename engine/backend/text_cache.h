@@ -45,7 +45,11 @@ class TextCache {
   using Key = std::tuple<std::string, int, bool, int, int>;
   GlRenderer& gl_;
   std::string regular_, bold_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  struct Face {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+  Face regular_face_, bold_face_;
   std::map<Key, Entry> entries_;
   int64_t frame_ = 0;
   bool ttf_ready_ = false;
