@@ -4,9 +4,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:-default}; shift || true
 cd "$here"
-if [ ! -f "build/$preset/build.ninja" ]; then
-  cmake --preset "$preset" >/dev/null
-fi
+# Configure every time: cheap when nothing changed, and a preset's new
+# values reach an existing build folder.
+cmake --preset "$preset" >/dev/null
 jobs=$(nproc)
 if [ $# -gt 0 ]; then
   cmake --build --preset "$preset" -j "$jobs" --target "$@"
