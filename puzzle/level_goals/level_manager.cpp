@@ -88,8 +88,10 @@ void LevelManager::Judge() {
   const bool wall = collisionWall;
   const bool was_won = isWin;
   const bool wins = presentcount >= totalpoint && !collisionWall && !isWin;
-  if (!was_won) {
-    game::Trace::Event("stroke_judged", {{"level", game_object().name},
+  if (!was_won && game::Trace::Active()) {
+    GamePlayManager* gpm = GamePlayManager::Existing();
+    game::Trace::Event("stroke_judged", {{"level", gpm ? gpm->currentLevel : 0},
+                                         {"asset", gpm ? gpm->currentAsset() : std::string()},
                                          {"passed", passed},
                                          {"total", totalpoint},
                                          {"wall", wall},
