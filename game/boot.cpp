@@ -9,6 +9,7 @@
 #include "services/ads/app_open_ad_controller.h"
 #include "services/ads/mediation_ads.h"
 #include "services/analytics/analytics_controller.h"
+#include "services/analytics/social_event_manager.h"
 #include "services/platform/platform.h"
 #include "services/remote_config/remote_config_control.h"
 #include "services/remote_config/remote_config_controller.h"
@@ -55,6 +56,9 @@ void register_boot_scene(engine::Engine& engine) {
     gc->currentScene = framework::SceneType::StartLoading;
     gc->panelLoading = make_loading_panel();
     engine::create_object("RemoteConfigControl")->add_component<services::RemoteConfigControl>();
+    // The social SDK's activation events start with the first scene.
+    engine::create_object("SocialEventManager")->add_component<services::SocialEventManager>();
+    engine::dont_destroy_on_load(*engine::find("SocialEventManager"));
   });
 }
 

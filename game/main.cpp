@@ -8,6 +8,7 @@
 
 #include "engine/backend/backend_factory.h"
 #include "engine/engine.h"
+#include "game/boot.h"
 #include "game/demo_player.h"
 #include "game/options.h"
 #include "game/replay.h"
@@ -83,7 +84,10 @@ int main(int argc, char** argv) {
   if (!opt.trace.empty() && !game::Trace::Open(opt.trace)) return 1;
 
   game::register_scenes(eng);
-  const std::string scene = opt.scene.empty() ? game::first_scene() : opt.scene;
+  // Before the first scene: the outside services and the boot scene, which
+  // brings up the platform and then opens the game-play scene.
+  game::run_boot_hook(eng);
+  const std::string scene = opt.scene.empty() ? game::boot_scene() : opt.scene;
   if (!eng.scenes().load_scene_now(scene)) return 1;
 
   if (opt.demo) {
@@ -94,10 +98,12 @@ int main(int argc, char** argv) {
   if (session) {
     engine::GameObject* replay = engine::create_object("ReplayPlayer");
     replay->add_component<game::ReplayPlayer>()->events = std::move(*session);
+    engine::dont_destroy_on_load(*replay);
   }
   if (!opt.record.empty()) {
     engine::GameObject* rec = engine::create_object("InputRecorder");
     rec->add_component<game::InputRecorder>()->file = opt.record;
+    engine::dont_destroy_on_load(*rec);
   }
 
   // A demo that runs out of frames has not shown its levels won.
