@@ -33,7 +33,7 @@ b2BodyType to_b2(RigidbodyType2D t) {
   return b2_staticBody;
 }
 
-bool same_spec(const Collider2D::ShapeSpec& a, const Collider2D::ShapeSpec& b) {
+bool same_shape(const Collider2D::ShapeSpec& a, const Collider2D::ShapeSpec& b) {
   return a.kind == b.kind && a.center == b.center && a.half_size == b.half_size && a.radius == b.radius &&
          a.points == b.points;
 }
@@ -83,7 +83,7 @@ struct Physics2D::World {
     float angle = 0;
     glm::vec2 scale{1};
     bool trigger = false;
-    Collider2D::ShapeSpec spec;
+    Collider2D::ShapeSpec shape;
     // Segments: the last vertex that ended a segment (scaled, local).
     glm::vec2 last_vertex{0};
     bool has_vertex = false;
@@ -146,12 +146,12 @@ struct Physics2D::World {
     return f;
   }
 
-  // Adds segments for spec points from index `from` on.
-  void add_segments(Record& r, const Collider2D::ShapeSpec& spec, size_t from, Handle owner) {
+  // Adds segments for shape points from index `from` on.
+  void add_segments(Record& r, const Collider2D::ShapeSpec& shape, size_t from, Handle owner) {
     const float slop = b2_linearSlop;
-    const float skin = b2_polygonRadius + spec.radius * std::max(std::fabs(r.scale.x), std::fabs(r.scale.y));
-    for (size_t i = from; i < spec.points.size(); ++i) {
-      const glm::vec2 v = (spec.points[i] + spec.center) * r.scale;
+    const float skin = b2_polygonRadius + shape.radius * std::max(std::fabs(r.scale.x), std::fabs(r.scale.y));
+    for (size_t i = from; i < shape.points.size(); ++i) {
+      const glm::vec2 v = (shape.points[i] + shape.center) * r.scale;
       if (!r.has_vertex) {
         r.last_vertex = v;
         r.has_vertex = true;
@@ -166,38 +166,38 @@ struct Physics2D::World {
     }
   }
 
-  void build_shapes(Record& r, const Collider2D::ShapeSpec& spec, Handle owner) {
+  void build_shapes(Record& r, const Collider2D::ShapeSpec& shape, Handle owner) {
     for (b2Fixture* f : r.fixtures) r.body->DestroyFixture(f);
     r.fixtures.clear();
     r.has_vertex = false;
     const glm::vec2 s = r.scale;
     const float slop = b2_linearSlop;
-    switch (spec.kind) {
+    switch (shape.kind) {
       case Collider2D::ShapeSpec::Box: {
-        const float hx = std::fabs(spec.half_size.x * s.x);
-        const float hy = std::fabs(spec.half_size.y * s.y);
+        const float hx = std::fabs(shape.half_size.x * s.x);
+        const float hy = std::fabs(shape.half_size.y * s.y);
         if (hx < slop || hy < slop) break;  // too thin to make a polygon
         b2PolygonShape box;
-        const glm::vec2 c = spec.center * s;
+        const glm::vec2 c = shape.center * s;
         box.SetAsBox(hx, hy, b2Vec2(c.x, c.y), 0.0f);
         add_fixture(r, box, owner);
         break;
       }
       case Collider2D::ShapeSpec::Circle: {
-        const float rad = spec.radius * std::max(std::fabs(s.x), std::fabs(s.y));
+        const float rad = shape.radius * std::max(std::fabs(s.x), std::fabs(s.y));
         if (rad <= 0) break;
         b2CircleShape circle;
-        const glm::vec2 c = spec.center * s;
+        const glm::vec2 c = shape.center * s;
         circle.m_p.Set(c.x, c.y);
         circle.m_radius = rad;
         add_fixture(r, circle, owner);
         break;
       }
       case Collider2D::ShapeSpec::Segments:
-        add_segments(r, spec, 0, owner);
+        add_segments(r, shape, 0, owner);
         break;
     }
-    r.spec = spec;
+    r.shape = shape;
   }
 
   void sync_one(Handle h, Record& r, Collider2D& c) {
@@ -211,7 +211,7 @@ struct Physics2D::World {
     const float angle = z_angle(t.rotation());
     const glm::vec3 ls = t.lossy_scale();
     const glm::vec2 scale(ls.x, ls.y);
-    Collider2D::ShapeSpec spec = c.shape_spec();
+    Collider2D::ShapeSpec shape = c.shape_spec();
     r.writes_back = rb && &rb->game_object() == &c.game_object();
 
     if (!r.body) {
@@ -231,7 +231,7 @@ struct Physics2D::World {
       r.angle = angle;
       r.scale = scale;
       r.trigger = c.is_trigger;
-      build_shapes(r, spec, h);
+      build_shapes(r, shape, h);
       if (rb && r.writes_back) {
         r.body->SetLinearVelocity(b2Vec2(rb->velocity.x, rb->velocity.y));
         r.velocity = rb->velocity;
@@ -257,18 +257,18 @@ struct Physics2D::World {
       r.angle = angle;
     }
     const bool trigger = c.is_trigger;
-    if (scale != r.scale || trigger != r.trigger || !same_spec(spec, r.spec)) {
-      const bool append = scale == r.scale && trigger == r.trigger && spec.kind == Collider2D::ShapeSpec::Segments &&
-                          r.spec.kind == spec.kind && spec.center == r.spec.center && spec.radius == r.spec.radius &&
-                          is_prefix(r.spec.points, spec.points);
+    if (scale != r.scale || trigger != r.trigger || !same_shape(shape, r.shape)) {
+      const bool append = scale == r.scale && trigger == r.trigger && shape.kind == Collider2D::ShapeSpec::Segments &&
+                          r.shape.kind == shape.kind && shape.center == r.shape.center && shape.radius == r.shape.radius &&
+                          is_prefix(r.shape.points, shape.points);
       r.scale = scale;
       r.trigger = trigger;
       if (append) {
-        const size_t from = r.spec.points.size();
-        add_segments(r, spec, from, h);
-        r.spec = std::move(spec);
+        const size_t from = r.shape.points.size();
+        add_segments(r, shape, from, h);
+        r.shape = std::move(shape);
       } else {
-        build_shapes(r, spec, h);
+        build_shapes(r, shape, h);
       }
     }
     if (rb && r.writes_back && rb->velocity != r.velocity) {
