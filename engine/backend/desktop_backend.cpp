@@ -119,7 +119,20 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= mode == Mode::Window ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;
-  const int w = std::max(64, options.window_width), h = std::max(64, options.window_height);
+  int w = std::max(64, options.window_width), h = std::max(64, options.window_height);
+  SDL_Rect usable{};
+  if (mode == Mode::Window && driver != "offscreen" && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+      (w > usable.w || h > usable.h)) {
+    // A tall portrait window on a short laptop screen would open cut off:
+    // shrink it, keeping its shape, to nine tenths of the free area.
+    const float k = std::min(0.9f * static_cast<float>(usable.w) / static_cast<float>(w),
+                             0.9f * static_cast<float>(usable.h) / static_cast<float>(h));
+    const int fw = std::max(64, static_cast<int>(static_cast<float>(w) * k));
+    const int fh = std::max(64, static_cast<int>(static_cast<float>(h) * k));
+    log_info(cat("A ", w, "x", h, " window does not fit the ", usable.w, "x", usable.h, " screen; opening ", fw, "x", fh));
+    w = fw;
+    h = fh;
+  }
   b->window_ = SDL_CreateWindow("inkride", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!b->window_) {
     why = cat("Cannot open a window with OpenGL on the '", driver, "' video driver (", SDL_GetError(), ")");

@@ -231,6 +231,17 @@ TEST_F(XWindow, ResizingReachesTheScreenSizeAndTheCanvas) {
   EXPECT_EQ(de.capture().width, 405);
 }
 
+TEST_F(XWindow, AWindowTallerThanTheScreenIsShrunkToFit) {
+  std::string why;
+  testing::internal::CaptureStderr();
+  auto backend = open_window(why, 1200, 2400);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(backend) << why;
+  // The Xvfb screen is 1080 x 1920: nine tenths of its height, same shape.
+  EXPECT_EQ(backend->drawable_size(), glm::ivec2(864, 1728));
+  EXPECT_NE(err.find("A 1200x2400 window does not fit the 1080x1920 screen; opening 864x1728"), std::string::npos) << err;
+}
+
 // ---- without an X server: SDL's offscreen driver ----
 
 class Offscreen : public ::testing::Test {
