@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
   cfg.virtual_clock = opt.fast || (scripted && opt.headless);
   cfg.backend = engine::make_backend(bo);
   cfg.setting_overrides = opt.settings;
+  // Nobody is there to press an advert's Close button in a demo or a replay.
+  if (scripted) {
+    bool given = false;
+    for (auto& [k, v] : opt.settings) given = given || k == "ads.sim.auto_close";
+    if (!given) cfg.setting_overrides.emplace_back("ads.sim.auto_close", "true");
+  }
   engine::Engine eng(std::move(cfg));
   eng.input().set_screen_size(opt.window_width, opt.window_height);
   if (eng.app().is_headless()) engine::log_info("Running headless (no window)");
