@@ -25,6 +25,10 @@ void AudioSource::awake() {
   if (play_on_awake) play();
 }
 
+void AudioSource::start() {
+  if (play_on_awake && voice_ == 0) play();
+}
+
 void AudioSource::on_disable() { stop(); }
 void AudioSource::on_destroy() { stop(); }
 

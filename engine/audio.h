@@ -53,6 +53,9 @@ class AudioSource : public Behaviour<AudioSource> {
   bool play_on_awake = false;
 
   void awake() override;
+  // Also honours play_on_awake when it was set after the component was added
+  // (awake has already run then), as code-built objects do.
+  void start() override;
   void on_disable() override;
   void on_destroy() override;
   void play();

@@ -33,13 +33,16 @@ Rect UIRect::canvas_rect() const {
   } else if (Canvas* c = canvas()) {
     parent_rect = {{0, 0}, c->size()};
   }
-  glm::vec2 sz = stretch ? parent_rect.size() : size;
-  glm::vec2 scale(transform().local_scale());
+  // The ancestors' scale (a popup's scale tween) shrinks this rect and its
+  // offset inside the parent; its own scale shrinks it about its pivot.
+  glm::vec2 parent_scale(1.0f);
   for (GameObject* g = p; g && g->get_component<UIRect>(); g = g->parent_object())
-    scale *= glm::vec2(g->transform().local_scale());
+    parent_scale *= glm::vec2(g->transform().local_scale());
+  const glm::vec2 own_scale(transform().local_scale());
+  // A stretched rect takes the parent's rect, which already carries the parent's scale.
+  const glm::vec2 sz = (stretch ? parent_rect.size() : size * parent_scale) * own_scale;
   const glm::vec2 anchor_point = parent_rect.min + parent_rect.size() * anchor;
-  const glm::vec2 pivot_point = anchor_point + anchored_position;
-  sz *= scale;
+  const glm::vec2 pivot_point = anchor_point + anchored_position * parent_scale;
   Rect r;
   r.min = pivot_point - sz * pivot;
   r.max = r.min + sz;

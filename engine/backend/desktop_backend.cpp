@@ -120,6 +120,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= mode == Mode::Window ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;
   int w = std::max(64, options.window_width), h = std::max(64, options.window_height);
+  std::string shrunk;  // said only once the window really opens
   SDL_Rect usable{};
   if (mode == Mode::Window && driver != "offscreen" && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
       (w > usable.w || h > usable.h)) {
@@ -129,7 +130,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
                              0.9f * static_cast<float>(usable.h) / static_cast<float>(h));
     const int fw = std::max(64, static_cast<int>(static_cast<float>(w) * k));
     const int fh = std::max(64, static_cast<int>(static_cast<float>(h) * k));
-    log_info(cat("A ", w, "x", h, " window does not fit the ", usable.w, "x", usable.h, " screen; opening ", fw, "x", fh));
+    shrunk = cat("A ", w, "x", h, " window does not fit the ", usable.w, "x", usable.h, " screen; opening ", fw, "x", fh);
     w = fw;
     h = fh;
   }
@@ -138,6 +139,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
     why = cat("Cannot open a window with OpenGL on the '", driver, "' video driver (", SDL_GetError(), ")");
     return nullptr;
   }
+  if (!shrunk.empty()) log_info(shrunk);
   SDL_SetWindowMinimumSize(b->window_, 180, 320);
   if (mode == Mode::Window) set_window_icon(b->window_);
   b->context_ = SDL_GL_CreateContext(b->window_);

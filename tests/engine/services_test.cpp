@@ -188,3 +188,25 @@ TEST(RandomTest, RangesAndDeterminism) {
 }
 
 }  // namespace
+
+namespace {
+
+class AudioTest : public testsupport::EngineTest {};
+
+TEST_F(AudioTest, PlayOnAwakeSetAfterAddingStillPlaysOnceAndLoopsStop) {
+  GameObject* g = create_object("music");
+  auto* src = g->add_component<AudioSource>();  // awake runs here, before the fields are set
+  src->clip = "music";
+  src->loop = true;
+  src->play_on_awake = true;
+  step(3);
+  const auto& played = headless().recorder().played();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].clip, "music");
+  EXPECT_TRUE(played[0].loop);
+  EXPECT_TRUE(src->is_playing());
+  g->set_active(false);
+  EXPECT_FALSE(src->is_playing()) << "a disabled source stops";
+}
+
+}  // namespace
