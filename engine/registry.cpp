@@ -313,16 +313,7 @@ void Registry::destroy(Component* c) {
 
 void Registry::teardown(GameObject* g, std::vector<GameObject*>& freed) {
   g->pending_destroy_ = true;
-  for (auto& up : g->components_) {
-    Component* c = up.get();
-    if (c->enable_called_) {
-      c->enable_called_ = false;
-      call_hook(c, &Component::on_disable);
-    }
-    if (c->awoken_) call_hook(c, &Component::on_destroy);
-    engine_.routines().stop_owner(c->handle());
-    engine_.invokes().cancel_owner(c->handle());
-  }
+  for (auto& up : g->components_) end_component(up.get());
   engine_.tweens().cancel_target(g->handle());
   freed.push_back(g);
   const std::vector<Handle> children = g->transform_.children_;
@@ -353,7 +344,7 @@ void Registry::destroy_immediate(GameObject* g) {
   lists_dirty_ = true;
 }
 
-void Registry::destroy_component_now(Component* c) {
+void Registry::end_component(Component* c) {
   if (c->enable_called_) {
     c->enable_called_ = false;
     call_hook(c, &Component::on_disable);
@@ -361,6 +352,10 @@ void Registry::destroy_component_now(Component* c) {
   if (c->awoken_) call_hook(c, &Component::on_destroy);
   engine_.routines().stop_owner(c->handle());
   engine_.invokes().cancel_owner(c->handle());
+}
+
+void Registry::destroy_component_now(Component* c) {
+  end_component(c);
   GameObject* g = c->owner_;
   const Handle h = c->handle();
   auto& v = g->components_;
