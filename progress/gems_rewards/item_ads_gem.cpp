@@ -6,6 +6,7 @@
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "services/ads/ads_manager.h"
+#include "services/analytics/event_log_controller.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& g, bool on) {
@@ -38,8 +39,10 @@ void itemAdsGem::ClickAds() {
         if (gpm)
           for (auto& slot : gpm->listItemAdsGems)
             if (itemAdsGem* s = slot.get()) s->Init();
-        if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0)
+        if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0) {
           engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);
+          services::EventLogController::instance()->LogEventCPA(services::ML_EVENT_TYPE::Feature_selected_End_7_Ads_Gem);
+        }
         UserDataManager::Instance().Save();
         game::Trace::Event("record_saved", {{"after", "free_gem_slot"}});
       },
