@@ -11,6 +11,7 @@
 #include "game/boot.h"
 #include "game/demo_player.h"
 #include "game/options.h"
+#include "game/quit_on_signal.h"
 #include "game/replay.h"
 #include "game/scenes.h"
 #include "game/trace.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   game::run_boot_hook(eng);
   const std::string scene = opt.scene.empty() ? game::boot_scene() : opt.scene;
   if (!eng.scenes().load_scene_now(scene)) return 1;
+  game::install_quit_on_signal();
 
   if (opt.demo) {
     engine::GameObject* demo = engine::create_object("DemoPlayer");

@@ -1,0 +1,93 @@
+// The program as a player starts it: options, and quitting by a signal
+// through the normal quit path so progress is saved.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = fs::path(INKRIDE_BINARY_DIR) / "game" / "inkride";
+
+// Starts the program with its output in `log`; returns the child's pid.
+pid_t start(const std::vector<std::string>& args, const fs::path& log) {
+  std::vector<char*> argv;
+  std::string prog = kProgram.string();
+  argv.push_back(prog.data());
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 2, 1);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
+}
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Program, TerminateSignalQuitsThroughTheQuitPathAndSaves) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const fs::path log = dir.path() / "log.txt";
+  const pid_t pid = start({"--headless", "--data-dir", data.string()}, log);
+  ASSERT_GT(pid, 0);
+  // The record is loaded (and first written) when the advert facade starts.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(data / "GameData.dat") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(data / "GameData.dat")) << read_all(log);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  fs::remove(data / "GameData.dat");  // so the save seen below is the one made on quit
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed instead of quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(read_all(log).find("Quit requested by a signal"), std::string::npos) << read_all(log);
+  EXPECT_TRUE(fs::exists(data / "GameData.dat")) << "the quit path saves the record";
+}
+
+TEST(Program, BadOptionsExitWithTwoAndTheUsage) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path log = dir.path() / "log.txt";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--frames", "0"}, {"--window", "10x10"}, {"--seed", "abc"}, {"--no-such-option"}, {"--set", "novalue"}}) {
+    const pid_t pid = start(args, log);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args[0];
+    EXPECT_NE(read_all(log).find("usage: inkride"), std::string::npos) << args[0];
+  }
+}
+
+}  // namespace
