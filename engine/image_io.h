@@ -25,8 +25,8 @@ struct Image {
 bool write_png(const std::filesystem::path& path, int width, int height, std::span<const uint8_t> rgba);
 bool write_png(const std::filesystem::path& path, const Image& image);
 
-// Reads a PNG (or any format the decoder knows) as RGBA; nothing when the file
-// is missing or not an image.
+// Reads a PNG or JPEG file as RGBA; nothing when the file is missing or not
+// an image.
 std::optional<Image> read_png(const std::filesystem::path& path);
 
 }  // namespace engine

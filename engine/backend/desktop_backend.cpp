@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -13,10 +15,10 @@
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/image_cache.h"
 #include "engine/backend/mixer_audio.h"
-#include "engine/backend/png_file.h"
 #include "engine/backend/text_cache.h"
 #include "engine/backend/ui_layout.h"
 #include "engine/engine.h"
+#include "engine/image_io.h"
 
 #ifndef INKRIDE_SOUND_DIR
 #define INKRIDE_SOUND_DIR ""
@@ -426,7 +428,15 @@ void DesktopBackend::shutdown(Engine& engine) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     std::string error = "no frame was drawn";
-    if (capture(px, w, h) && write_png_file(options_.screenshot_path, w, h, px, error)) {
+    bool written = false;
+    if (capture(px, w, h)) {
+      // The screenshot is of what the screen shows: opaque.
+      for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+      errno = 0;
+      written = write_png(options_.screenshot_path, w, h, px);
+      if (!written) error = errno ? std::strerror(errno) : "the PNG writer failed";
+    }
+    if (written) {
       log_info(cat("Screenshot written to ", options_.screenshot_path, " (", w, "x", h, ")"));
     } else {
       log_error(cat("Cannot write the screenshot ", options_.screenshot_path, ": ", error));

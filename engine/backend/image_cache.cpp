@@ -1,10 +1,11 @@
 #include "engine/backend/image_cache.h"
 
+#include <optional>
 #include <vector>
 
 
 #include "engine/backend/gl_renderer.h"
-#include "engine/backend/png_file.h"
+#include "engine/image_io.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -20,13 +21,12 @@ TextureRef ImageCache::image(const std::string& name) {
       const std::filesystem::path p = root_ / "sprites" / (name + ext);
       std::error_code ec;
       if (!std::filesystem::is_regular_file(p, ec)) continue;
-      int w = 0, h = 0;
-      std::vector<uint8_t> px;
-      if (!read_image_file(p.string(), w, h, px)) {
+      const std::optional<Image> img = read_png(p);
+      if (!img) {
         log_warning(cat("Image '", p.string(), "' cannot be read; the sprite is drawn as a shape"));
         break;
       }
-      tex = {gl_.create_texture(w, h, 4, px.data()), w, h};
+      tex = {gl_.create_texture(img->width, img->height, 4, img->rgba.data()), img->width, img->height};
       break;
     }
   }

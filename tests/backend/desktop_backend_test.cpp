@@ -11,7 +11,7 @@
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/headless_backend.h"
 #include "engine/backend/mixer_audio.h"
-#include "engine/backend/png_file.h"
+#include "engine/image_io.h"
 #include "tests/backend/desktop_harness.h"
 #include "tests/backend/test_scene.h"
 #include "tests/support/temp_dir.h"
@@ -273,10 +273,10 @@ TEST_F(Offscreen, HeadlessScreenshotIsDrawnWithoutADisplay) {
     de.destroy();  // the screenshot is written at shutdown, after the last frame
     EXPECT_EQ(de.count_logged("Screenshot written to " + path), 1);
   }
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  ASSERT_TRUE(engine::read_image_file(path, w, h, rgba));
-  Frame f{w, h, rgba};
+  const std::optional<engine::Image> img = engine::read_png(path);
+  ASSERT_TRUE(img);
+  const int w = img->width, h = img->height;
+  Frame f{w, h, img->rgba};
   EXPECT_EQ(w, 540);
   EXPECT_EQ(h, 960);
   EXPECT_GT(f.count_near({120, 875}, {420, 930}, kLabel, 0.08f), 400);
