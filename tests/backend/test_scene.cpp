@@ -1,23 +1,10 @@
 #include "tests/backend/test_scene.h"
 
+#include "game/gameplay_widgets.h"
+
 namespace backendtest {
 
 using engine::GameObject;
-
-namespace {
-
-GameObject* ui_object(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-  GameObject* g = engine::create_object(name, parent);
-  g->layer = engine::kUILayer;
-  auto* r = g->add_component<engine::UIRect>();
-  r->anchor = anchor;
-  r->pivot = anchor;
-  r->anchored_position = pos;
-  r->size = size;
-  return g;
-}
-
-}  // namespace
 
 void build_test_scene(TestScene& s) {
   GameObject* cam = engine::create_object("Main Camera");
@@ -68,42 +55,42 @@ void build_test_scene(TestScene& s) {
   canvas->layer = engine::kUILayer;
   canvas->add_component<engine::Canvas>();
 
-  GameObject* level = ui_object("TextLevel", canvas, {0.5f, 1.0f}, {0, -60}, {600, 110});
+  GameObject* level = game::ui::Rect(canvas, "TextLevel", {0.5f, 1.0f}, {0, -60}, {600, 110});
   s.level_label = level->add_component<engine::UIText>();
   s.level_label->text = "LEVEL 1";
   s.level_label->font_size = 84;
   s.level_label->bold = true;
   s.level_label->color = kLabel;
 
-  GameObject* task = ui_object("TextContent", canvas, {0.5f, 1.0f}, {0, -190}, {900, 120});
+  GameObject* task = game::ui::Rect(canvas, "TextContent", {0.5f, 1.0f}, {0, -190}, {900, 120});
   auto* task_text = task->add_component<engine::UIText>();
   task_text->text = "Draw one line through every point";
   task_text->font_size = 46;
   task_text->color = kLabel;
 
-  GameObject* gem = ui_object("BtnGem", canvas, {1.0f, 1.0f}, {-30, -40}, {220, 90});
+  GameObject* gem = game::ui::Rect(canvas, "BtnGem", {1.0f, 1.0f}, {-30, -40}, {220, 90});
   auto* gem_bg = gem->add_component<engine::UIImage>();
   gem_bg->color = {1, 1, 1, 0.9f};
   gem_bg->corner_radius = 45;
   gem->add_component<engine::UIButton>();
-  GameObject* gem_icon = ui_object("Icon", gem, {0.0f, 0.5f}, {14, 0}, {64, 64});
+  GameObject* gem_icon = game::ui::Rect(gem, "Icon", {0.0f, 0.5f}, {14, 0}, {64, 64});
   gem_icon->add_component<engine::UIImage>()->sprite = "gem";
   gem_icon->get_component<engine::UIImage>()->color = {0.3f, 0.6f, 1.0f, 1};
-  GameObject* gem_text = ui_object("Count", gem, {1.0f, 0.5f}, {-20, 0}, {120, 80});
+  GameObject* gem_text = game::ui::Rect(gem, "Count", {1.0f, 0.5f}, {-20, 0}, {120, 80});
   s.gem_count = gem_text->add_component<engine::UIText>();
   s.gem_count->text = "120";
   s.gem_count->font_size = 52;
   s.gem_count->align = engine::TextAlign::Right;
   s.gem_count->color = kLabel;
 
-  GameObject* next = ui_object("BtnNext", canvas, {0.5f, 0.0f}, {0, 60}, {460, 150});
+  GameObject* next = game::ui::Rect(canvas, "BtnNext", {0.5f, 0.0f}, {0, 60}, {460, 150});
   auto* next_bg = next->add_component<engine::UIImage>();
   next_bg->color = kButton;
   next_bg->corner_radius = 75;
   s.next_button = next->add_component<engine::UIButton>();
   TestScene* sp = &s;
   s.next_button->add_listener([sp] { ++sp->next_clicks; });
-  GameObject* next_label = ui_object("Text", next, {0.5f, 0.5f}, {0, 0}, {460, 150});
+  GameObject* next_label = game::ui::Rect(next, "Text", {0.5f, 0.5f}, {0, 0}, {460, 150});
   next_label->get_component<engine::UIRect>()->stretch = true;
   auto* nl = next_label->add_component<engine::UIText>();
   nl->text = "NEXT";
