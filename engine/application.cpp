@@ -16,6 +16,14 @@ extern char** environ;
 
 namespace engine {
 
+std::filesystem::path Application::data_path(std::string_view name) const {
+  if (name.empty()) return {};
+  std::filesystem::path p(name);
+  if (p.is_absolute()) return p;
+  if (data_dir_.empty()) return {};
+  return data_dir_ / p;
+}
+
 bool is_openable_url(std::string_view url) {
   std::string_view rest;
   if (url.substr(0, 7) == "http://") {

@@ -14,9 +14,15 @@ class Application {
  public:
   std::string version() const { return version_; }
   void set_version(std::string v) { version_ = std::move(v); }
+  // The per-user data folder; empty when this run has none (none was given,
+  // or it could not be made), and then no per-user file is kept.
   const std::filesystem::path& data_dir() const { return data_dir_; }
   void set_data_dir(std::filesystem::path dir) { data_dir_ = std::move(dir); }
-  // "desktop" with a window, "headless" without.
+  // The one way to a per-user file: the data folder / name (an absolute name
+  // stays as given). Empty when there is no data folder or no name: the
+  // caller then keeps that data in memory for this run and writes nothing.
+  std::filesystem::path data_path(std::string_view name) const;
+  // "desktop" with a window, "headless" without (from the backend's capabilities).
   std::string platform() const { return platform_; }
   void set_platform(std::string p) { platform_ = std::move(p); }
   bool is_headless() const { return platform_ == "headless"; }

@@ -8,6 +8,24 @@
 
 namespace engine {
 
+namespace {
+// The data folder this run can use: `dir` made if missing. A folder that
+// cannot be made (or a file in its place) means none, with one error line,
+// so every per-user file follows the same rule (Application::data_path).
+std::filesystem::path usable_data_dir(const std::filesystem::path& dir, Log& log) {
+  if (dir.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && !std::filesystem::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    log.error(cat("Cannot use the data folder ", dir.string(), ": ", ec.message(),
+                  "; nothing per-user is kept this run"));
+    return {};
+  }
+  return dir;
+}
+}  // namespace
+
 Engine* Engine::current_ = nullptr;
 
 Engine& Engine::current() {
@@ -29,18 +47,11 @@ Engine::Engine(EngineConfig config) : random_(config.seed), resources_(config.as
   } else {
     clock_ = std::make_unique<MonotonicClock>();
   }
-  std::error_code ec;
-  if (!config.data_dir.empty()) {
-    std::filesystem::create_directories(config.data_dir, ec);
-    if (ec) log_.error(cat("Cannot create the data folder ", config.data_dir.string(), ": ", ec.message()));
-  }
-  app_.set_data_dir(config.data_dir);
+  app_.set_data_dir(usable_data_dir(config.data_dir, log_));
   app_.set_version(INKRIDE_VERSION);
-  settings_.load(config.asset_dir / "config" / "settings.json",
-                 config.data_dir.empty() ? std::filesystem::path() : config.data_dir / "settings.json",
+  settings_.load(config.asset_dir / "config" / "settings.json", app_.data_path("settings.json"),
                  config.setting_overrides);
-  prefs_ = std::make_unique<Prefs>(config.memory_prefs || config.data_dir.empty() ? std::filesystem::path()
-                                                                                 : config.data_dir / "prefs.db");
+  prefs_ = std::make_unique<Prefs>(config.memory_prefs ? std::filesystem::path() : app_.data_path("prefs.db"));
   physics2d_ = std::make_unique<Physics2D>();
   backend_ = config.backend ? std::move(config.backend) : std::make_unique<HeadlessBackend>();
   app_.set_platform(backend_->name() == "headless" ? "headless" : "desktop");

@@ -64,6 +64,7 @@ void register_boot_scene(engine::Engine& engine) {
 
 void run_boot_hook(engine::Engine& engine) {
   services::install_desktop_reachability(engine.app());
+  services::install_desktop_services();
   register_boot_scene(engine);
   framework::ApplicationStart::OnStartBeforeSceneLoad();
   // Shows at a glance whether the values activated in an earlier run are in force.

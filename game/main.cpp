@@ -14,7 +14,7 @@
 #include "game/quit_on_signal.h"
 #include "game/replay.h"
 #include "game/scenes.h"
-#include "game/trace.h"
+#include "engine/trace.h"
 
 namespace {
 

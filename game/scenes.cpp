@@ -2,10 +2,19 @@
 
 #include "engine/engine.h"
 #include "game/gameplay_scene.h"
+#include "progress/user_data/user_record_links.h"
+#include "ride/rider/city_link.h"
 
 namespace game {
 
+void install_layer_links() {
+  InstallUserRecordLinks();
+  InstallRideLinks();
+}
+
 void register_scenes(engine::Engine& engine) {
+  // The scenes' lower pieces reach the higher ones through these links.
+  install_layer_links();
   engine.scenes().register_scene("GamePlay", [](engine::Engine& e) { BuildGamePlayScene(e); });
 }
 

@@ -10,7 +10,11 @@ class Engine;
 
 namespace game {
 
+// Also installs the layer links (install_layer_links).
 void register_scenes(engine::Engine& engine);
+// The links through which lower layers reach higher ones: the user record for
+// the advert facade, the rider and outfits for the city maker.
+void install_layer_links();
 // The scene a normal start opens.
 std::string first_scene();
 

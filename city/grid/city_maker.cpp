@@ -7,9 +7,8 @@
 #include "city/traffic/road_populator.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "ride/camera/camera_rig.h"
-#include "ride/looks/outfit_customizer.h"
-#include "ride/rider/player_controller.h"
+#include "city/grid/ride_link.h"
+#include "engine/service_table.h"
 
 namespace {
 
@@ -160,9 +159,12 @@ void CityMaker::MakeTexture() {
   mapTex = std::move(tex);
 }
 
+std::shared_ptr<RideLink> ride_link() { return engine::service_table().get<RideLink>(); }
+
 void CityMaker::PlaceRider() {
-  PlayerController* rider = nullptr;
-  if (engine::GameObject* p = player.get()) rider = p->get_component<PlayerController>();
+  std::shared_ptr<RideLink> link = ride_link();
+  engine::GameObject* rider = player.get();
+  if (rider && (!link || !link->IsRider(*rider))) rider = nullptr;
   const auto tilePosition = [&](int cell) -> glm::vec3 {
     if (cell >= 0 && cell < static_cast<int>(spawnedObjects.size())) {
       if (WorldTile* t = spawnedObjects[cell].get()) return t->transform().position();
@@ -170,10 +172,10 @@ void CityMaker::PlaceRider() {
     return glm::vec3(0.0f);
   };
 
-  if (rider && (rider->currentLevel == 0 || rider->currentLevel == 1)) {
+  if (rider && (link->CurrentLevel(*rider) == 0 || link->CurrentLevel(*rider) == 1)) {
     destinationPos = tilePosition(destinationIndex);
     if (engine::GameObject* d = destinationCollider.get()) d->transform().set_position(destinationPos + glm::vec3(1, 0, 1));
-    if (OutfitCustomizer* outfit = destinationOutfit.get()) outfit->Randomize();
+    if (engine::Component* outfit = destinationOutfit.get(); outfit && link) link->DressAtRandom(*outfit);
     spawnPoint = tilePosition(startingSpawnIndex);
     if (engine::GameObject* q = questCollider.get()) {
       q->transform().set_position(tilePosition(questIndex) + glm::vec3(-1, 0, -1));
@@ -189,13 +191,12 @@ void CityMaker::PlaceRider() {
   }
   riderObject->transform().set_local_euler_angles(glm::vec3(0.0f, startYaw, 0.0f));
   if (!rider) return;
-  if (engine::GameObject* tilt = rider->vehicleTiltNull.get()) tilt->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
-  if (CameraRig* rig = rider->camRig.get()) {
+  if (engine::GameObject* tilt = link->VehicleTilt(*rider)) tilt->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
+  if (engine::GameObject* rig = link->CameraRig(*rider)) {
     engine::Transform& t = rig->transform();
     if (engine::GameObject* d = destinationCollider.get()) t.look_at(d->transform().position());
     const glm::vec3 e = t.euler_angles();
     t.set_euler_angles(glm::vec3(0.0f, e.y, 0.0f));
   }
-  rider->startingWorkDistance = glm::distance(spawnPoint, destinationPos);
-  rider->quitYourJob = false;
+  link->StartRun(*rider, glm::distance(spawnPoint, destinationPos));
 }

@@ -16,7 +16,6 @@
 class WorldTile;
 class RoadPopulator;
 class OutsideWorldCells;
-class OutfitCustomizer;
 
 // The grid state, settings and passes are inherited from CityGrid, so the
 // names other parts of the ride read (`_CityGrid`, `citySize`, `cityWidth`,
@@ -35,11 +34,11 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
   int spacing = 1;  // tile pitch, local units
   bool updateGrid = false;  // request: regenerate with the same seed
   glm::vec3 spawnPoint{0.0f};  // world position of the start tile
-  engine::Ref<engine::GameObject> player;  // the rider (carries the PlayerController)
+  engine::Ref<engine::GameObject> player;  // the rider (carries the PlayerController; reached through RideLink)
   glm::vec3 destinationPos{0.0f};
   engine::Ref<engine::GameObject> destinationCollider;
   engine::Ref<engine::GameObject> questCollider;
-  engine::Ref<OutfitCustomizer> destinationOutfit;
+  engine::Ref<engine::Component> destinationOutfit;  // the character's outfit (dressed through RideLink)
   bool createMapTexture = true;
   engine::Ref<engine::GameObject> mapPlane;
   engine::Ref<engine::GameObject> minimapPlane;

@@ -3,7 +3,7 @@
 #include "framework/boot/game_services.h"
 #include "framework/messaging/game_utils.h"
 #include "framework/profile/use_profile.h"
-#include "services/remote_config/remote_config_controller.h"
+#include "framework/boot/platform_link.h"
 
 namespace framework {
 
@@ -43,7 +43,8 @@ void ApplicationStart::RegisterSceneEvent() {
 }
 
 void ApplicationStart::RegisterServices() {
-  if (!UseProfile::IsFirstTimeInstall()) services::RemoteConfigController::ReloadRemoteKeys();
+  if (!UseProfile::IsFirstTimeInstall())
+    if (std::shared_ptr<PlatformLink> link = platform_link()) link->ReloadRemoteKeys();
   RegisterService<GameServices>();
 }
 

@@ -3,10 +3,9 @@
 #include "engine/engine.h"
 #include "framework/time/time_manager.h"
 #include "framework/time/unbiased_time.h"
-#include "services/platform/haptics.h"
-#include "services/ads/mediation_ads.h"
-#include "services/analytics/analytics_controller.h"
-#include "services/platform/platform.h"
+#include "engine/haptics.h"
+#include "framework/boot/advert_wrapper.h"
+#include "framework/boot/platform_link.h"
 
 namespace framework {
 
@@ -36,12 +35,12 @@ void GameController::Init() {
     useProfile = p ? p : game_object().add_component<UseProfile>();
   }
   useProfile->SetCurrentLevelPlay(UseProfile::CurrentLevel());
-  if (services::MediationAds* ads = mediationAds.get()) {
+  if (AdvertWrapper* ads = mediationAds.get()) {
     ads->Init();
   } else {
     engine::log_warning("GameController: no advert wrapper in the scene; adverts stay off");
   }
-  services::haptics()->SetHapticsActive(useProfile->OnVibration());
+  engine::haptics()->SetHapticsActive(useProfile->OnVibration());
   if (engine::GameObject* panel = panelLoading.get()) panel->set_active(false);
 }
 
@@ -59,7 +58,7 @@ void GameController::SetUserProperties() {
     UseProfile::SetLastTimeOpenGame(now);
     UseProfile::SetDaysPlayed(UseProfile::DaysPlayed() + 1);
   }
-  services::AnalyticsController::SetUserProperties();
+  if (std::shared_ptr<PlatformLink> link = platform_link()) link->SetUserProperties();
 }
 
 }  // namespace framework

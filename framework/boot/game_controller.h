@@ -7,13 +7,9 @@
 
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "framework/boot/advert_wrapper.h"
 #include "framework/boot/scene_name.h"
 #include "framework/profile/use_profile.h"
-
-namespace services {
-class MediationAds;
-class AnalyticsController;
-}  // namespace services
 
 namespace framework {
 
@@ -21,8 +17,8 @@ class GameController : public engine::Behaviour<GameController> {
  public:
   // Set in the scene data.
   engine::Ref<UseProfile> useProfile;  // made on this object when the scene leaves it empty
-  engine::Ref<services::MediationAds> mediationAds;
-  engine::Ref<services::AnalyticsController> AnalyticsController;
+  engine::Ref<AdvertWrapper> mediationAds;         // the advert wrapper (services' MediationAds)
+  engine::Ref<engine::Component> AnalyticsController;  // the analytics facade's component (services/)
   SceneType currentScene = SceneType::StartLoading;
   engine::Ref<engine::GameObject> panelLoading;
 

@@ -2,10 +2,8 @@
 
 #include "engine/engine.h"
 #include "framework/boot/game_controller.h"
-#include "services/analytics/analytics_controller.h"
-#include "services/platform/platform.h"
-#include "services/platform/push_messaging.h"
-#include "services/remote_config/remote_config_controller.h"
+#include "framework/boot/platform_link.h"
+#include "framework/boot/push_messaging.h"
 
 namespace framework {
 
@@ -89,8 +87,13 @@ engine::Routine GameServices::BringUpPipeline(GameServices* self, double started
   }
 
   self->bring_up_ = BringUp::CheckingDependencies;
-  framework::Task<services::DependencyStatus> check =
-      services::platform_dependencies()->CheckAndFixDependenciesAsync();
+  std::shared_ptr<IPlatformDependencies> platform = platform_dependencies();
+  std::shared_ptr<PlatformLink> link = platform_link();
+  if (!platform || !link) {
+    self->Fail("no analytics platform is registered");
+    co_return;
+  }
+  framework::Task<DependencyStatus> check = platform->CheckAndFixDependenciesAsync();
   co_await engine::wait_until([&] { return check.IsCompleted() || past_deadline(); });
   if (!check.IsCompleted()) {
     self->Fail("The operation has timed out.");
@@ -102,7 +105,7 @@ engine::Routine GameServices::BringUpPipeline(GameServices* self, double started
   }
   // Back on the main thread from here on.
   self->dependencyStatus = check.Result();
-  if (self->dependencyStatus != services::DependencyStatus::Available) {
+  if (self->dependencyStatus != DependencyStatus::Available) {
     const std::string text =
         engine::cat("Could not resolve all analytics platform dependencies: ", to_string(self->dependencyStatus));
     engine::log_error(text);
@@ -112,7 +115,7 @@ engine::Routine GameServices::BringUpPipeline(GameServices* self, double started
 
   self->InitializePlatform();
   self->bring_up_ = BringUp::Fetching;
-  framework::VoidTask fetch = services::RemoteConfigController::FetchData();
+  framework::VoidTask fetch = link->FetchData();
   co_await engine::wait_until([&] { return fetch.IsCompleted() || past_deadline(); });
   if (!fetch.IsCompleted()) {
     self->Fail("The operation has timed out.");
@@ -133,15 +136,18 @@ void GameServices::Fail(const std::string& message) {
 }
 
 void GameServices::InitializePlatform() {
-  std::shared_ptr<services::IPushMessaging> push = services::push_messaging();
-  // These arrive on the messaging service's thread: they only log and set a flag.
-  push->SubscribeTokenReceived([flag = send_token_](const std::string& /*token: never logged*/) {
-    engine::log_info("Received Registration Token");
-    flag->store(true);
-  });
-  push->SubscribeMessageReceived([](const services::PushMessage&) { engine::log_info("Received a new message"); });
-  services::RemoteConfigController::RemoteConfigInit();
-  services::AnalyticsController::set_platformInitialized(true);
+  if (std::shared_ptr<IPushMessaging> push = push_messaging()) {
+    // These arrive on the messaging service's thread: they only log and set a flag.
+    push->SubscribeTokenReceived([flag = send_token_](const std::string& /*token: never logged*/) {
+      engine::log_info("Received Registration Token");
+      flag->store(true);
+    });
+    push->SubscribeMessageReceived([](const PushMessage&) { engine::log_info("Received a new message"); });
+  }
+  if (std::shared_ptr<PlatformLink> link = platform_link()) {
+    link->RemoteConfigInit();
+    link->set_platformInitialized(true);
+  }
   GameController::SetUserProperties();
 }
 

@@ -15,7 +15,7 @@
 #include "framework/reactive/async_result.h"
 #include "framework/reactive/reactive_property.h"
 #include "framework/reactive/subject.h"
-#include "services/platform/dependency_check.h"
+#include "framework/boot/platform_dependencies.h"
 
 namespace framework {
 
@@ -50,7 +50,7 @@ class GameServices : public IService {
   std::optional<Texture> storedFlag;
 
   // Status of the last dependency check.
-  services::DependencyStatus dependencyStatus = services::DependencyStatus::UnavailableOther;
+  DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
   // Set once a push registration token has arrived (any thread).
   bool SendToken() const { return send_token_->load(); }
 

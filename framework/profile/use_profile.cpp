@@ -1,17 +1,32 @@
 #include "framework/profile/use_profile.h"
 
+#include <charconv>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
 #include "framework/profile/string_helper.h"
 #include "framework/time/unbiased_time.h"
-#include "services/platform/haptics.h"
-#include "services/platform/platform.h"
-#include "services/remote_config/remote_config_controller.h"
-#include "services/remote_config/remote_config_keys.h"
-#include "services/remote_config/value_parse.h"
+#include "engine/haptics.h"
+#include "framework/boot/platform_link.h"
 
 namespace framework {
+
+namespace {
+// A date's stored text: optional white space and sign around decimal digits.
+std::optional<int64_t> ParseBinaryDate(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return v;
+}
+// The remote value naming the return count a new profile starts with.
+constexpr const char* kDefaultNumReturnKey = "default_num_return";
+}  // namespace
 
 bool UseProfile::GetFlag(std::string_view key, bool fallback) { return engine::prefs().get_int(key, fallback ? 1 : 0) == 1; }
 
@@ -30,7 +45,7 @@ void UseProfile::SetInt(std::string_view key, int v) {
 DateTime UseProfile::GetDate(std::string_view key) {
   engine::Prefs& prefs = engine::prefs();
   if (prefs.has_key(key)) {
-    if (auto binary = services::ParseInt64(prefs.get_string(key))) return DateTime::FromBinary(*binary);
+    if (auto binary = ParseBinaryDate(prefs.get_string(key))) return DateTime::FromBinary(*binary);
     // Only these properties write the date keys; anything else there is damage.
     engine::log_warning(engine::cat("Profile date ", key, " is not a date; it starts again from yesterday"));
   }
@@ -68,7 +83,7 @@ void UseProfile::SetIsRemoveAds(bool v) { SetFlag(StringHelper::REMOVE_ADS, v); 
 bool UseProfile::OnVibration() const { return GetFlag(StringHelper::ONOFF_VIBRATION, true); }
 void UseProfile::SetOnVibration(bool v) {
   engine::prefs().set_int(StringHelper::ONOFF_VIBRATION, v ? 1 : 0);
-  services::haptics()->SetHapticsActive(v);
+  engine::haptics()->SetHapticsActive(v);
   engine::prefs().save();
 }
 bool UseProfile::OnSound() const { return GetFlag(StringHelper::ONOFF_SOUND, true); }
@@ -79,7 +94,8 @@ bool UseProfile::IsTutedReturn() const { return GetFlag(StringHelper::IS_TUTED_R
 void UseProfile::SetIsTutedReturn(bool v) { SetFlag(StringHelper::IS_TUTED_RETURN, v); }
 int UseProfile::CurrentNumReturn() const {
   if (engine::prefs().has_key(StringHelper::CURRENT_NUM_RETURN)) return GetInt(StringHelper::CURRENT_NUM_RETURN, 0);
-  return services::RemoteConfigController::GetIntConfig(services::RemoteConfigKeys::DEFAULT_NUM_RETURN, 2);
+  std::shared_ptr<PlatformLink> link = platform_link();
+  return link ? link->GetIntConfig(kDefaultNumReturnKey, 2) : 2;
 }
 void UseProfile::SetCurrentNumReturn(int v) { SetInt(StringHelper::CURRENT_NUM_RETURN, v); }
 bool UseProfile::IsTutedBuyStand() const { return GetFlag(StringHelper::IS_TUTED_BUY_STAND, false); }

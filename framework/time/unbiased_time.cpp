@@ -1,10 +1,9 @@
 #include "framework/time/unbiased_time.h"
 
-#include "services/platform/platform.h"
-#include "services/platform/unbiased_clock.h"
+#include "engine/unbiased_clock.h"
 
 namespace framework {
 
-DateTime UnbiasedNow() { return DateTime::FromLocal(services::unbiased_clock()->Now()); }
+DateTime UnbiasedNow() { return DateTime::FromLocal(engine::unbiased_clock()->Now()); }
 
 }  // namespace framework

@@ -2,7 +2,7 @@
 
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
-#include "puzzle/level_flow/game_play_manager.h"
+#include "progress/game_manager/game_play_screen.h"
 
 void ItemLevel::Reload(int _lv) {
   level = _lv;
@@ -23,7 +23,7 @@ void ItemLevel::Reload(int _lv) {
 }
 
 void ItemLevel::ClickLevel() {
-  if (puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing()) gpm->ClickLevel(level);
+  if (GamePlayScreen* gpm = GamePlayScreen::Current()) gpm->ClickLevel(level);
 }
 
 void UILevelController::Reload(engine::GameObject*, int _index) {

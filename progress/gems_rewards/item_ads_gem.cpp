@@ -1,10 +1,10 @@
 #include "progress/gems_rewards/item_ads_gem.h"
 
 #include "engine/engine.h"
-#include "game/trace.h"
+#include "engine/trace.h"
 #include "progress/gems_rewards/item_fly.h"
 #include "progress/user_data/user_data_manager.h"
-#include "puzzle/level_flow/game_play_manager.h"
+#include "progress/game_manager/game_play_screen.h"
 #include "services/ads/ads_manager.h"
 #include "services/analytics/event_log_controller.h"
 
@@ -27,17 +27,17 @@ void itemAdsGem::ClickAds() {
         itemAdsGem* me = self.get();
         if (!me) return;
         UserData& d = UserDataManager::Instance().GetService();
-        puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+        GamePlayScreen* gpm = GamePlayScreen::Current();
         const int old = d.Gem;
         d.Gem += me->countGem;
         if (gpm) {
-          if (engine::UIText* t = gpm->txtGem.get()) gpm->AnimateNum(old, d.Gem, *t, 0.5f);
+          if (engine::UIText* t = gpm->GemText()) gpm->AnimateNum(old, d.Gem, *t, 0.5f);
           if (engine::GameObject* icon = me->imgIconGem.get()) gpm->CreatFlyGem(ItemFly::UIPoint(*icon));
         }
         const int k = d.Count_Ads_Gem;
         d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
         if (gpm)
-          for (auto& slot : gpm->listItemAdsGems)
+          for (auto& slot : gpm->AdsGemSlots())
             if (itemAdsGem* s = slot.get()) s->Init();
         if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0) {
           engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);

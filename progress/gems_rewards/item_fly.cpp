@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
-#include "puzzle/level_flow/game_play_manager.h"
+#include "progress/game_manager/game_play_screen.h"
 
 glm::vec3 ItemFly::UIPoint(const engine::GameObject& ui) {
   if (auto* r = ui.get_component<engine::UIRect>()) return glm::vec3(r->canvas_rect().center(), 0.0f);
@@ -64,7 +64,7 @@ void ItemFly::Fly() {
   }).set_ease(engine::Ease::InQuad).on_complete([self] {
     ItemFly* me = self.get();
     if (!me) return;
-    if (puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing()) {
+    if (GamePlayScreen* gpm = GamePlayScreen::Current()) {
       gpm->DePool(me->game_object());
     } else {
       me->game_object().set_active(false);

@@ -1,10 +1,10 @@
 #include "progress/pens_erasers/shop_items.h"
 
 #include "engine/engine.h"
-#include "game/trace.h"
+#include "engine/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
-#include "puzzle/level_flow/game_play_manager.h"
+#include "progress/game_manager/game_play_screen.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ engine::Ref<Item> MakeItem(const engine::Ref<engine::GameObject>& prefab, const 
 void AfterPurchase(UserData& d) {
   UserDataManager::Instance().Save();
   game::Trace::Event("record_saved", {{"after", "purchase"}});
-  if (puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing())
-    if (engine::UIText* t = gpm->txtGem.get()) t->text = std::to_string(d.Gem);
+  if (GamePlayScreen* gpm = GamePlayScreen::Current())
+    if (engine::UIText* t = gpm->GemText()) t->text = std::to_string(d.Gem);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void ItemPen::Init() {
 
 void ItemPen::ClickSelected() {
   UserData& d = UserDataManager::Instance().GetService();
-  puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+  GamePlayScreen* gpm = GamePlayScreen::Current();
   const bool owned = Owned(d.UnlockPen, id);
   if (!owned && d.Gem < kPrice) {
     if (gpm) {
@@ -90,7 +90,7 @@ void ItemPen::ClickSelected() {
   d.PenSelected = id;
   if (gpm) {
     gpm->ChangePen(id);
-    if (UIPenColtroller* list = gpm->penController.get()) list->Refresh();
+    if (UIPenColtroller* list = gpm->PenList()) list->Refresh();
   }
   if (!owned) AfterPurchase(d);
 }
@@ -105,7 +105,7 @@ void ItemEraser::Init() {
 
 void ItemEraser::ClickSelected() {
   UserData& d = UserDataManager::Instance().GetService();
-  puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+  GamePlayScreen* gpm = GamePlayScreen::Current();
   const bool owned = Owned(d.UnlockEraser, id);
   if (!owned && d.Gem < kPrice) {
     if (gpm) {
@@ -121,7 +121,7 @@ void ItemEraser::ClickSelected() {
   d.EraserSelected = id;
   if (gpm) {
     gpm->ChangeEraser(id);
-    if (UIEraserColtroller* list = gpm->eraserController.get()) list->Refresh();
+    if (UIEraserColtroller* list = gpm->EraserList()) list->Refresh();
   }
   if (!owned) AfterPurchase(d);
 }

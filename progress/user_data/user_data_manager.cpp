@@ -31,14 +31,8 @@ void LogNotes(const fs::path& path, const std::vector<std::string>& notes) {
 UserDataManager& UserDataManager::Instance() {
   UserDataManager& m = engine::Engine::current().store().get<UserDataManager>();
   if (m.dataFilePath.empty()) {
-    fs::path dir = engine::app().data_dir();
-    if (dir.empty()) {
-      // Never the root of the disk: an engine without a data folder saves beside the program.
-      std::error_code ec;
-      dir = fs::current_path(ec);
-      engine::log_warning(engine::cat("UserDataManager: no data folder; the save file goes to ", dir.string()));
-    }
-    m.dataFilePath = dir.string() + std::string(GlobalConstants::UserDataSaveFile);
+    // Empty when this run has no data folder: the record then lives in memory only.
+    m.dataFilePath = engine::app().data_path(GlobalConstants::UserDataSaveFile.substr(1));
   }
   return m;
 }
@@ -83,6 +77,13 @@ UserDataManager::LoadResult UserDataManager::Load() {
     InitDesEncrypt(GlobalConstants::DesKey());
   }
 
+  if (dataFilePath.empty()) {
+    // No data folder this run (the engine said so once): a fresh record in memory.
+    const CatalogueSizes sizes = Catalogues();
+    userData = NewUserData(sizes.pens, sizes.erasers);
+    result.source = source = Source::New;
+    return result;
+  }
   std::string main_error;
   if (auto record = TryFile(dataFilePath, "Save file", main_error)) {
     result.source = source = Source::File;
@@ -140,6 +141,9 @@ SaveWriteResult UserDataManager::Save() {
     result.error = "no record to save";
   } else if (saves_refused_) {
     result.error = "an unreadable save file could not be moved aside, so it is not overwritten";
+  } else if (dataFilePath.empty()) {
+    result.error = "no data folder this run";
+    return result;  // the engine reported the missing folder once; the record stays in memory
   } else {
     if (!FileIOHelper::Instance().desEncrypt) InitDesEncrypt(GlobalConstants::DesKey());
     result = FileIOHelper::Instance().SaveFile(dataFilePath, *userData);

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "framework/popups/animation_popup.h"
-#include "game/trace.h"
+#include "engine/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
 #include "progress/gems_rewards/item_ads_gem.h"
@@ -61,8 +61,13 @@ framework::AnimationPopup& Popups() { return *framework::AnimationPopup::Instanc
 
 }  // namespace
 
+engine::UIText* GamePlayManager::GemText() const { return txtGem.get(); }
+UIPenColtroller* GamePlayManager::PenList() const { return penController.get(); }
+UIEraserColtroller* GamePlayManager::EraserList() const { return eraserController.get(); }
+
 void GamePlayManager::awake() {
   Register(this);
+  GamePlayScreen::SetCurrent(this);
   listPool.clear();
 }
 

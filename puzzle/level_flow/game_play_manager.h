@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "framework/singletons/singleton.h"
+#include "progress/game_manager/game_play_screen.h"
 #include "puzzle/level_flow/current_popup.h"
 #include "puzzle/level_goals/type_level.h"
 
@@ -36,7 +37,8 @@ struct SpriteLook {
   glm::vec4 color{1.0f};
 };
 
-class GamePlayManager : public engine::Behaviour<GamePlayManager>, public framework::Singleton<GamePlayManager> {
+class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen>,
+                        public framework::Singleton<GamePlayManager> {
  public:
   using GO = engine::Ref<engine::GameObject>;
 
@@ -141,6 +143,12 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager>, public framew
   void DePool(engine::GameObject& obj);
   // Counts `text` from currentNum up to increment (the end value) over `time` seconds.
   void AnimateNum(int currentNum, int increment, engine::UIText& text, float time);
+
+  // The screen as progress/ reaches it.
+  engine::UIText* GemText() const override;
+  const std::vector<engine::Ref<itemAdsGem>>& AdsGemSlots() const override { return listItemAdsGems; }
+  UIPenColtroller* PenList() const override;
+  UIEraserColtroller* EraserList() const override;
 
   // Resource path of the level on screen ("" when none is loaded).
   const std::string& currentAsset() const { return currentAsset_; }

@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/render.h"
-#include "game/trace.h"
+#include "engine/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"

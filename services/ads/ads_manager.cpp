@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "game/trace.h"
-#include "progress/user_data/global_constants.h"
-#include "progress/user_data/user_data_manager.h"
+#include "engine/trace.h"
+#include "engine/service_table.h"
 #include "services/ads/action_watch_video.h"
+#include "services/ads/advert_record.h"
 #include "services/ads/mediation_ads.h"
 
 namespace services {
@@ -28,6 +28,8 @@ MediationAds* Wrapper() {
 }
 }  // namespace
 
+std::shared_ptr<AdvertRecord> advert_record() { return engine::service_table().get<AdvertRecord>(); }
+
 AdsManager& AdsManager::instance() { return *Instance(); }
 
 void AdsManager::awake() {
@@ -38,25 +40,23 @@ void AdsManager::awake() {
   }
   Register(this);
   engine::dont_destroy_on_load(game_object());
-  UserDataManager& m = UserDataManager::Instance();
-  // A record already in memory may hold changes not saved yet; it is not read again.
-  if (!m.userData) {
-    m.InitDesEncrypt(GlobalConstants::DesKey());
-    m.Load();
-  }
+  if (std::shared_ptr<AdvertRecord> record = advert_record()) record->LoadIfNeeded();
 }
 
 void AdsManager::on_application_pause(bool paused) {
-  if (paused && Existing() == this && UserDataManager::Instance().userData) UserDataManager::Instance().Save();
+  if (paused && Existing() == this)
+    if (std::shared_ptr<AdvertRecord> record = advert_record()) record->SaveIfLoaded();
 }
 
 void AdsManager::on_application_quit() {
-  if (Existing() == this && UserDataManager::Instance().userData) UserDataManager::Instance().Save();
+  if (Existing() == this)
+    if (std::shared_ptr<AdvertRecord> record = advert_record()) record->SaveIfLoaded();
 }
 
 void AdsManager::ShowAdUnit(std::function<void()> actionDone, std::string_view position, bool /*ignore_ads_interval*/) {
   game::Trace::Event("advert_requested", {{"kind", "interstitial"}, {"placement", position}});
-  if (UserDataManager::Instance().GetService().RemoveAds) {
+  std::shared_ptr<AdvertRecord> record = advert_record();
+  if (record && record->RemoveAds()) {
     if (actionDone) actionDone();
     return;
   }
@@ -74,7 +74,8 @@ void AdsManager::ShowRewardVideo(std::function<void()> actionDone, std::string_v
   game::Trace::Event("advert_requested", {{"kind", "rewarded"}, {"placement", position}});
   MediationAds* m = Wrapper();
   if (!m) return;
-  const std::string level = std::to_string(UserDataManager::Instance().GetService().Level_Last_Play);
+  std::shared_ptr<AdvertRecord> record = advert_record();
+  const std::string level = std::to_string(record ? record->LastLevelPlayed() : 0);
   m->ShowVideoReward(
       [done = std::move(actionDone)] {
         if (done) done();

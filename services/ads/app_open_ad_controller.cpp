@@ -3,20 +3,23 @@
 #include "engine/engine.h"
 #include "framework/profile/string_helper.h"
 #include "framework/profile/use_profile.h"
-#include "services/ads/ad_backends.h"
+#include "engine/service_table.h"
+#include "services/ads/app_open_network.h"
+#include "services/ads/mediation_sdk.h"
 #include "services/platform/platform.h"
-#include "services/platform/unbiased_clock.h"
+#include "services/platform/platform.h"
+#include "engine/unbiased_clock.h"
 
 namespace services {
 
 namespace {
-std::chrono::system_clock::time_point Now() { return unbiased_clock()->Now(); }
+std::chrono::system_clock::time_point Now() { return engine::unbiased_clock()->Now(); }
 }  // namespace
 
 void AppOpenAdController::Init() {
   appOpenUnit = engine::settings().get_string("ads.app_open_unit", appOpenUnit);
   std::weak_ptr<int> life = life_;
-  AdBackends::Get().AppOpen().Initialize([this, life] {
+  app_open_network()->Initialize([this, life] {
     if (life.expired()) return;
     engine::log_error("App open ad network initialization complete");
     // The first advert that loads is shown at once.
@@ -35,7 +38,7 @@ void AppOpenAdController::DropHeldAd() {
 void AppOpenAdController::LoadAppOpenAd(std::function<void()> actionLoadDone) {
   DropHeldAd();
   std::weak_ptr<int> life = life_;
-  AdBackends::Get().AppOpen().Load(
+  app_open_network()->Load(
       appOpenUnit, ScreenOrientation::Portrait,
       [this, life, done = std::move(actionLoadDone)](std::shared_ptr<IAppOpenAd> ad, std::optional<AdError> error) {
         if (life.expired()) return;

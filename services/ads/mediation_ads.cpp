@@ -10,9 +10,17 @@
 #include "framework/boot/game_controller.h"
 #include "framework/profile/string_helper.h"
 #include "framework/profile/use_profile.h"
-#include "services/ads/ad_backends.h"
+#include "engine/service_table.h"
+#include "services/ads/app_open_network.h"
+#include "services/ads/mediation_sdk.h"
+#include "services/platform/platform.h"
 #include "services/ads/app_open_ad_controller.h"
-#include "services/analytics/analytics_backends.h"
+#include "engine/service_table.h"
+#include "services/analytics/attribution_service.h"
+#include "services/analytics/event_log.h"
+#include "services/analytics/social_sdk.h"
+#include "services/platform/analytics_service.h"
+#include "services/platform/platform.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/remote_config/remote_config_controller.h"
 #include "services/remote_config/remote_config_keys.h"
@@ -52,7 +60,7 @@ void RunAndClear(std::function<void()>& slot) {
 
 MediationAds* MediationAds::Instance() {
   if (framework::GameController* gc = framework::GameController::Instance())
-    if (MediationAds* m = gc->mediationAds.get()) return m;
+    if (auto* m = dynamic_cast<MediationAds*>(gc->mediationAds.get())) return m;
   engine::Engine* e = engine::Engine::current_or_null();
   if (!e) return nullptr;
   MediationAdsSlot* slot = e->store().find<MediationAdsSlot>();
@@ -65,7 +73,7 @@ void MediationAds::Listen(Event& event, Fn fn) {
   unsubscribe_.push_back([&event, id] { event.Unsubscribe(id); });
 }
 
-IMediationSdk& MediationAds::Sdk() { return AdBackends::Get().Mediation(); }
+IMediationSdk& MediationAds::Sdk() { return *mediation_sdk(); }
 
 void MediationAds::awake() {
   engine::Engine::current().store().get<MediationAdsSlot>().ref = this;
@@ -345,7 +353,7 @@ void MediationAds::OnAdRevenuePaidEvent(const std::string& /*unit*/, const AdInf
   AnalyticsController::LogAdImpression(Sdk().PlatformName(), info.NetworkName, info.AdUnitIdentifier, info.AdFormat,
                                        info.Revenue, "USD");
   try {
-    ISocialSdk& social = AnalyticsBackends::Get().Social();
+    ISocialSdk& social = *social_sdk();
     if (social.IsInitialized()) social.LogPurchase(info.Revenue, "USD", {});
   } catch (...) {
     // An outside service never stops play.

@@ -14,6 +14,7 @@
 
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "framework/boot/advert_wrapper.h"
 #include "services/ads/action_watch_video.h"
 #include "services/ads/mediation_sdk.h"
 
@@ -21,7 +22,7 @@ namespace services {
 
 class AppOpenAdController;
 
-class MediationAds : public engine::Behaviour<MediationAds> {
+class MediationAds : public engine::Behaviour<MediationAds, framework::AdvertWrapper> {
  public:
   // Preference keys of the advert counters (all reset at every start; none
   // gates an advert).

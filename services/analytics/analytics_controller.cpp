@@ -6,7 +6,12 @@
 #include "engine/engine.h"
 #include "framework/profile/string_helper.h"
 #include "framework/profile/use_profile.h"
-#include "services/analytics/analytics_backends.h"
+#include "engine/service_table.h"
+#include "services/analytics/attribution_service.h"
+#include "services/analytics/event_log.h"
+#include "services/analytics/social_sdk.h"
+#include "services/platform/analytics_service.h"
+#include "services/platform/platform.h"
 
 namespace services {
 
@@ -39,7 +44,7 @@ size_t AnalyticsController::PendingDeferredSends() { return State().onFinishPlat
 void AnalyticsController::Send(const std::string& name, const AnalyticsParameters& parameters) {
   if (!platformInitialized()) return;
   try {
-    AnalyticsBackends::Get().Analytics().LogEvent(name, parameters);
+    analytics_service()->LogEvent(name, parameters);
   } catch (...) {
     // An outside service never stops play.
   }
@@ -47,7 +52,7 @@ void AnalyticsController::Send(const std::string& name, const AnalyticsParameter
 
 void AnalyticsController::SendAttribution(const std::string& name, const AttributionValues& values) {
   try {
-    AnalyticsBackends::Get().Attribution().SendEvent(name, values);
+    attribution_service()->SendEvent(name, values);
   } catch (...) {
   }
 }
@@ -62,7 +67,7 @@ void AnalyticsController::LogEventAnalytics(const std::string& eventName, const 
 
 void AnalyticsController::LogEventSocial(const std::string& eventName, SocialParameters parameters) {
   try {
-    ISocialSdk& social = AnalyticsBackends::Get().Social();
+    ISocialSdk& social = *social_sdk();
     if (!social.IsInitialized()) return;
     parameters.Set("test", true);
     social.LogAppEvent(eventName, std::nullopt, parameters);
@@ -83,7 +88,7 @@ void AnalyticsController::SetUserProperties() {
   };
   for (const auto& [name, value] : properties) {
     try {
-      AnalyticsBackends::Get().Analytics().SetUserProperty(name, std::to_string(value));
+      analytics_service()->SetUserProperty(name, std::to_string(value));
     } catch (...) {
     }
   }

@@ -9,8 +9,7 @@ namespace services {
 
 std::filesystem::path EventLog::DefaultPath() {
   const std::string name = engine::settings().get_string("analytics.event_log", "analytics_events.jsonl");
-  const std::filesystem::path dir = engine::app().data_dir();
-  return name.empty() || dir.empty() ? std::filesystem::path() : dir / name;
+  return engine::app().data_path(name);
 }
 
 void EventLog::Append(const std::string& service, const nlohmann::ordered_json& fields) {

@@ -1,12 +1,17 @@
 #include "services/analytics/social_event_manager.h"
 
-#include "services/analytics/analytics_backends.h"
+#include "engine/service_table.h"
+#include "services/analytics/attribution_service.h"
+#include "services/analytics/event_log.h"
+#include "services/analytics/social_sdk.h"
+#include "services/platform/analytics_service.h"
+#include "services/platform/platform.h"
 
 namespace services {
 
 void SocialEventManager::Activate() {
   try {
-    ISocialSdk& social = AnalyticsBackends::Get().Social();
+    ISocialSdk& social = *social_sdk();
     if (social.IsInitialized()) {
       social.ActivateApp();
       return;
@@ -14,7 +19,7 @@ void SocialEventManager::Activate() {
     // The completion may come after this object is gone; the SDK is what it needs.
     social.Init([] {
       try {
-        AnalyticsBackends::Get().Social().ActivateApp();
+        social_sdk()->ActivateApp();
       } catch (...) {
       }
     });

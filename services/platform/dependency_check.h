@@ -5,28 +5,15 @@
 
 #include <optional>
 
+#include "framework/boot/platform_dependencies.h"
 #include "framework/reactive/task.h"
 
 namespace services {
 
-enum class DependencyStatus {
-  Available,
-  UnavailableDisabled,
-  UnavailableInvalid,
-  UnavailableMissing,
-  UnavailablePermission,
-  UnavailableUpdaterequired,
-  UnavailableUpdating,
-  UnavailableOther,
-};
-
-const char* to_string(DependencyStatus status);
-
-class IPlatformDependencies {
- public:
-  virtual ~IPlatformDependencies() = default;
-  virtual framework::Task<DependencyStatus> CheckAndFixDependenciesAsync() = 0;
-};
+// The interface is the boot's (framework/); these are its implementations.
+using framework::DependencyStatus;
+using framework::IPlatformDependencies;
+using framework::to_string;
 
 // Desktop: the platform is part of the program, so it is always available.
 class DesktopPlatformDependencies final : public IPlatformDependencies {

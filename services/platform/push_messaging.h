@@ -10,23 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/boot/push_messaging.h"
+
 namespace services {
 
 class WorkerThread;
 
-struct PushMessage {
-  std::string from;
-  std::map<std::string, std::string> data;
-};
-
-class IPushMessaging {
- public:
-  using TokenHandler = std::function<void(const std::string& token)>;
-  using MessageHandler = std::function<void(const PushMessage&)>;
-  virtual ~IPushMessaging() = default;
-  virtual void SubscribeTokenReceived(TokenHandler handler) = 0;
-  virtual void SubscribeMessageReceived(MessageHandler handler) = 0;
-};
+// The interface is the boot's (framework/); these are its implementations.
+using framework::IPushMessaging;
+using framework::PushMessage;
 
 // Desktop: there is no push server; the first token subscriber receives one
 // made-up registration token, once, from a worker thread.

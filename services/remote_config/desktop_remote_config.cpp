@@ -31,9 +31,7 @@ int64_t to_ms(Clock::time_point t) {
 Clock::time_point from_ms(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
 
 std::filesystem::path in_data_dir(const std::string& name) {
-  std::filesystem::path p(name);
-  if (p.is_absolute() || name.empty()) return p;
-  return engine::app().data_dir() / p;
+  return engine::app().data_path(name);
 }
 
 }  // namespace

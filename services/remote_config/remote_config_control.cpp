@@ -4,7 +4,6 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ref.h"
-#include "progress/game_manager/game_manager.h"
 
 namespace services {
 
@@ -25,7 +24,12 @@ void RemoteConfigControl::awake() { engine::Engine::current().store().get<Instan
 
 void RemoteConfigControl::start() { LoadScene(); }
 
-void RemoteConfigControl::LoadScene() { GameManager::Instance().LoadScene("GamePlay"); }
+// Straight through the scene manager, as GameManager::LoadScene does: the game
+// manager lives in progress/, above this layer.
+void RemoteConfigControl::LoadScene() {
+  if (!engine::Engine::current().scenes().load_scene("GamePlay"))
+    engine::log_error("RemoteConfigControl: no scene named GamePlay");
+}
 
 void RemoteConfigControl::LoadData() {
   engine::Prefs& p = engine::prefs();

@@ -16,7 +16,7 @@
 #include "engine/render.h"
 #include "game/demo_player.h"
 #include "game/scenes.h"
-#include "game/trace.h"
+#include "engine/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"

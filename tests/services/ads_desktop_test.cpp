@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/service_table.h"
 #include "engine/ui.h"
 #include "services/ads/ad_simulation.h"
 #include "services/ads/desktop_app_open_network.h"
@@ -24,11 +25,11 @@ class AdsDesktopTest : public testsupport::AdsTest {
   // `with_app_open`, the app-open network fills nothing, so its advert does
   // not cover the screen at start.
   void StartSimulated(services::SimulatedAdSettings s, bool with_app_open = true) {
-    services::AdBackends::Get().InstallMediation(
+    engine::service_table().install<services::IMediationSdk>(
         std::make_shared<services::DesktopMediationSdk>(std::make_shared<services::AdSimulation>(s, 7)));
     services::SimulatedAdSettings app_open_settings = s;
     if (!with_app_open) app_open_settings.fill_rate = 0;
-    services::AdBackends::Get().InstallAppOpen(std::make_shared<services::DesktopAppOpenNetwork>(
+    engine::service_table().install<services::IAppOpenNetwork>(std::make_shared<services::DesktopAppOpenNetwork>(
         std::make_shared<services::AdSimulation>(app_open_settings, 8)));
     StartAds(false);
   }

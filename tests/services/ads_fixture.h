@@ -10,16 +10,24 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "services/ads/ad_backends.h"
+#include "engine/service_table.h"
+#include "services/ads/app_open_network.h"
+#include "services/ads/mediation_sdk.h"
+#include "services/platform/platform.h"
 #include "services/ads/app_open_ad_controller.h"
 #include "services/ads/fake_app_open_network.h"
 #include "services/ads/fake_mediation_sdk.h"
 #include "services/ads/mediation_ads.h"
-#include "services/analytics/analytics_backends.h"
+#include "engine/service_table.h"
+#include "services/analytics/attribution_service.h"
+#include "services/analytics/event_log.h"
+#include "services/analytics/social_sdk.h"
+#include "services/platform/analytics_service.h"
+#include "services/platform/platform.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/platform/analytics_service.h"
 #include "services/platform/platform.h"
-#include "services/platform/unbiased_clock.h"
+#include "engine/unbiased_clock.h"
 #include "tests/support/engine_fixture.h"
 
 namespace testsupport {
@@ -34,13 +42,13 @@ class AdsTest : public EngineTest {
   void Install() {
     platform = services::install_fake_platform();
     sdk = std::make_shared<services::FakeMediationSdk>();
-    services::AdBackends::Get().InstallMediation(sdk);
+    engine::service_table().install<services::IMediationSdk>(sdk);
     app_open = std::make_shared<services::FakeAppOpenNetwork>();
-    services::AdBackends::Get().InstallAppOpen(app_open);
+    engine::service_table().install<services::IAppOpenNetwork>(app_open);
     attribution = std::make_shared<services::FakeAttributionService>();
-    services::AnalyticsBackends::Get().InstallAttribution(attribution);
+    engine::service_table().install<services::IAttributionService>(attribution);
     social = std::make_shared<services::FakeSocialSdk>();
-    services::AnalyticsBackends::Get().InstallSocial(social);
+    engine::service_table().install<services::ISocialSdk>(social);
     eng().app().set_reachability_probe([this] { return online; });
     eng().scenes().register_scene("First", [](engine::Engine&) { engine::create_object("FirstSceneThing"); });
     eng().scenes().register_scene("Second", [](engine::Engine&) { engine::create_object("SecondSceneThing"); });

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/service_table.h"
 #include "engine/ui.h"
 #include "game/boot.h"
 #include "game/demo_player.h"
@@ -33,7 +34,7 @@ class AdsGameFlowTest : public testsupport::EngineTest {
     EngineTest::SetUp();
     fakes = services::install_fake_platform();
     // The analytics service of the desktop build, so the event log is the real one.
-    services::platform().analytics = std::make_shared<services::DesktopAnalyticsService>(LogFile());
+    engine::service_table().install<services::IAnalyticsService>(std::make_shared<services::DesktopAnalyticsService>(LogFile()));
     eng().settings().set("ads.sim.fill_rate", 1.0);
     game::register_scenes(eng());
     game::run_boot_hook(eng());

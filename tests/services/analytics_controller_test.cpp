@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/service_table.h"
 #include "framework/profile/use_profile.h"
 #include "services/analytics/event_log_controller.h"
 #include "services/analytics/social_event_manager.h"
@@ -69,8 +70,8 @@ class AnalyticsControllerTest : public testsupport::AdsTest {
  protected:
   void SetUp() override {
     AdsTest::SetUp();
-    services::platform().analytics = std::make_shared<JournalAnalytics>(journal);
-    services::AnalyticsBackends::Get().InstallAttribution(std::make_shared<JournalAttribution>(journal));
+    engine::service_table().install<services::IAnalyticsService>(std::make_shared<JournalAnalytics>(journal));
+    engine::service_table().install<services::IAttributionService>(std::make_shared<JournalAttribution>(journal));
   }
   Journal journal;
 };
@@ -188,7 +189,7 @@ TEST_F(AnalyticsControllerTest, UserPropertiesGoOutInOrderAtBootAndAtQuitOnlyWit
 
   restart();
   Install();
-  services::platform().analytics = std::make_shared<JournalAnalytics>(journal);
+  engine::service_table().install<services::IAnalyticsService>(std::make_shared<JournalAnalytics>(journal));
   engine::create_object("Analytics")->add_component<AnalyticsController>();
   step();
   AnalyticsController::set_platformInitialized(true);

@@ -10,7 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/analytics/analytics_backends.h"
+#include "engine/service_table.h"
+#include "services/analytics/attribution_service.h"
+#include "services/analytics/event_log.h"
+#include "services/analytics/social_sdk.h"
+#include "services/platform/analytics_service.h"
+#include "services/platform/platform.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/social_event_manager.h"
 #include "tests/support/engine_fixture.h"
@@ -41,7 +46,7 @@ TEST_F(AnalyticsEventLogTest, WhatTheGameReportedIsReadableInOrderInTheDataFolde
   step();
   AnalyticsController::LogTutLevelEnd(2);
   AnalyticsController::LogEventSocial("level_up", {{"zone", std::string("b")}, {"after", int64_t{3}}});
-  services::AnalyticsBackends::Get().Social().LogPurchase(0.004, "USD", {});
+  services::social_sdk()->LogPurchase(0.004, "USD", {});
 
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 6u);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/service_table.h"
 #include "framework/boot/application_start.h"
 #include "framework/profile/use_profile.h"
 #include "services/platform/http_client.h"
@@ -52,7 +53,7 @@ class DesktopRemoteConfigTest : public testsupport::PlatformTest {
   // Installs a desktop service in place of the fake.
   DesktopRemoteConfig& install_desktop(DesktopRemoteConfigOptions o) {
     auto s = std::make_shared<DesktopRemoteConfig>(std::move(o));
-    services::platform().remote_config = s;
+    engine::service_table().install<services::IRemoteConfigService>(s);
     return *s;
   }
   template <class T>

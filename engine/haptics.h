@@ -1,10 +1,11 @@
 // The haptics switch: whether vibration feedback is allowed. Play() vibrates
-// once when it is on. Main thread only.
+// once when it is on. A device service, reached with engine::haptics(). Main thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
-namespace services {
+namespace engine {
 
 class IHaptics {
  public:
@@ -45,4 +46,7 @@ class FakeHaptics final : public IHaptics {
   bool active_ = true;
 };
 
-}  // namespace services
+// The service table's haptics; the desktop one when nothing is installed.
+std::shared_ptr<IHaptics> haptics();
+
+}  // namespace engine

@@ -1,11 +1,13 @@
 // The unbiased clock: "now" that does not follow changes the user makes to
-// the device clock while the program runs. Any thread.
+// the device clock while the program runs. A device service, reached with
+// engine::unbiased_clock() (main thread); the clocks themselves: any thread.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
-namespace services {
+namespace engine {
 
 class IUnbiasedClock {
  public:
@@ -44,4 +46,7 @@ class FakeUnbiasedClock final : public IUnbiasedClock {
   std::atomic<std::chrono::system_clock::rep> now_;
 };
 
-}  // namespace services
+// The service table's unbiased clock; the desktop one when nothing is installed.
+std::shared_ptr<IUnbiasedClock> unbiased_clock();
+
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "game/trace.h"
+#include "engine/trace.h"
 
 #include <cmath>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 
-namespace game {
+namespace engine {
 
 namespace {
 struct TraceState {
@@ -15,7 +15,7 @@ struct TraceState {
 };
 
 TraceState* State() {
-  engine::Engine* e = engine::Engine::current_or_null();
+  Engine* e = Engine::current_or_null();
   return e ? &e->store().get<TraceState>() : nullptr;
 }
 }  // namespace
@@ -25,7 +25,7 @@ bool Trace::Open(const std::filesystem::path& file) {
   if (!s) return false;
   auto out = std::make_unique<std::ofstream>(file, std::ios::out | std::ios::trunc);
   if (!*out) {
-    engine::log_error(engine::cat("Cannot write the trace file ", file.string()));
+    log_error(cat("Cannot write the trace file ", file.string()));
     return false;
   }
   s->out = std::move(out);
@@ -48,7 +48,7 @@ bool Trace::Active() {
 void Trace::Event(std::string_view name, nlohmann::json fields) {
   TraceState* s = State();
   if (!s || (!s->out && !s->listener)) return;
-  engine::Engine& e = engine::Engine::current();
+  Engine& e = Engine::current();
   nlohmann::json line = nlohmann::json::object();
   line["t"] = std::round(e.time().time() * 1000.0) / 1000.0;
   line["frame"] = e.time().frame_count();
@@ -62,4 +62,4 @@ void Trace::Event(std::string_view name, nlohmann::json fields) {
   if (s->listener) s->listener(line);
 }
 
-}  // namespace game
+}  // namespace engine

@@ -1,7 +1,8 @@
 // The game-event trace: one JSON line per game event (level set up, stroke
 // judged, level won, Next / doubled reward / level picked, popups, advert
 // requests, record saves), written to the file given with --trace and offered
-// to an in-process listener (tests). Main thread only; a no-op until opened.
+// to an in-process listener (tests). Every layer writes its events here; the
+// program opens the file from its option. Main thread only; a no-op until opened.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace game {
+namespace engine {
 
 class Trace {
  public:
@@ -27,4 +28,9 @@ class Trace {
   static void Event(std::string_view name, nlohmann::json fields = nlohmann::json::object());
 };
 
+}  // namespace engine
+
+// The call sites of every layer name it game::Trace, the program's event trace.
+namespace game {
+using Trace = engine::Trace;
 }  // namespace game
