@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "ride/camera/camera_rig.h"
 #include "ride/looks/outfit_customizer.h"
+#include "ride/rider/city_link.h"
 #include "ride/rider/player_controller.h"
 #include "tests/support/engine_fixture.h"
 
@@ -42,6 +43,7 @@ class CityMakerTest : public testsupport::EngineTest {
   // positions differ), a rider with its camera rig, the markers and the
   // traffic and outer-ring objects.
   void BuildScene(bool seedOnStart = true) {
+    InstallRideLinks();  // as the program does: the city reaches the rider through it
     cityObject = engine::create_object("City");
     cityObject->transform().set_position(glm::vec3(100.0f, 0.0f, 50.0f));
     maker = cityObject->add_component<CityMaker>();
