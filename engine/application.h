@@ -1,12 +1,15 @@
 // Facts about the running application and the few things it asks of the
-// platform: version text, per-user data folder, platform name, network
-// reachability, opening an address, vibration and quitting.
+// platform: version text, per-user data folder and its files, network
+// reachability, opening an address, vibration and quitting; what the
+// backend can do (its capabilities).
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/backend.h"
 
 namespace engine {
 
@@ -22,10 +25,11 @@ class Application {
   // stays as given). Empty when there is no data folder or no name: the
   // caller then keeps that data in memory for this run and writes nothing.
   std::filesystem::path data_path(std::string_view name) const;
-  // "desktop" with a window, "headless" without (from the backend's capabilities).
-  std::string platform() const { return platform_; }
-  void set_platform(std::string p) { platform_ = std::move(p); }
-  bool is_headless() const { return platform_ == "headless"; }
+  // What the backend can do (the engine copies it when it is made).
+  const BackendCapabilities& capabilities() const { return capabilities_; }
+  void set_capabilities(const BackendCapabilities& c) { capabilities_ = c; }
+  // No window: nothing is shown, addresses are not opened.
+  bool is_headless() const { return !capabilities_.window; }
 
   // True while the device has a network connection. Tests replace the probe.
   bool internet_reachable() const { return reachability_ ? reachability_() : true; }
@@ -48,7 +52,7 @@ class Application {
  private:
   std::string version_ = "0.1.0";
   std::filesystem::path data_dir_;
-  std::string platform_ = "headless";
+  BackendCapabilities capabilities_;
   std::function<bool()> reachability_;
   std::function<bool(const std::string&)> opener_;
   std::function<void()> vibrator_;

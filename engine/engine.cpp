@@ -54,7 +54,7 @@ Engine::Engine(EngineConfig config) : random_(config.seed), resources_(config.as
   prefs_ = std::make_unique<Prefs>(config.memory_prefs ? std::filesystem::path() : app_.data_path("prefs.db"));
   physics2d_ = std::make_unique<Physics2D>();
   backend_ = config.backend ? std::move(config.backend) : std::make_unique<HeadlessBackend>();
-  app_.set_platform(backend_->name() == "headless" ? "headless" : "desktop");
+  app_.set_capabilities(backend_->capabilities());
   registry_ = std::make_unique<Registry>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
   start_time_ = clock_->now();

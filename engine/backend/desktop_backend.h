@@ -43,8 +43,11 @@ class DesktopBackend final : public Backend {
   static std::unique_ptr<DesktopBackend> create(const BackendOptions& options, Mode mode, std::string& why);
   ~DesktopBackend() override;
 
-  // "headless" in offscreen mode, so the game behaves as without a window.
-  std::string name() const override { return mode_ == Mode::Offscreen ? "headless" : "desktop"; }
+  std::string name() const override { return mode_ == Mode::Offscreen ? "offscreen" : "desktop"; }
+  // Offscreen mode has no window, sound or rumble, so the game behaves as headless.
+  BackendCapabilities capabilities() const override {
+    return {.window = mode_ == Mode::Window, .gl = true, .audio = mixer_ != nullptr, .rumble = mode_ == Mode::Window};
+  }
   bool start(Engine& engine) override;
   void poll_events(Engine& engine) override;
   void render(Engine& engine) override;

@@ -10,6 +10,7 @@ namespace engine {
 class HeadlessBackend final : public Backend {
  public:
   std::string name() const override { return "headless"; }
+  BackendCapabilities capabilities() const override { return {}; }
   AudioOutput& audio() override { return audio_; }
   RecordingAudioOutput& recorder() { return audio_; }
 

@@ -63,6 +63,8 @@ TEST_F(XWindow, DrawsTheSceneAndAStrokeFromScriptedInput) {
   EXPECT_TRUE(backend->has_window_on_display());
   DesktopEngine de(std::move(backend));
   EXPECT_FALSE(de.eng().app().is_headless());
+  EXPECT_TRUE(de.eng().app().capabilities().window);
+  EXPECT_TRUE(de.eng().app().capabilities().gl);
   TestScene scene;
   build_test_scene(scene);
   scene.line->game_object().set_active(false);  // this test draws its own
@@ -263,9 +265,14 @@ TEST_F(Offscreen, HeadlessScreenshotIsDrawnWithoutADisplay) {
     ASSERT_NE(dynamic_cast<engine::DesktopBackend*>(backend.get()), nullptr);
     EXPECT_EQ(static_cast<engine::DesktopBackend*>(backend.get())->video_driver(), "offscreen");
     DesktopEngine de(std::move(backend));
-    // The game runs as headless: no window, no sound device.
+    // The game runs as headless: no window, no sound device, but GL frames.
     EXPECT_TRUE(de.eng().app().is_headless());
     EXPECT_EQ(de.desktop()->mixer(), nullptr);
+    const engine::BackendCapabilities caps = de.eng().app().capabilities();
+    EXPECT_FALSE(caps.window);
+    EXPECT_TRUE(caps.gl);
+    EXPECT_FALSE(caps.audio);
+    EXPECT_FALSE(caps.rumble);
     TestScene scene;
     build_test_scene(scene);
     de.step(3);
