@@ -363,3 +363,30 @@ TEST_F(BootTest, RemoteConfigControlLoadStepReadsTheStoredDefaults) {
 }
 
 }  // namespace
+
+// The framework on its own: nothing above it installed a platform, so the
+// boot runs on its built-in defaults and says once why the platform stays down.
+class BootWithoutPlatformTest : public testsupport::EngineTest {
+ protected:
+  GameServices& services() { return framework::SingletonClass<GameServices>::Instance(); }
+};
+
+TEST_F(BootWithoutPlatformTest, TheBringUpFailsOnceAndTheProfileUsesItsDefaults) {
+  eng().app().set_reachability_probe([] { return true; });
+  framework::ApplicationStart::OnStartBeforeSceneLoad();
+  run_for(1.1f);
+  step();
+  EXPECT_EQ(services().bring_up_state(), GameServices::BringUp::Failed);
+  EXPECT_EQ(count_logged(std::string(GameServices::kFailurePrefix) + "no analytics platform is registered",
+                         engine::LogLevel::Error),
+            1);
+  run_for(70.0f);
+  EXPECT_EQ(count_logged(GameServices::kFailurePrefix), 1) << "no retry, no deadline line after the failure";
+  EXPECT_TRUE(UseProfile::IsFirstTimeInstall()) << "no platform, no day counters";
+
+  engine::GameObject* g = engine::create_object("GameController");
+  UseProfile* profile = g->add_component<UseProfile>();
+  EXPECT_EQ(profile->CurrentNumReturn(), 2) << "without remote values the return count starts at its default";
+  g->add_component<framework::GameController>();
+  EXPECT_TRUE(logged("no advert wrapper in the scene"));
+}
