@@ -81,31 +81,45 @@ void perlin_noise_grid(std::span<const float> xs, std::span<const float> ys, flo
   const size_t nx = xs.size();
   if (nx == 0) return;
   // Neighbouring columns mostly fall in the same lattice cell (a city field is
-  // sampled at a fraction of the lattice pitch), so the corner hashes and
-  // gradients are worked out once per run of such columns and row, and only
-  // the dot products and blends are done per cell. The arithmetic per cell is
-  // the same as in sample(), so the values match perlin_noise bit for bit.
+  // sampled at a fraction of the lattice pitch), so the corner gradients are
+  // worked out once per row for each lattice column (shared by the runs on
+  // both of its sides), and only the dot products and blends are done per
+  // cell. The arithmetic per cell is the same as in sample(), so the values
+  // match perlin_noise bit for bit.
   std::vector<Axis> cols(nx);
   for (size_t i = 0; i < nx; ++i) cols[i] = axis_of(xs[i]);
   struct Run {
     size_t begin, end;
-    uint32_t left, right;  // column hashes of the cell's two sides
+    size_t left, right;  // the cell's two sides in `lattice`
   };
   std::vector<Run> runs;
+  std::vector<uint32_t> lattice;  // column hashes of the lattice columns the runs touch
+  uint32_t lastColumn = 0;
+  const auto lattice_index = [&](uint32_t column) {
+    if (lattice.empty() || column != lastColumn) {
+      lattice.push_back(column_hash(column));
+      lastColumn = column;
+    }
+    return lattice.size() - 1;
+  };
   for (size_t i = 0; i < nx;) {
     size_t j = i + 1;
     while (j < nx && cols[j].cell == cols[i].cell) ++j;
-    runs.push_back({i, j, column_hash(cols[i].cell), column_hash(cols[i].cell + 1u)});
+    const size_t left = lattice_index(cols[i].cell);
+    const size_t right = lattice_index(cols[i].cell + 1u);
+    runs.push_back({i, j, left, right});
     i = j;
   }
+  std::vector<uint8_t> below(lattice.size()), above(lattice.size());  // gradient per lattice column
   for (size_t r = 0; r < ys.size(); ++r) {
     const Axis ay = axis_of(ys[r]);
+    for (size_t c = 0; c < lattice.size(); ++c) {
+      below[c] = static_cast<uint8_t>(gradient_of(corner_hash(lattice[c], ay.cell)));
+      above[c] = static_cast<uint8_t>(gradient_of(corner_hash(lattice[c], ay.cell + 1u)));
+    }
     float* dst = out + r * nx;
     for (const Run& run : runs) {
-      const int h00 = gradient_of(corner_hash(run.left, ay.cell));
-      const int h10 = gradient_of(corner_hash(run.right, ay.cell));
-      const int h01 = gradient_of(corner_hash(run.left, ay.cell + 1u));
-      const int h11 = gradient_of(corner_hash(run.right, ay.cell + 1u));
+      const int h00 = below[run.left], h10 = below[run.right], h01 = above[run.left], h11 = above[run.right];
       // The row's share of each corner's dot product.
       const float y00 = kGradY[h00] * ay.frac, y10 = kGradY[h10] * ay.frac;
       const float y01 = kGradY[h01] * (ay.frac - 1.0f), y11 = kGradY[h11] * (ay.frac - 1.0f);
