@@ -103,7 +103,7 @@ TEST_F(AnalyticsEventLogTest, EveryLineNamesTheServiceThatWroteIt) {
     const std::vector<std::string> keys = Keys(lines[i]);
     ASSERT_GE(keys.size(), 3u);
     EXPECT_EQ(keys[0], "time_ms");
-    EXPECT_EQ(keys[1], "service");
+    ASSERT_EQ(keys[1], "service");
     EXPECT_EQ(lines[i]["service"], e.service);
   }
 }
