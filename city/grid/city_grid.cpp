@@ -1,8 +1,8 @@
 #include "city/grid/city_grid.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "city/grid/cell_noise.h"
 #include "engine/log.h"
