@@ -1,6 +1,5 @@
 #include "engine/noise.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -8,64 +7,66 @@
 namespace engine {
 namespace {
 
-// A fixed shuffle of 0..255, doubled so that perm[perm[x] + y + 1] never needs
-// a wrap. Made by a Fisher-Yates pass over a small xorshift stream so the table
-// is reproducible without a 256-entry literal.
-constexpr std::array<uint8_t, 512> make_permutation() {
-  std::array<uint8_t, 512> p{};
-  for (int i = 0; i < 256; ++i) p[i] = static_cast<uint8_t>(i);
-  uint32_t s = 0x9E3779B9u;
-  for (int i = 255; i > 0; --i) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    const int j = static_cast<int>(s % static_cast<uint32_t>(i + 1));
-    const uint8_t t = p[i];
-    p[i] = p[j];
-    p[j] = t;
-  }
-  for (int i = 0; i < 256; ++i) p[256 + i] = p[i];
-  return p;
+// A bijective 32-bit mix (xor-shifts and odd multipliers): every bit of the
+// input reaches every bit of the output, so neighbouring lattice coordinates
+// get unrelated gradients.
+constexpr uint32_t mix(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x7FEB352Du;
+  h ^= h >> 15;
+  h *= 0x846CA68Bu;
+  h ^= h >> 16;
+  return h;
 }
 
-constexpr std::array<uint8_t, 512> kPerm = make_permutation();
+// The column's share of a corner's hash, then the corner's own. The row is
+// added after mixing the column, so (x, y) and (y, x) hash differently and
+// the field is not mirrored about its diagonal.
+constexpr uint32_t column_hash(uint32_t x) { return mix(x ^ 0x9E3779B9u); }
+constexpr uint32_t corner_hash(uint32_t column, uint32_t y) { return mix(column + y); }
 
 // Eight gradient directions (four diagonals, four axes), picked by table
 // lookup: a switch over the hash would mispredict on every other cell.
 constexpr float kGradX[8] = {1, -1, 1, -1, 1, -1, 0, 0};
 constexpr float kGradY[8] = {1, 1, -1, -1, 0, 0, 1, -1};
 
+// The top bits of the mix are its best mixed.
+constexpr int gradient_of(uint32_t h) { return static_cast<int>(h >> 29); }
+
 inline float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
-inline float grad(int hash, float dx, float dy) {
-  const int h = hash & 7;
-  return kGradX[h] * dx + kGradY[h] * dy;
+inline float grad(uint32_t hash, float dx, float dy) {
+  const int g = gradient_of(hash);
+  return kGradX[g] * dx + kGradY[g] * dy;
 }
 
-// The per-axis part of one sample: lattice cell (wrapped to the table),
+// The per-axis part of one sample: lattice cell (its coordinate modulo 2^32),
 // offset inside it and its eased weight.
 struct Axis {
-  int cell;
+  uint32_t cell;
   float frac;
   float weight;
 };
 
 inline Axis axis_of(float t) {
   const float f = std::floor(t);
+  // From 2^24 on every float is a lattice point, where the value is 0.5 whatever
+  // the hash; keeping the conversion in range (and NaN out) costs nothing else.
+  const float safe = std::fabs(f) < 2147483648.0f ? f : 0.0f;
   Axis a;
-  a.cell = static_cast<int>(static_cast<long long>(f) & 255);
+  a.cell = static_cast<uint32_t>(static_cast<int64_t>(safe));
   a.frac = t - f;
   a.weight = fade(a.frac);
   return a;
 }
 
 inline float sample(const Axis& ax, const Axis& ay) {
-  const int a = kPerm[ax.cell] + ay.cell;
-  const int b = kPerm[ax.cell + 1] + ay.cell;
-  const float n00 = grad(kPerm[a], ax.frac, ay.frac);
-  const float n10 = grad(kPerm[b], ax.frac - 1.0f, ay.frac);
-  const float n01 = grad(kPerm[a + 1], ax.frac, ay.frac - 1.0f);
-  const float n11 = grad(kPerm[b + 1], ax.frac - 1.0f, ay.frac - 1.0f);
+  const uint32_t c0 = column_hash(ax.cell);
+  const uint32_t c1 = column_hash(ax.cell + 1u);
+  const float n00 = grad(corner_hash(c0, ay.cell), ax.frac, ay.frac);
+  const float n10 = grad(corner_hash(c1, ay.cell), ax.frac - 1.0f, ay.frac);
+  const float n01 = grad(corner_hash(c0, ay.cell + 1u), ax.frac, ay.frac - 1.0f);
+  const float n11 = grad(corner_hash(c1, ay.cell + 1u), ax.frac - 1.0f, ay.frac - 1.0f);
   const float x1 = n00 + ax.weight * (n10 - n00);
   const float x2 = n01 + ax.weight * (n11 - n01);
   const float r = x1 + ay.weight * (x2 - x1);
@@ -80,30 +81,45 @@ void perlin_noise_grid(std::span<const float> xs, std::span<const float> ys, flo
   const size_t nx = xs.size();
   if (nx == 0) return;
   // Neighbouring columns mostly fall in the same lattice cell (a city field is
-  // sampled at a fraction of the lattice pitch), so the corner hashes and
-  // gradients are looked up once per run of such columns and row, and only
-  // the dot products and blends are done per cell. The arithmetic per cell is
-  // the same as in sample(), so the values match perlin_noise bit for bit.
+  // sampled at a fraction of the lattice pitch), so the corner gradients are
+  // worked out once per row for each lattice column (shared by the runs on
+  // both of its sides), and only the dot products and blends are done per
+  // cell. The arithmetic per cell is the same as in sample(), so the values
+  // match perlin_noise bit for bit.
   std::vector<Axis> cols(nx);
   for (size_t i = 0; i < nx; ++i) cols[i] = axis_of(xs[i]);
   struct Run {
     size_t begin, end;
-    int cell;
+    size_t left, right;  // the cell's two sides in `lattice`
   };
   std::vector<Run> runs;
+  std::vector<uint32_t> lattice;  // column hashes of the lattice columns the runs touch
+  uint32_t lastColumn = 0;
+  const auto lattice_index = [&](uint32_t column) {
+    if (lattice.empty() || column != lastColumn) {
+      lattice.push_back(column_hash(column));
+      lastColumn = column;
+    }
+    return lattice.size() - 1;
+  };
   for (size_t i = 0; i < nx;) {
     size_t j = i + 1;
     while (j < nx && cols[j].cell == cols[i].cell) ++j;
-    runs.push_back({i, j, cols[i].cell});
+    const size_t left = lattice_index(cols[i].cell);
+    const size_t right = lattice_index(cols[i].cell + 1u);
+    runs.push_back({i, j, left, right});
     i = j;
   }
+  std::vector<uint8_t> below(lattice.size()), above(lattice.size());  // gradient per lattice column
   for (size_t r = 0; r < ys.size(); ++r) {
     const Axis ay = axis_of(ys[r]);
+    for (size_t c = 0; c < lattice.size(); ++c) {
+      below[c] = static_cast<uint8_t>(gradient_of(corner_hash(lattice[c], ay.cell)));
+      above[c] = static_cast<uint8_t>(gradient_of(corner_hash(lattice[c], ay.cell + 1u)));
+    }
     float* dst = out + r * nx;
     for (const Run& run : runs) {
-      const int a = kPerm[run.cell] + ay.cell;
-      const int b = kPerm[run.cell + 1] + ay.cell;
-      const int h00 = kPerm[a] & 7, h10 = kPerm[b] & 7, h01 = kPerm[a + 1] & 7, h11 = kPerm[b + 1] & 7;
+      const int h00 = below[run.left], h10 = below[run.right], h01 = above[run.left], h11 = above[run.right];
       // The row's share of each corner's dot product.
       const float y00 = kGradY[h00] * ay.frac, y10 = kGradY[h10] * ay.frac;
       const float y01 = kGradY[h01] * (ay.frac - 1.0f), y11 = kGradY[h11] * (ay.frac - 1.0f);

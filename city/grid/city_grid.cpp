@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "city/grid/cell_noise.h"
 #include "engine/log.h"
@@ -81,6 +82,7 @@ void CityGrid::ResetGrid(int width, int height) {
   cityWidth = width;
   cityHeight = height;
   citySize = width * height;
+  made_ = {randomSeed, width, height};
   _CityGrid.assign(static_cast<size_t>(std::max(citySize, 0)), CellCode::Empty);
   _majorIntersections.clear();
   parkingList.clear();
@@ -114,11 +116,66 @@ bool CityGrid::GenerateGrid() {
   }
 }
 
+std::string CityGrid::SizeProblem() const {
+  if (cityWidth < 1 || cityHeight < 1) return "cityWidth and cityHeight must be at least 1";
+  const int64_t cells = int64_t{cityWidth} * cityHeight;
+  if (cells > kMaxCells) {
+    return engine::cat("cityWidth x cityHeight is ", cells, " cells; at most ", kMaxCells, " are generated");
+  }
+  // Road walks step whole rows past the grid; those indices must fit an int too.
+  if (int64_t{cityWidth} * (cityHeight + int64_t{ReachRows()}) > INT32_MAX) {
+    return engine::cat("cityWidth ", cityWidth, " with mainRoadLength ", mainRoadLength,
+                       " takes road walks past the cell indices an int holds");
+  }
+  return {};
+}
+
+CityGrid::CityState CityGrid::TakeCityState() {
+  CityState s;
+  s.randomSeed = made_.seed;
+  s.cityWidth = made_.width;
+  s.cityHeight = made_.height;
+  s.citySize = made_.width * made_.height;
+  s.grid = std::move(_CityGrid);
+  s.majorIntersections = std::move(_majorIntersections);
+  s.parkingList = std::move(parkingList);
+  s.startingSpawnIndex = startingSpawnIndex;
+  s.destinationIndex = destinationIndex;
+  s.questIndex = questIndex;
+  s.storySpawnLocations = std::move(storySpawnLocations);
+  s.lines = outOfTownLines();
+  _CityGrid.clear();
+  _majorIntersections.clear();
+  parkingList.clear();
+  storySpawnLocations.clear();
+  return s;
+}
+
+void CityGrid::RestoreCityState(CityState&& s) {
+  made_ = {s.randomSeed, s.cityWidth, s.cityHeight};
+  randomSeed = s.randomSeed;
+  cityWidth = s.cityWidth;
+  cityHeight = s.cityHeight;
+  citySize = s.citySize;
+  _CityGrid = std::move(s.grid);
+  _majorIntersections = std::move(s.majorIntersections);
+  parkingList = std::move(s.parkingList);
+  startingSpawnIndex = s.startingSpawnIndex;
+  destinationIndex = s.destinationIndex;
+  questIndex = s.questIndex;
+  storySpawnLocations = std::move(s.storySpawnLocations);
+  outOfTownLines() = s.lines;
+}
+
 CityGenerationResult CityGrid::GenerateOnce() {
   if (cityWidth < 1 || cityHeight < 1 || streetSpacing < 1 || doubleWideFrequency < 1 || parkingLotFrequency < 1) {
     engine::log_error(engine::cat("City settings unusable: cityWidth ", cityWidth, ", cityHeight ", cityHeight,
                                   ", streetSpacing ", streetSpacing, ", doubleWideFrequency ", doubleWideFrequency,
                                   ", parkingLotFrequency ", parkingLotFrequency, " must all be at least 1"));
+    return CityGenerationResult::InvalidSettings;
+  }
+  if (const std::string problem = SizeProblem(); !problem.empty()) {
+    engine::log_error(engine::cat("City settings unusable: ", problem));
     return CityGenerationResult::InvalidSettings;
   }
   citySize = cityWidth * cityHeight;
@@ -156,6 +213,7 @@ CityGenerationResult CityGrid::GenerateOnce() {
   if (parkingList.empty()) return CityGenerationResult::NoParkingLot;
   ChooseSpecialCells();
   MakeStorySpawnLocations();
+  made_ = {randomSeed, cityWidth, cityHeight};
   return CityGenerationResult::Ok;
 }
 

@@ -3,7 +3,9 @@
 // Main thread (or one thread per grid); one generation at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -85,6 +87,20 @@ class CityGrid {
     return ext ? *ext : ownLines_;
   }
 
+  // ---- Size ----
+  // The most cells a generation accepts: the grid and its noise fields take
+  // about 32 bytes a cell, so this keeps one generation near 2 GiB.
+  static constexpr int64_t kMaxCells = int64_t{64} * 1024 * 1024;
+  // Rows the road walks may step past the first or last row (main-road arms up
+  // to mainRoadLength, side streets up to 16, dead-end crawls 24): cell
+  // indices that far outside must still fit an int.
+  int ReachRows() const { return std::max(mainRoadLength, 32); }
+  // Empty when width x height can be generated; otherwise why not (a size
+  // below 1, more than kMaxCells, or indices the walks reach beyond an int).
+  std::string SizeProblem() const;
+  // cityWidth x cityHeight when the size is usable, else 0 (never an overflow).
+  int UsableCitySize() const { return SizeProblem().empty() ? cityWidth * cityHeight : 0; }
+
   // ---- Seeds and whole generations ----
   // A fresh seed: uniform in 999 .. 99998.
   static int DrawSeed(engine::Random& random);
@@ -95,6 +111,26 @@ class CityGrid {
   bool GenerateGrid();
   // One attempt with the current seed and settings.
   CityGenerationResult GenerateOnce();
+
+  // The finished city a generation replaces: the seed and size it was made
+  // with, its grid, lists, special cells and out-of-town lines. Taking it
+  // leaves the grid empty; putting it back undoes a generation that failed.
+  struct CityState {
+    int randomSeed = 0;
+    int cityWidth = 0;
+    int cityHeight = 0;
+    int citySize = 0;
+    std::vector<int32_t> grid;
+    std::vector<int> majorIntersections;
+    std::vector<int> parkingList;
+    int startingSpawnIndex = 0;
+    int destinationIndex = 0;
+    int questIndex = 0;
+    std::vector<int> storySpawnLocations;
+    OutOfTownRoadLines lines;
+  };
+  CityState TakeCityState();
+  void RestoreCityState(CityState&& state);
 
   // ---- Cell geometry ----
   int CellX(int i) const { return i % cityWidth; }
@@ -202,6 +238,13 @@ class CityGrid {
   template <class Fn>
   void ForEachRoadCellWithAtMostNeighbours(int maxRoadNeighbours, Fn&& fn);
 
+  // Seed and size of the grid in place (the settings may since have changed).
+  struct Made {
+    int seed = 0;
+    int width = 0;
+    int height = 0;
+  };
+  Made made_;
   NoiseFields fields_;
   bool fieldsReady_ = false;
   StopMap stop_;

@@ -32,7 +32,7 @@ OutOfTownRoadLines* CityMaker::ExternalOutOfTownLines() const { return _outsideC
 void CityMaker::start() {
   SetActiveIfPresent(loadingGrpahic, false);
   mapReady = false;
-  citySize = cityWidth * cityHeight;
+  citySize = UsableCitySize();
   if (randomSeedOnStart) NewSeed();
 }
 
@@ -56,21 +56,35 @@ void CityMaker::NewSeed() {
 bool CityMaker::MakeGrid() {
   SetActiveIfPresent(loadingGrpahic, true);
   updateGrid = false;
-  citySize = cityWidth * cityHeight;
 
-  if (engine::GameObject* old = _worldCells.get()) engine::destroy(old);
-  engine::GameObject* container = engine::create_object("_World Cells", &game_object());
-  container->transform().set_local_position(glm::vec3(0.0f));
-  container->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
-  _worldCells = container;
-
+  // A finished city stays whole until its replacement is: the grid is only
+  // set aside while the new one is generated, and its tiles stay up. The ride
+  // and the traffic read the grid whenever mapReady is set, so a failed
+  // generation must never leave its half-built grid under a ready map.
+  const bool hadCity = mapReady;
+  CityState previous;
+  if (hadCity) previous = TakeCityState();
   if (!GenerateGrid()) {
-    // The grid is unfinished: no tiles, no placement, and the traffic keeps
-    // waiting for a map (mapReady stays as it was).
-    spawnedObjects.assign(static_cast<size_t>(std::max(citySize, 0)), engine::Ref<WorldTile>());
+    if (hadCity) {
+      const int failedSeed = randomSeed;
+      RestoreCityState(std::move(previous));
+      engine::log_warning(engine::cat("City from seed ", failedSeed, " was not made; the city of seed ", randomSeed,
+                                      " stays"));
+    } else {
+      // Nothing to keep: no tiles, no placement, and the traffic keeps
+      // waiting for a map.
+      if (engine::GameObject* old = _worldCells.get()) engine::destroy(old);
+      _worldCells = NewContainer();
+      citySize = UsableCitySize();
+      spawnedObjects.assign(static_cast<size_t>(citySize), engine::Ref<WorldTile>());
+    }
     SetActiveIfPresent(loadingGrpahic, false);
     return false;
   }
+
+  if (engine::GameObject* old = _worldCells.get()) engine::destroy(old);
+  engine::GameObject* container = NewContainer();
+  _worldCells = container;
 
   SpawnTiles(*container);
 
@@ -102,6 +116,13 @@ bool CityMaker::MakeGrid() {
     roads->RefreshRoadSystem();
   }
   return true;
+}
+
+engine::GameObject* CityMaker::NewContainer() {
+  engine::GameObject* container = engine::create_object("_World Cells", &game_object());
+  container->transform().set_local_position(glm::vec3(0.0f));
+  container->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
+  return container;
 }
 
 void CityMaker::SpawnTiles(engine::GameObject& container) {

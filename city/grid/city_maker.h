@@ -56,6 +56,8 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
   // A fresh seed from the engine's random source, then a generation.
   void NewSeed();
   // One complete generation; false (logged) when no usable city came of it.
+  // Then a city made before stays as it was (grid, seed, size, tiles, map,
+  // mapReady); without one there are no tiles and mapReady stays false.
   bool MakeGrid();
   // Map texture from the grid, shown on both map planes.
   void MakeTexture();
@@ -64,6 +66,7 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
   OutOfTownRoadLines* ExternalOutOfTownLines() const override;
 
  private:
+  engine::GameObject* NewContainer();
   void SpawnTiles(engine::GameObject& container);
   void PlaceRider();
 };

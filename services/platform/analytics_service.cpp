@@ -10,6 +10,10 @@
 namespace services {
 
 namespace {
+// The event log is shared with the attribution service and the social SDK;
+// every line says which service wrote it, under the same key as theirs.
+constexpr const char* kService = "analytics";
+
 int64_t now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -22,11 +26,11 @@ void DesktopAnalyticsService::LogEvent(const std::string& name, const std::vecto
   for (const AnalyticsParameter& p : parameters) {
     std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
   }
-  append(nlohmann::ordered_json{{"time_ms", now_ms()}, {"event", name}, {"parameters", params}}.dump());
+  append(nlohmann::ordered_json{{"time_ms", now_ms()}, {"service", kService}, {"event", name}, {"parameters", params}}.dump());
 }
 
 void DesktopAnalyticsService::SetUserProperty(const std::string& name, const std::string& value) {
-  append(nlohmann::ordered_json{{"time_ms", now_ms()}, {"user_property", name}, {"value", value}}.dump());
+  append(nlohmann::ordered_json{{"time_ms", now_ms()}, {"service", kService}, {"user_property", name}, {"value", value}}.dump());
 }
 
 void DesktopAnalyticsService::append(const std::string& line) {

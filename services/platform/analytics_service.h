@@ -23,7 +23,9 @@ class IAnalyticsService {
   virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
 };
 
-// Desktop: one JSON object per line in a local event log a developer can read.
+// Desktop: one JSON object per line in a local event log a developer can read,
+// {"time_ms", "service": "analytics", then the event or user property}, the
+// same shape as the other services' lines in that file.
 class DesktopAnalyticsService final : public IAnalyticsService {
  public:
   explicit DesktopAnalyticsService(std::filesystem::path file) : file_(std::move(file)) {}

@@ -3,6 +3,7 @@
 // hand-over to the traffic.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -312,6 +313,81 @@ TEST_F(CityMakerTest, AnUnusableCityLeavesNoTilesAndTheMapNotReady) {
   EXPECT_FALSE(loading->active_self());
   EXPECT_EQ(roads->generateCount, 0);
 }
+
+// The traffic, the tiles and the ride read the grid whenever the map is
+// ready, so a failed generation must leave the finished city in place.
+struct GenerationFailure {
+  const char* why;
+  void (*set)(CityMaker&);
+};
+
+class CityMakerFailureTest : public CityMakerTest, public ::testing::WithParamInterface<GenerationFailure> {};
+
+TEST_P(CityMakerFailureTest, AFailedGenerationKeepsTheCityThatWasThere) {
+  BuildScene(false);
+  step();
+  maker->randomSeed = 4242;
+  ASSERT_TRUE(maker->MakeGrid());
+  step();
+  const std::vector<int32_t> grid = maker->_CityGrid;
+  const std::vector<int> lots = maker->parkingList;
+  const std::vector<int> story = maker->storySpawnLocations;
+  const std::vector<int> majors = maker->_majorIntersections;
+  const std::array<int, 4> lines{outside->xRoadA, outside->xRoadB, outside->yRoadA, outside->yRoadB};
+  const int start = maker->startingSpawnIndex, goal = maker->destinationIndex, questCell = maker->questIndex;
+  engine::GameObject* container = Container();
+  const auto texture = maker->mapTex;
+  const glm::vec3 spawn = maker->spawnPoint;
+  const int resets = roads->resetCount;
+  const WorldTile* startTile = maker->spawnedObjects[start].get();
+  ASSERT_NE(startTile, nullptr);
+
+  GetParam().set(*maker);
+  maker->seedRetries = 1;
+  maker->randomSeed = 5151;
+  clear_logs();
+  EXPECT_FALSE(maker->MakeGrid());
+  step();  // a container destroyed by mistake would go now
+
+  EXPECT_TRUE(maker->mapReady);
+  EXPECT_EQ(count_logged("the city of seed 4242 stays", engine::LogLevel::Warning), 1);
+  EXPECT_EQ(maker->randomSeed, 4242) << "the seed names the city in place";
+  EXPECT_EQ(maker->cityWidth, 120);
+  EXPECT_EQ(maker->cityHeight, 70);
+  EXPECT_EQ(maker->citySize, 120 * 70);
+  EXPECT_EQ(maker->_CityGrid, grid);
+  EXPECT_EQ(maker->parkingList, lots);
+  EXPECT_EQ(maker->storySpawnLocations, story);
+  EXPECT_EQ(maker->_majorIntersections, majors);
+  EXPECT_EQ((std::array<int, 4>{outside->xRoadA, outside->xRoadB, outside->yRoadA, outside->yRoadB}), lines);
+  EXPECT_EQ(maker->startingSpawnIndex, start);
+  EXPECT_EQ(maker->destinationIndex, goal);
+  EXPECT_EQ(maker->questIndex, questCell);
+  EXPECT_EQ(Container(), container);
+  ASSERT_EQ(maker->spawnedObjects.size(), grid.size());
+  EXPECT_EQ(maker->spawnedObjects[start].get(), startTile);
+  EXPECT_EQ(maker->mapTex, texture);
+  ExpectNear(maker->spawnPoint, spawn, "spawn point");
+  EXPECT_EQ(roads->resetCount, resets) << "the traffic goes on in the same city";
+  EXPECT_FALSE(loading->active_self());
+
+  // With usable settings again the next city is made as usual.
+  maker->cityIntersectThreshold = 0.5f;
+  maker->parkingLotFrequency = 2;
+  maker->cityWidth = 120;
+  maker->randomSeed = 5151;
+  EXPECT_TRUE(maker->MakeGrid());
+  EXPECT_EQ(maker->randomSeed, 5151);
+  EXPECT_NE(maker->_CityGrid, grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CityMakerFailureTest,
+    ::testing::Values(GenerationFailure{"NoMajorIntersection", [](CityMaker& m) { m.cityIntersectThreshold = 2.0f; }},
+                      // Gets past the out-of-town lines, which move, before it fails.
+                      GenerationFailure{"NoParkingLot", [](CityMaker& m) { m.parkingLotFrequency = 1; }},
+                      GenerationFailure{"UnusableSize", [](CityMaker& m) { m.cityWidth = 0; }}),
+    [](const ::testing::TestParamInfo<GenerationFailure>& info) { return std::string(info.param.why); });
 
 TEST_F(CityMakerTest, ATemplateWithMoreThanATileIsClonedWhole) {
   BuildScene(false);

@@ -3,7 +3,10 @@
 // yields no usable city.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "city/grid/city_grid.h"
 #include "city/grid/ride_city_settings.h"
@@ -45,6 +48,53 @@ TEST_F(Generation, TheSameSeedGivesTheSameCity) {
   ASSERT_TRUE(c.GenerateGrid());
   ASSERT_TRUE(d.GenerateGrid());
   EXPECT_NE(c._CityGrid, d._CityGrid);
+}
+
+TEST_F(Generation, SeedsTheNoiseCouldConfuseGiveDifferentCities) {
+  // The seed is added to both noise coordinates, so a noise that repeated
+  // every 256 (or any power of two the seed range spans) would make these
+  // pairs the same city.
+  const int pairs[][2] = {{999, 999 + 256}, {12345, 12345 + 256}, {40000, 40000 + 512},
+                          {99000, 99000 + 256 * 3}, {1000, 1000 + 65536}};
+  for (const auto& pair : pairs) {
+    CityGrid a = RideCity(pair[0]), b = RideCity(pair[1]);
+    ASSERT_TRUE(a.GenerateGrid());
+    ASSERT_TRUE(b.GenerateGrid());
+    int differing = 0;
+    for (int i = 0; i < a.citySize; ++i) differing += a._CityGrid[i] != b._CityGrid[i];
+    EXPECT_GT(differing, a.citySize / 4) << pair[0] << " and " << pair[1];
+  }
+}
+
+// FNV-1a over the cell codes in index order, taken arithmetically so the
+// result does not depend on the machine's byte order.
+uint64_t GridHash(const std::vector<int32_t>& grid) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (int32_t code : grid) {
+    const uint32_t v = static_cast<uint32_t>(code);
+    for (int shift = 0; shift < 32; shift += 8) {
+      h ^= (v >> shift) & 0xFFu;
+      h *= 0x100000001B3ull;
+    }
+  }
+  return h;
+}
+
+TEST_F(Generation, RecordedCitiesStayTheSame) {
+  // A seed names a city for players (and for the saved ride); a change to the
+  // noise or to any pass that moves every city shows up here. The hashes were
+  // recorded from the ride's 400 x 200 city.
+  struct Recorded {
+    int seed;
+    uint64_t hash;
+  };
+  const Recorded recorded[] = {{999, 0xa7964ed23e82f3a5ull}, {31337, 0x5a31f217c92bf878ull}, {99998, 0xd405d21c04268014ull}};
+  for (const Recorded& r : recorded) {
+    CityGrid g = RideCity(r.seed, 400, 200);
+    ASSERT_TRUE(g.GenerateGrid());
+    EXPECT_EQ(g.randomSeed, r.seed);
+    EXPECT_EQ(GridHash(g._CityGrid), r.hash) << "seed " << r.seed << ": 0x" << std::hex << GridHash(g._CityGrid);
+  }
 }
 
 TEST_F(Generation, SeedsAreDrawnFrom999ToBelow99999) {
@@ -180,6 +230,32 @@ TEST_F(Generation, UnusableSettingsAreRefusedWithoutRetrying) {
     EXPECT_EQ(count_logged("generating again"), 0);
     EXPECT_EQ(g.randomSeed, 5000);
   }
+}
+
+TEST_F(Generation, OversizedGridsAreRefusedBeforeAnythingIsMade) {
+  // Products that overflow an int (one wraps to exactly 0), more cells than a
+  // generation takes, and a grid so wide that the road walks' row steps
+  // would leave the int range.
+  const int sizes[][2] = {{70000, 70000}, {65536, 65536}, {40000, 2000}, {1 << 26, 1}};
+  for (const auto& size : sizes) {
+    CityGrid g = RideCity(5000);
+    g.cityWidth = size[0];
+    g.cityHeight = size[1];
+    SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    EXPECT_FALSE(g.SizeProblem().empty());
+    EXPECT_EQ(g.UsableCitySize(), 0);
+    clear_logs();
+    EXPECT_FALSE(g.GenerateGrid());
+    EXPECT_EQ(count_logged("City settings unusable", engine::LogLevel::Error), 1);
+    EXPECT_TRUE(g._CityGrid.empty());
+    EXPECT_EQ(g.citySize, 0);
+  }
+  // The largest accepted grid is still an int's worth of indices.
+  CityGrid g = RideCity(5000);
+  g.cityWidth = 8192;
+  g.cityHeight = 8192;
+  EXPECT_EQ(g.SizeProblem(), "");
+  EXPECT_EQ(g.UsableCitySize(), 8192 * 8192);
 }
 
 TEST_F(Generation, ASeedWithoutIntersectionsOrLotsIsReplacedABoundedNumberOfTimes) {

@@ -1,8 +1,10 @@
-// Perlin noise: range, lattice points, smoothness, and the grid form giving
-// exactly the same values as single samples.
+// Perlin noise: range, lattice points, smoothness, no repeats within the
+// coordinates the city uses, fixed values, and the grid form giving exactly
+// the same values as single samples.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -41,8 +43,53 @@ TEST(PerlinNoise, IsOneHalfOnTheLatticeAndSmoothBetween) {
     EXPECT_LT(std::fabs(engine::perlin_noise(x + 0.01f, y) - engine::perlin_noise(x, y)), 0.05f);
     EXPECT_LT(std::fabs(engine::perlin_noise(x, y + 0.01f) - engine::perlin_noise(x, y)), 0.05f);
   }
-  // Periodic with 256 on both axes.
-  EXPECT_EQ(engine::perlin_noise(12.25f, 40.5f), engine::perlin_noise(12.25f + 256.0f, 40.5f - 256.0f));
+}
+
+TEST(PerlinNoise, DoesNotRepeatAcrossTheCoordinatesTheCityReaches) {
+  // A city samples (s * x + seed) + offset on both axes, with seeds up to
+  // 99999 and offsets up to 92999; a table-sized period would make seeds that
+  // far apart (or a power of two apart) name the same city. Shifts along each
+  // axis and along the diagonal must change the field.
+  struct Shift {
+    float dx, dy;
+  };
+  const Shift shifts[] = {{256, 0},   {0, 256},     {256, 256},     {512, 512},   {4096, 4096},
+                          {65536, 0}, {0, 65536},   {65536, 65536}, {-256, -256}, {131072, 131072}};
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> coord(999.0f, 60000.0f);
+  for (const Shift& s : shifts) {
+    int same = 0;
+    const int n = 2000;
+    for (int i = 0; i < n; ++i) {
+      // Quarter-cell points: exact in single precision at these magnitudes.
+      const float x = std::floor(coord(rng)) + 0.25f, y = std::floor(coord(rng)) + 0.75f;
+      same += engine::perlin_noise(x, y) == engine::perlin_noise(x + s.dx, y + s.dy);
+    }
+    EXPECT_LT(same, n / 50) << "shift " << s.dx << ", " << s.dy;
+  }
+}
+
+TEST(PerlinNoise, KeepsTheValuesItWasRecordedWith) {
+  // A seed names one city only while the noise stays the same: integer
+  // hashing and plain float arithmetic give these exact bits on any machine.
+  // A change here changes every city.
+  struct Sample {
+    float x, y;
+    uint32_t bits;
+  };
+  const Sample samples[] = {
+      {0.5f, 0.5f, 0x3eb33333u},
+      {12.25f, 40.5f, 0x3f1fc333u},
+      {10998.2f, 10998.2f, 0x3f219678u},
+      {192998.5f, 102998.25f, 0x3f305666u},
+      {-3.7f, 5.1f, 0x3ed2f89cu},
+  };
+  for (const Sample& s : samples) {
+    const float v = engine::perlin_noise(s.x, s.y);
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    EXPECT_EQ(bits, s.bits) << std::hex << "at " << s.x << ", " << s.y << " got 0x" << bits << " (" << v << ")";
+  }
 }
 
 TEST(PerlinNoise, TheGridFormMatchesSingleSamplesBitForBit) {

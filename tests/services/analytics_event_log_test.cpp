@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,48 @@ TEST_F(AnalyticsEventLogTest, WhatTheGameReportedIsReadableInOrderInTheDataFolde
   for (const auto& l : lines) {
     ASSERT_TRUE(l.contains("time_ms"));
     EXPECT_GT(l["time_ms"].get<int64_t>(), 0);
+  }
+}
+
+TEST_F(AnalyticsEventLogTest, EveryLineNamesTheServiceThatWroteIt) {
+  // Three services share the file; a reader tells their lines apart by
+  // "service", which always follows "time_ms".
+  AnalyticsController::set_platformInitialized(true);
+  services::SocialEventManager::Instance();
+  step();
+  AnalyticsController::LogLevelComplet(7);
+  services::AnalyticsBackends::Get().Analytics().SetUserProperty("level", "7");
+  AnalyticsController::LogEventSocial("level_up", {});
+  AnalyticsController::LogVideoRewardEligible();
+
+  struct Expected {
+    const char* key;
+    const char* value;
+    const char* service;
+  };
+  const Expected expected[] = {
+      {"init", nullptr, "social"},
+      {"activate_app", nullptr, "social"},
+      {"event", "level_complete", "analytics"},
+      {"event", "af_level_achieved", "attribution"},
+      {"user_property", "level", "analytics"},
+      {"event", "level_up", "social"},
+      {"event", "af_rewarded_ad_eligible", "attribution"},
+  };
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].dump());
+    const Expected& e = expected[i];
+    ASSERT_TRUE(lines[i].contains(e.key));
+    if (e.value) {
+      EXPECT_EQ(lines[i][e.key], e.value);
+    }
+    const std::vector<std::string> keys = Keys(lines[i]);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys[0], "time_ms");
+    ASSERT_EQ(keys[1], "service");
+    EXPECT_EQ(lines[i]["service"], e.service);
   }
 }
 

@@ -36,7 +36,10 @@ ToolRun Citymap(const std::string& args) {
 
 TEST(Citymap, BadArgumentsExitWithTwoAndTheUsage) {
   for (const char* args : {"", "--seed", "--seed abc", "--seed 5 --width 0", "--seed 5 --height -3",
-                           "--seed 5 --width 12x", "--seed 5 --frobnicate", "--seed 5 --scale 99"}) {
+                           "--seed 5 --width 12x", "--seed 5 --frobnicate", "--seed 5 --scale 99",
+                           // Too large to make: refused before anything is allocated.
+                           "--seed 5 --width 5000 --height 5000 --scale 16 --png /dev/null",
+                           "--seed 5 --width 70000 --height 70000", "--seed 5 --width 67108864 --height 1"}) {
     const ToolRun r = Citymap(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
     EXPECT_NE(r.out.find("usage: citymap --seed N"), std::string::npos) << args;

@@ -4,7 +4,8 @@
 //   citymap --seed N [--width W --height H] [--png FILE] [--json FILE]
 //           [--scale S] [--plain] [--verbose]
 //
-// --scale: pixels per cell in the PNG (default 2). --plain: the city maker's
+// --scale: pixels per cell in the PNG (default 2, at most 16; the PNG is at
+// most 64 Mi pixels and the grid at most what the generator accepts). --plain: the city maker's
 // object defaults instead of the ride scene's settings (no edge erosion, no
 // dead-end erosion, no districts). --verbose: echo the generation's debug log
 // lines (the road crawl reports); otherwise they are only counted. Warnings
@@ -43,6 +44,18 @@ struct Options {
   std::string png;
   std::string json;
 };
+
+// The largest PNG written: 64 Mi pixels (256 MiB of RGBA), far above the ride's
+// 400 x 200 city at the largest scale.
+constexpr long long kMaxPngPixels = 64LL * 1024 * 1024;
+
+// The generation settings the options ask for.
+void ApplySettings(const Options& o, CityGrid& city) {
+  if (!o.plain) ApplyRideSceneCitySettings(city);
+  city.randomSeed = o.seed;
+  city.cityWidth = o.width;
+  city.cityHeight = o.height;
+}
 
 std::optional<int> ParseInt(std::string_view text) {
   int value = 0;
@@ -110,9 +123,18 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
     problem = "--seed is required";
     return std::nullopt;
   }
-  // The grid index is an int; keep the product well inside it.
-  if (static_cast<long long>(o.width) * o.height > 64LL * 1024 * 1024) {
-    problem = "--width x --height is at most 67108864 cells";
+  // The generator's own limits (cells, and int indices), asked before anything is allocated.
+  CityGrid probe;
+  ApplySettings(o, probe);
+  if (const std::string why = probe.SizeProblem(); !why.empty()) {
+    problem = "--width " + std::to_string(o.width) + " --height " + std::to_string(o.height) + ": " + why;
+    return std::nullopt;
+  }
+  // The picture is width x height x scale^2 pixels of 4 bytes each.
+  const long long pixels = static_cast<long long>(o.width) * o.height * o.scale * o.scale;
+  if (!o.png.empty() && pixels > kMaxPngPixels) {
+    problem = "--png at --scale " + std::to_string(o.scale) + " would be " + std::to_string(pixels) +
+              " pixels; at most " + std::to_string(kMaxPngPixels) + " (use a smaller --scale or grid)";
     return std::nullopt;
   }
   return o;
@@ -193,10 +215,7 @@ int main(int argc, char** argv) {
   engine::Engine eng(std::move(config));
 
   CityGrid city;
-  if (!o.plain) ApplyRideSceneCitySettings(city);
-  city.randomSeed = o.seed;
-  city.cityWidth = o.width;
-  city.cityHeight = o.height;
+  ApplySettings(o, city);
 
   const auto t0 = std::chrono::steady_clock::now();
   const bool ok = city.GenerateGrid();
