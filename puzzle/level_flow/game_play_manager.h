@@ -92,6 +92,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager>, public framew
   engine::Ref<engine::UIImage> penImg;
   engine::Ref<engine::UIImage> eraserImg;
   bool closeRate = false;
+  GO levelNotOpened;  // notice on the board when the level's asset could not be opened
 
   void awake() override;
   void start() override;
@@ -144,10 +145,13 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager>, public framew
 
   // Resource path of the level on screen ("" when none is loaded).
   const std::string& currentAsset() const { return currentAsset_; }
+  // The level set up last could not be opened (missing or bad asset).
+  bool levelNotOpenedShown() const { return levelFailed_; }
 
  private:
   void ShowButtonNext();
-  void TakeNextLevel(int gems, const char* how);
+  void TakeNextLevel(int from, int gems, const char* how);
+  void SkipUnopenedLevel();
   void ShowComingSoon();
   void RefreshFreeGemSlots();
   void GrantFreeGem(bool fromButton);
@@ -155,6 +159,8 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager>, public framew
   void Shown(const GO& g, bool on, const char* popup_name = nullptr);
   uint64_t ticker_ = 0;
   std::string currentAsset_;
+  bool levelFailed_ = false;  // the asset of currentLevel could not be opened
+  bool nextTaken_ = false;    // Next was pressed for the level on screen
 };
 
 }  // namespace puzzle
