@@ -258,6 +258,7 @@ void GamePlayManager::SkipUnopenedLevel() {
 
 void GamePlayManager::ClickButtonNext() {
   ButtonSound();
+  if (!show_win && !levelFailed_) return;  // nothing to move on from yet
   if (currentLevel >= GameManager::Instance().maxLevel) {
     ShowComingSoon();
     return;
@@ -280,7 +281,7 @@ void GamePlayManager::ClickButtonNext() {
 
 void GamePlayManager::ClickX2Gem() {
   ButtonSound();
-  if (nextTaken_ || levelFailed_) return;
+  if (!show_win || nextTaken_) return;
   engine::Ref<GamePlayManager> self(this);
   const int from = currentLevel;
   services::AdsManager::instance().ShowRewardVideo(
