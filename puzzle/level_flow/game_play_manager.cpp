@@ -102,6 +102,7 @@ void GamePlayManager::SetupLevel() {
   SetActive(levelNotOpened, false);
   levelFailed_ = false;
   nextTaken_ = false;
+  ++setups_;
   if (engine::GameObject* parent = parentLevel.get()) {
     for (int i = 0; i < parent->transform().child_count(); ++i)
       if (engine::Transform* c = parent->transform().child(i)) engine::destroy(&c->game_object());
@@ -228,10 +229,10 @@ void GamePlayManager::ShowComingSoon() {
   invoke("HideComingSoon", 3.0f, [this] { SetActive(commingSoon, false); });
 }
 
-void GamePlayManager::TakeNextLevel(int from, int gems, const char* how) {
+void GamePlayManager::TakeNextLevel(uint64_t setup, int gems, const char* how) {
   // One move per win: a second press, or an advert that closes after the
-  // screen has moved on, finds another level on screen and does nothing.
-  if (currentLevel != from) return;
+  // screen has moved on, finds another set-up on screen and does nothing.
+  if (setup != setups_) return;
   UserData& d = Record();
   d.Level_Last_Play = currentLevel + 1;
   const int old = d.Gem;
@@ -271,10 +272,10 @@ void GamePlayManager::ClickButtonNext() {
     return;
   }
   engine::Ref<GamePlayManager> self(this);
-  const int from = currentLevel;
+  const uint64_t setup = setups_;
   services::AdsManager::instance().ShowAdUnit(
-      [self, from] {
-        if (GamePlayManager* me = self.get()) me->TakeNextLevel(from, 10, "next");
+      [self, setup] {
+        if (GamePlayManager* me = self.get()) me->TakeNextLevel(setup, 10, "next");
       },
       "next_level", false);
 }
@@ -283,14 +284,14 @@ void GamePlayManager::ClickX2Gem() {
   ButtonSound();
   if (!show_win || nextTaken_) return;
   engine::Ref<GamePlayManager> self(this);
-  const int from = currentLevel;
+  const uint64_t setup = setups_;
   services::AdsManager::instance().ShowRewardVideo(
-      [self, from] {
+      [self, setup] {
         GamePlayManager* me = self.get();
-        if (!me || me->nextTaken_ || me->currentLevel != from) return;
+        if (!me || me->nextTaken_ || me->setups_ != setup) return;
         if (me->currentLevel < GameManager::Instance().maxLevel) {
           me->nextTaken_ = true;
-          me->TakeNextLevel(from, 20, "doubled_reward");
+          me->TakeNextLevel(setup, 20, "doubled_reward");
         } else {
           me->ShowComingSoon();
         }

@@ -145,12 +145,11 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager>, public framew
 
   // Resource path of the level on screen ("" when none is loaded).
   const std::string& currentAsset() const { return currentAsset_; }
-  // The level set up last could not be opened (missing or bad asset).
-  bool levelNotOpenedShown() const { return levelFailed_; }
 
  private:
   void ShowButtonNext();
-  void TakeNextLevel(int from, int gems, const char* how);
+  // Moves on from the set-up numbered `setup`, if it is still on screen.
+  void TakeNextLevel(uint64_t setup, int gems, const char* how);
   void SkipUnopenedLevel();
   void ShowComingSoon();
   void RefreshFreeGemSlots();
@@ -161,6 +160,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager>, public framew
   std::string currentAsset_;
   bool levelFailed_ = false;  // the asset of currentLevel could not be opened
   bool nextTaken_ = false;    // Next was pressed for the level on screen
+  uint64_t setups_ = 0;       // counts SetupLevel calls: which screen an advert belongs to
 };
 
 }  // namespace puzzle
