@@ -39,8 +39,8 @@ float Number(const json& v, const std::string& field) {
   const double x = v.get<double>();
   if (!std::isfinite(x)) throw Fault{field, "is not a finite number"};
   if (std::abs(x) > kMaxLevelMagnitude)
-    throw Fault{field, "is " + v.dump() + ", beyond the limit of " + std::to_string(static_cast<int>(kMaxLevelMagnitude)) +
-                           " world units"};
+    throw Fault{field, "is " + v.dump() + ", beyond the limit of " +
+                           std::to_string(static_cast<int>(kMaxLevelMagnitude)) + " world units"};
   return static_cast<float>(x);
 }
 

@@ -183,7 +183,8 @@ TEST_F(LevelGoalsTest, AStrokeIsJudgedOnlyByTheLevelItBeganOn) {
   // A finger put down on one level and drawn through every point of the
   // next: nothing is judged, and nothing it passed counts afterwards.
   GoTo(4);
-  const std::vector<game::PointerFrame> frames = game::PlanStroke(game::HintPath(), game::StyleFor(puzzle::TypeLevel::Draw, kFrame));
+  const std::vector<game::PointerFrame> frames =
+      game::PlanStroke(game::HintPath(), game::StyleFor(puzzle::TypeLevel::Draw, kFrame));
   GoTo(1);
   game::Feed(frames.front());
   step(1, kFrame);
