@@ -11,6 +11,7 @@
 #include "puzzle/drawing_tool/tool_templates.h"
 #include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
+#include "puzzle/level_flow/level_screen_texts.h"
 #include "puzzle/level_flow/pulse_animation.h"
 #include "puzzle/level_goals/hint_point_template.h"
 #include "puzzle/tutorial/move_tutorial.h"
@@ -153,6 +154,13 @@ void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
   Text(soon, "Text", "More levels coming soon!", 56, colour::White, kCenter, {0, 0}, {820, 160}, true);
   soon->set_active(false);
   gpm.commingSoon = soon;
+
+  // On the board when the level could not be opened; Next stays available.
+  GameObject* not_opened = Rect(canvas, "LevelNotOpened", kCenter, {0, 0}, {860, 200});
+  Image(not_opened, "rounded", colour::Mist, 60.0f, false);
+  Text(not_opened, "Text", puzzle::kTextLevelNotOpened, 52, colour::Ink, kCenter, {0, 0}, {820, 160}, true);
+  not_opened->set_active(false);
+  gpm.levelNotOpened = not_opened;
 
   // Tutorial pieces of level 2 that the screen only hides.
   GameObject* bg2 = Fill(canvas, "BGTutLevel2");

@@ -1,5 +1,8 @@
 #include "progress/game_manager/game_manager.h"
 
+#include <filesystem>
+#include <string>
+
 #include "engine/engine.h"
 #include "framework/singletons/singleton.h"
 #include "progress/user_data/user_data_manager.h"
@@ -34,6 +37,32 @@ void SetVolume(const engine::Ref<engine::AudioSource>& source, float volume) {
   if (engine::AudioSource* s = source.get()) s->set_volume(volume);
 }
 
+// The number of the last "GPlayLevel/LevelN" asset. A missing file in the
+// middle must not end the game there (nor move a saved player back): it is
+// reported once here, and the screen shows that level as one that cannot be
+// opened.
+int CountLevels() {
+  const engine::Resources& res = engine::resources();
+  int last = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(res.root() / "GPlayLevel", ec)) {
+    const std::string name = entry.path().stem().string();
+    if (name.rfind("Level", 0) != 0 || name.size() == 5 || name.size() > 9) continue;
+    if (name.find_first_not_of("0123456789", 5) != std::string::npos) continue;
+    const int n = std::stoi(name.substr(5));
+    if (n > last && res.exists(engine::cat("GPlayLevel/Level", n))) last = n;
+  }
+  while (res.exists(engine::cat("GPlayLevel/Level", last + 1))) ++last;  // levels made in code
+  std::string missing;
+  for (int n = 1; n < last; ++n)
+    if (!res.exists(engine::cat("GPlayLevel/Level", n)))
+      missing += engine::cat(missing.empty() ? "" : ", ", "GPlayLevel/Level", n);
+  if (!missing.empty())
+    engine::log_error(engine::cat("Level assets missing before the last level (", last, "): ", missing,
+                                  "; they cannot be opened"));
+  return last;
+}
+
 }  // namespace
 
 GameManager* GameManager::Find() {
@@ -52,12 +81,7 @@ void GameManager::awake() {
   engine::dont_destroy_on_load(game_object());
   if (ListBasePen.empty()) ListBasePen = LoadPenCatalogue();
   if (ListBaseEraser.empty()) ListBaseEraser = LoadEraserCatalogue();
-  if (maxLevel <= 0) {
-    // The levels are the assets "GPlayLevel/Level1" onwards without a gap.
-    int n = 0;
-    while (engine::resources().exists(engine::cat("GPlayLevel/Level", n + 1))) ++n;
-    maxLevel = n;
-  }
+  if (maxLevel <= 0) maxLevel = CountLevels();
   if (!audioBG) audioBG = MakeSource(game_object(), "audioBG", "music", true);
   if (!audioButton) audioButton = MakeSource(game_object(), "audioButton", "button", false);
   if (!audioWin) audioWin = MakeSource(game_object(), "audioWin", "win", false);

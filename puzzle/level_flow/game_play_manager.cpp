@@ -104,6 +104,10 @@ void GamePlayManager::SetupLevel() {
   SetActive(btnX2Gem, false);
   SetActive(fxWin, false);
   SetActive(iconSuccess, false);
+  SetActive(levelNotOpened, false);
+  levelFailed_ = false;
+  nextTaken_ = false;
+  ++setups_;
   if (engine::GameObject* parent = parentLevel.get()) {
     for (int i = 0; i < parent->transform().child_count(); ++i)
       if (engine::Transform* c = parent->transform().child(i)) engine::destroy(&c->game_object());
@@ -152,6 +156,10 @@ void GamePlayManager::SetupLevel() {
                                        {"asset", asset},
                                        {"type", lm ? std::string(ToString(lm->typeLevel)) : std::string("none")}});
   } else {
+    // The player sees why the board is empty and can move on with Next.
+    levelFailed_ = true;
+    SetActive(levelNotOpened, true);
+    SetActive(btnNext, true);
     game::Trace::Event("level_setup", {{"level", currentLevel}, {"asset", asset}, {"loaded", false}});
   }
   Watch_Hint = false;
@@ -163,6 +171,14 @@ void GamePlayManager::SetupUILevel() {
   SetActive(HandTutlevel2, false);
   timeInPlayLevel = 0;
   if (ticker_) stop_routine(ticker_);
+  ticker_ = 0;
+  // Without a level on the board a hint (and its advert) would give nothing.
+  const bool level_on_board = !currentAsset_.empty();
+  SetActive(btnHint, level_on_board);
+  const int gems = Record().Gem;
+  if (engine::UIText* t = txtGem.get()) t->text = std::to_string(gems);
+  if (gems >= 100) SetActive(notiRed, true);
+  if (!level_on_board) return;
   ticker_ = start_routine([](GamePlayManager* self) -> engine::Routine {
     while (true) {
       co_await engine::wait_seconds(1.0f);
@@ -173,10 +189,6 @@ void GamePlayManager::SetupUILevel() {
     if (services::AdsManager::instance().CheckAdsReward() && !self->show_win)
       if (PulseAnimation* p = self->animHint.get()) p->Play();
   }(this));
-  SetActive(btnHint, true);
-  const int gems = Record().Gem;
-  if (engine::UIText* t = txtGem.get()) t->text = std::to_string(gems);
-  if (gems >= 100) SetActive(notiRed, true);
 }
 
 // ---- winning and moving on ----
@@ -222,9 +234,12 @@ void GamePlayManager::ShowComingSoon() {
   invoke("HideComingSoon", 3.0f, [this] { SetActive(commingSoon, false); });
 }
 
-void GamePlayManager::TakeNextLevel(int gems, const char* how) {
+void GamePlayManager::TakeNextLevel(uint64_t setup, int gems, const char* how) {
+  // One move per win: a second press, or an advert that closes after the
+  // screen has moved on, finds another set-up on screen and does nothing.
+  if (setup != setups_) return;
   UserData& d = Record();
-  d.Level_Last_Play += 1;
+  d.Level_Last_Play = currentLevel + 1;
   const int old = d.Gem;
   d.Gem += gems;
   game::Trace::Event(how, {{"from", currentLevel}, {"to", d.Level_Last_Play}, {"gems", gems}});
@@ -235,29 +250,53 @@ void GamePlayManager::TakeNextLevel(int gems, const char* how) {
   Save(how);
 }
 
+void GamePlayManager::SkipUnopenedLevel() {
+  UserData& d = Record();
+  game::Trace::Event("next", {{"from", currentLevel}, {"to", currentLevel + 1}, {"gems", 0}, {"skipped", true}});
+  // Passing a level that cannot be opened unlocks the next one, so the list
+  // still reaches the level now played.
+  if (currentLevel >= d.Level_Unlock) d.Level_Unlock = currentLevel + 1;
+  d.Level_Last_Play = currentLevel + 1;
+  SetupLevel();
+  SetupUILevel();
+  Save("next");
+}
+
 void GamePlayManager::ClickButtonNext() {
   ButtonSound();
-  if (currentLevel < GameManager::Instance().maxLevel) {
-    engine::Ref<GamePlayManager> self(this);
-    services::AdsManager::instance().ShowAdUnit(
-        [self] {
-          if (GamePlayManager* me = self.get()) me->TakeNextLevel(10, "next");
-        },
-        "next_level", false);
-  } else {
+  if (!show_win && !levelFailed_) return;  // nothing to move on from yet
+  if (currentLevel >= GameManager::Instance().maxLevel) {
     ShowComingSoon();
+    return;
   }
+  if (nextTaken_) return;
+  nextTaken_ = true;
+  if (levelFailed_) {
+    // Nothing was played: no advert, no gems.
+    SkipUnopenedLevel();
+    return;
+  }
+  engine::Ref<GamePlayManager> self(this);
+  const uint64_t setup = setups_;
+  services::AdsManager::instance().ShowAdUnit(
+      [self, setup] {
+        if (GamePlayManager* me = self.get()) me->TakeNextLevel(setup, 10, "next");
+      },
+      "next_level", false);
 }
 
 void GamePlayManager::ClickX2Gem() {
   ButtonSound();
+  if (!show_win || nextTaken_) return;
   engine::Ref<GamePlayManager> self(this);
+  const uint64_t setup = setups_;
   services::AdsManager::instance().ShowRewardVideo(
-      [self] {
+      [self, setup] {
         GamePlayManager* me = self.get();
-        if (!me) return;
+        if (!me || me->nextTaken_ || me->setups_ != setup) return;
         if (me->currentLevel < GameManager::Instance().maxLevel) {
-          me->TakeNextLevel(20, "doubled_reward");
+          me->nextTaken_ = true;
+          me->TakeNextLevel(setup, 20, "doubled_reward");
         } else {
           me->ShowComingSoon();
         }
@@ -269,6 +308,7 @@ void GamePlayManager::ClickX2Gem() {
 
 void GamePlayManager::ClickButtonHint() {
   ButtonSound();
+  if (currentAsset_.empty()) return;  // no level: the advert would give nothing
   engine::Ref<GamePlayManager> self(this);
   services::AdsManager::instance().ShowRewardVideo(
       [self] {

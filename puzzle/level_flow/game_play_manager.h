@@ -94,6 +94,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   engine::Ref<engine::UIImage> penImg;
   engine::Ref<engine::UIImage> eraserImg;
   bool closeRate = false;
+  GO levelNotOpened;  // notice on the board when the level's asset could not be opened
 
   void awake() override;
   void start() override;
@@ -155,7 +156,9 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
 
  private:
   void ShowButtonNext();
-  void TakeNextLevel(int gems, const char* how);
+  // Moves on from the set-up numbered `setup`, if it is still on screen.
+  void TakeNextLevel(uint64_t setup, int gems, const char* how);
+  void SkipUnopenedLevel();
   void ShowComingSoon();
   void RefreshFreeGemSlots();
   void GrantFreeGem(bool fromButton);
@@ -163,6 +166,9 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   void Shown(const GO& g, bool on, const char* popup_name = nullptr);
   uint64_t ticker_ = 0;
   std::string currentAsset_;
+  bool levelFailed_ = false;  // the asset of currentLevel could not be opened
+  bool nextTaken_ = false;    // Next was pressed for the level on screen
+  uint64_t setups_ = 0;       // counts SetupLevel calls: which screen an advert belongs to
 };
 
 }  // namespace puzzle

@@ -1,5 +1,6 @@
 #include "puzzle/level_goals/level_asset.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -31,9 +32,16 @@ const json& Require(const json& obj, const std::string& key, const std::string& 
   return *it;
 }
 
+// Every number goes through here: a value the physics cannot take (not
+// finite once narrowed to float, or far beyond the board) is a bad file.
 float Number(const json& v, const std::string& field) {
   if (!v.is_number()) throw Fault{field, "expected a number"};
-  return v.get<float>();
+  const double x = v.get<double>();
+  if (!std::isfinite(x)) throw Fault{field, "is not a finite number"};
+  if (std::abs(x) > kMaxLevelMagnitude)
+    throw Fault{field, "is " + v.dump() + ", beyond the limit of " +
+                           std::to_string(static_cast<int>(kMaxLevelMagnitude)) + " world units"};
+  return static_cast<float>(x);
 }
 
 std::string Text(const json& v, const std::string& field) {
@@ -44,7 +52,7 @@ std::string Text(const json& v, const std::string& field) {
 glm::vec2 Vec2(const json& v, const std::string& field) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
     throw Fault{field, "expected [x, y] (two numbers)"};
-  return {v[0].get<float>(), v[1].get<float>()};
+  return {Number(v[0], Index(field, 0)), Number(v[1], Index(field, 1))};
 }
 
 std::vector<glm::vec2> Points(const json& v, const std::string& field, size_t at_least) {
@@ -111,10 +119,11 @@ LevelData Parse(const json& j) {
   for (int i = 0; i < 4; ++i) {
     const std::string where = Join("walls", names[i]);
     const json& w = Require(walls, names[i], "walls");
-    if (!w.is_object()) throw Fault{where, "expected an object with \"size\""};
+    if (!w.is_object()) throw Fault{where, "expected an object with \"size\" and \"position\""};
     d.walls[i].size = Vec2(Require(w, "size", where), Join(where, "size"));
     if (d.walls[i].size.x <= 0 || d.walls[i].size.y <= 0) throw Fault{Join(where, "size"), "must be above 0"};
-    if (w.contains("position")) d.walls[i].position = Vec2(w["position"], Join(where, "position"));
+    // A wall left at the origin would cut the board in two.
+    d.walls[i].position = Vec2(Require(w, "position", where), Join(where, "position"));
   }
   d.iconSuccess = Vec2(Require(j, "iconSuccess", ""), "iconSuccess");
   const json& anims = Require(j, "successAnimations", "");

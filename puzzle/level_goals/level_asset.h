@@ -15,10 +15,11 @@
 //     rubs away (drawn beneath "success", so the rub marks cover it only).
 //   "hint": the design points of the path in path order, [[x, y], ...]
 //   "walls": {"left"|"right"|"bottom"|"top": {"size": [w, h], "position": [x, y]}}
-//     (position is optional: the walls move next to the points at start)
+//     (both required; a level with hint points moves its walls next to them at start)
 //   "iconSuccess": [x, y], the anchor of the success icon
 //   "successAnimations": names of the success animation, in order
 //   "distance" (optional, default 1.8): gap between the points and the walls
+// Every number must be finite and within kMaxLevelMagnitude of 0.
 #pragma once
 
 #include <array>
@@ -34,6 +35,11 @@
 #include "puzzle/level_goals/type_level.h"
 
 namespace puzzle {
+
+// Largest magnitude of any number in a level file, in world units. The
+// physics is tuned for moving shapes of 0.1 to 10 units and static ones up to
+// 50 units; the board is about 5 units across and the walls 40 long.
+constexpr double kMaxLevelMagnitude = 100.0;
 
 struct LevelWall {
   glm::vec2 size{0.3f, 40.0f};

@@ -80,7 +80,17 @@ void LevelManager::start() {
 }
 
 void LevelManager::update() {
-  if (engine::input().pointer_up()) Judge();
+  const engine::Input& in = engine::input();
+  if (in.pointer_down()) strokeBegunHere_ = true;
+  if (!in.pointer_up()) return;
+  // A press that began before this level was set up (the tap that took Next)
+  // is not this level's stroke: whatever it passed on the way does not count.
+  if (strokeBegunHere_) {
+    Judge();
+  } else {
+    ResetStroke();
+  }
+  strokeBegunHere_ = false;
 }
 
 void LevelManager::Judge() {

@@ -1,8 +1,9 @@
 // LevelManager: the root component of a level asset. It lays out the hint
 // points and the four walls when the level starts, counts the points the
-// current stroke passes, judges the stroke when the finger goes up and plays
-// the success presentation. The level on screen is the one instance that the
-// level flow and the drawing tool address. Main thread only.
+// current stroke passes, judges the stroke when the finger goes up (only a
+// stroke that began on this level) and plays the success presentation. The
+// level on screen is the one instance that the level flow and the drawing
+// tool address. Main thread only.
 #pragma once
 
 #include <string>
@@ -51,6 +52,7 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
  private:
   void Judge();
   void ResetStroke();
+  bool strokeBegunHere_ = false;  // the pointer went down while this level was on screen
 };
 
 }  // namespace puzzle

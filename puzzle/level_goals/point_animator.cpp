@@ -1,11 +1,12 @@
 #include "puzzle/level_goals/point_animator.h"
 
+#include "engine/render.h"
 #include "engine/tween.h"
 
 namespace puzzle {
 
 void PointAnimator::awake() {
-  rest_scale_ = transform().local_scale();
+  if (auto* sprite = get_component<engine::SpriteRenderer>()) rest_size_ = sprite->size;
   rest_known_ = true;
 }
 
@@ -18,13 +19,21 @@ void PointAnimator::Play(const std::string& state, int layer, float normalized_t
   const State s = it->second;
   engine::GameObject& g = game_object();
   engine::tween::cancel(g);
+  // Only the picture grows: scaling the object would widen its trigger too.
+  engine::Ref<engine::SpriteRenderer> sprite(get_component<engine::SpriteRenderer>());
+  if (!sprite) return;
+  const glm::vec2 rest = rest_size_;
+  sprite->size = rest;
   const float half = s.duration * 0.5f;
   const float skip = engine::clamp01(normalized_time) * s.duration;
-  g.transform().set_local_scale(rest_scale_);
-  const glm::vec3 rest = rest_scale_;
-  engine::tween::scale(g, rest * s.peak_scale, std::max(0.0f, half - skip))
+  auto set_size = [sprite, rest](float k) {
+    if (engine::SpriteRenderer* r = sprite.get()) r->size = rest * k;
+  };
+  engine::tween::value(g, 1.0f, s.peak_scale, std::max(0.0f, half - skip), set_size)
       .set_ease(engine::Ease::OutQuad)
-      .on_complete([&g, rest, half] { engine::tween::scale(g, rest, half).set_ease(engine::Ease::InQuad); });
+      .on_complete([&g, peak = s.peak_scale, half, set_size] {
+        engine::tween::value(g, peak, 1.0f, half, set_size).set_ease(engine::Ease::InQuad);
+      });
 }
 
 }  // namespace puzzle

@@ -1,6 +1,7 @@
 // PointAnimator: the hint point's small animator. It knows named states (the
 // hint point template has "PointAnimation") and plays one from its start as a
-// scale pulse of the object. Main thread only.
+// size pulse of the point's picture; the object's scale, and with it the
+// point's trigger area, never changes. Main thread only.
 #pragma once
 
 #include <map>
@@ -14,7 +15,7 @@ class PointAnimator : public engine::Behaviour<PointAnimator> {
  public:
   struct State {
     float duration = 0.25f;  // seconds for the whole pulse
-    float peak_scale = 1.5f; // relative to the rest scale, reached half way
+    float peak_scale = 1.5f; // relative to the picture's rest size, reached half way
   };
   std::map<std::string, State> states;
 
@@ -27,7 +28,7 @@ class PointAnimator : public engine::Behaviour<PointAnimator> {
   int plays() const { return plays_; }
 
  private:
-  glm::vec3 rest_scale_{1.0f};
+  glm::vec2 rest_size_{1.0f};
   bool rest_known_ = false;
   std::string current_;
   int plays_ = 0;

@@ -1,8 +1,9 @@
-// Level assets: every field is checked and a bad one is reported with its
-// path; a bad or missing asset leaves the screen without a level instead of
-// crashing; the shipped levels all read.
+// Level assets: every field is checked and a bad one (numbers out of range
+// included) is reported with its path; a bad or missing asset leaves the
+// screen without a level instead of crashing; the shipped levels all read.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -34,11 +35,43 @@ TEST(LevelAssetParse, EveryBadFieldIsNamed) {
       {"missing wall", [](auto& j) { j["walls"].erase("bottom"); }, "walls.bottom"},
       {"wall size", [](auto& j) { j["walls"]["top"]["size"] = {1}; }, "walls.top.size"},
       {"flat wall", [](auto& j) { j["walls"]["left"]["size"] = {0, 3}; }, "walls.left.size"},
+      {"wall without position", [](auto& j) { j["walls"]["right"].erase("position"); }, "walls.right.position"},
       {"no icon anchor", [](auto& j) { j.erase("iconSuccess"); }, "iconSuccess"},
       {"animation name", [](auto& j) { j["successAnimations"][1] = 2; }, "successAnimations[1]"},
       {"distance", [](auto& j) { j["distance"] = "far"; }, "distance"},
   };
   const nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
+  ASSERT_TRUE(puzzle::ParseLevelData(good).data);
+  for (const Case& c : cases) {
+    nlohmann::json j = good;
+    c.spoil(j);
+    const puzzle::LevelParseResult r = puzzle::ParseLevelData(j);
+    EXPECT_FALSE(r.data) << c.what;
+    EXPECT_EQ(r.field, c.field) << c.what;
+    EXPECT_FALSE(r.message.empty()) << c.what;
+  }
+}
+
+// Numbers the physics cannot take: not finite once read as float, or far
+// beyond the few units a level spans.
+TEST(LevelAssetParse, NumbersOutOfRangeAreNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> spoil;
+    const char* field;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"hint beyond float", [](auto& j) { j["hint"][0][0] = 1e39; }, "hint[0][0]"},
+      {"hint far away", [](auto& j) { j["hint"][1][1] = -1e6; }, "hint[1][1]"},
+      {"wall size not a number", [nan](auto& j) { j["walls"]["top"]["size"][0] = nan; }, "walls.top.size[0]"},
+      {"wall position huge", [](auto& j) { j["walls"]["left"]["position"][0] = -1e300; }, "walls.left.position[0]"},
+      {"distance beyond float", [](auto& j) { j["distance"] = 3e38 * 10; }, "distance"},
+      {"picture point", [](auto& j) { j["first"][0]["polygon"][2][0] = 101; }, "first[0].polygon[2][0]"},
+      {"icon anchor", [](auto& j) { j["iconSuccess"][1] = 1e20; }, "iconSuccess[1]"},
+  };
+  nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
+  good["walls"]["bottom"]["size"] = {100, 0.3};  // at the limit: still a level
   ASSERT_TRUE(puzzle::ParseLevelData(good).data);
   for (const Case& c : cases) {
     nlohmann::json j = good;
@@ -97,22 +130,36 @@ TEST_F(LevelAssetTest, BadLevelFileLeavesTheScreenWithoutALevel) {
   };
   nlohmann::json wrong_type = MakeLevel("Draw", {{0, 0}});
   wrong_type["hint"][0] = "here";
+  nlohmann::json beyond_float = MakeLevel("Draw", {{0, 0}, {1, 0}});
+  beyond_float["hint"][1][0] = 1e39;
+  nlohmann::json huge_wall = MakeLevel("Draw", {});
+  huge_wall["walls"]["left"]["size"][1] = 1e30;
+  nlohmann::json wall_at_origin = MakeLevel("Draw", {{0, 0}});
+  wall_at_origin["walls"]["bottom"].erase("position");
   const Case cases[] = {{nlohmann::json("{\"typeLevel\": "), "does not parse"},
-                        {wrong_type, "field 'hint[0]'"}};
+                        {wrong_type, "field 'hint[0]'"},
+                        {beyond_float, "field 'hint[1][0]'"},
+                        {huge_wall, "field 'walls.left.size[1]'"},
+                        {wall_at_origin, "field 'walls.bottom.position'"}};
   for (const Case& c : cases) {
     level_files["Level1"] = c.file;
-    restart();
-    clear_logs();
-    StartGame();
-    int lines = 0;
-    for (auto& l : logs)
-      if (l.level == engine::LogLevel::Error) {
-        ++lines;
-        EXPECT_NE(l.text.find("GPlayLevel/Level1"), std::string::npos) << l.text;
-        EXPECT_NE(l.text.find(c.expect), std::string::npos) << l.text;
-      }
-    EXPECT_EQ(lines, 1);
-    EXPECT_EQ(level(), nullptr);
+    // The record keeps pointing at the bad level: every start meets it again.
+    for (int start = 0; start < 2; ++start) {
+      restart();
+      clear_logs();
+      StartGame();
+      int lines = 0;
+      for (auto& l : logs)
+        if (l.level == engine::LogLevel::Error) {
+          ++lines;
+          EXPECT_NE(l.text.find("GPlayLevel/Level1"), std::string::npos) << l.text;
+          EXPECT_NE(l.text.find(c.expect), std::string::npos) << l.text;
+        }
+      EXPECT_EQ(lines, 1) << c.expect;
+      EXPECT_EQ(level(), nullptr);
+      EXPECT_EQ(record().Level_Last_Play, 1);
+      UserDataManager::Instance().Save();
+    }
     EXPECT_EQ(gpm().parentLevel->transform().child_count(), 0);
     EXPECT_EQ(gpm().textLevel->text, "LEVEL 1");
     // The drawing tool has nothing to work on and the game goes on.

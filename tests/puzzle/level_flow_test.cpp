@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/ui_setting_controller.h"
+#include "puzzle/level_flow/level_screen_texts.h"
 #include "puzzle/level_flow/pulse_animation.h"
 #include "progress/gems_rewards/item_ads_gem.h"
 #include "progress/gems_rewards/item_fly.h"
@@ -138,6 +139,110 @@ TEST_F(LevelFlowTest, AfterTheLastLevelNextOnlyShowsComingSoonForThreeSeconds) {
   EXPECT_TRUE(shown(gpm().commingSoon));
   run_for(0.2f, kFrame);
   EXPECT_FALSE(shown(gpm().commingSoon));
+}
+
+TEST_F(LevelFlowTest, TwoPressesOfNextTakeOneLevel) {
+  // The interstitial of the first press is up but does not cover the button
+  // yet; the second press finds the advert gap running and passes at once.
+  InstallAds();
+  ads.LoadInterstitial();
+  StartGame();
+  record().Gem = 0;
+  Win();
+  ASSERT_TRUE(shown(gpm().btnNext));
+  Tap(gpm().btnNext);
+  Tap(gpm().btnNext);
+  ads.CloseInterstitial();
+  step(2, kFrame);
+  EXPECT_EQ(record().Level_Last_Play, 2);
+  EXPECT_EQ(gpm().currentLevel, 2);
+  EXPECT_LE(record().Level_Last_Play, record().Level_Unlock);
+  EXPECT_EQ(record().Gem, 10);
+  EXPECT_EQ(events("next").size(), 1u);
+  // A doubled reward that arrives after Next moved on pays nothing either.
+  Win();
+  Tap(gpm().btnX2Gem);
+  Tap(gpm().btnNext);
+  WatchRewarded();
+  step(2, kFrame);
+  EXPECT_EQ(gpm().currentLevel, 3);
+  EXPECT_EQ(record().Level_Last_Play, 3);
+  EXPECT_EQ(record().Gem, 20);
+}
+
+TEST_F(LevelFlowTest, LevelThatCannotBeOpenedSaysSoKeepsHintAndAdvertsAwayAndNextMovesOn) {
+  level_files["Level2"] = "{\"typeLevel\": ";
+  restart();
+  InstallAds();
+  StartGame();
+  EXPECT_FALSE(shown(gpm().levelNotOpened));
+  record().Level_Unlock = 2;
+  record().Gem = 7;
+  GoTo(2);
+  ASSERT_EQ(level(), nullptr);
+  ASSERT_TRUE(shown(gpm().levelNotOpened));
+  EXPECT_EQ(gpm().levelNotOpened->get_component_in_children<engine::UIText>()->text, puzzle::kTextLevelNotOpened);
+  EXPECT_EQ(gpm().textLevel->text, "LEVEL 2");
+  // No hint to buy and no pulse inviting to: a hint advert would give nothing.
+  EXPECT_FALSE(shown(gpm().btnHint));
+  trace.clear();
+  gpm().ClickButtonHint();
+  run_for(3.5f, kFrame);
+  EXPECT_FALSE(gpm().animHint->playing());
+  EXPECT_FALSE(shown(gpm().btnX2Gem));
+  // Next moves on without an advert or gems, and the list can reach the new level.
+  Tap(gpm().btnNext);
+  EXPECT_TRUE(events("advert_requested").empty());
+  EXPECT_EQ(gpm().currentLevel, 3);
+  EXPECT_EQ(record().Level_Last_Play, 3);
+  EXPECT_EQ(record().Level_Unlock, 3);
+  EXPECT_EQ(record().Gem, 7);
+  ASSERT_NE(level(), nullptr);
+  EXPECT_FALSE(shown(gpm().levelNotOpened));
+  EXPECT_TRUE(shown(gpm().btnHint));
+  // From the list too.
+  GoTo(2);
+  ASSERT_TRUE(shown(gpm().levelNotOpened));
+  gpm().ClickLevel(1);
+  EXPECT_EQ(gpm().currentLevel, 1);
+  EXPECT_FALSE(shown(gpm().levelNotOpened));
+}
+
+TEST_F(LevelFlowTest, MissingLevelInTheMiddleIsReportedOnceAndKeepsTheGameWhole) {
+  level_files["Level7"] = nullptr;
+  restart();
+  clear_logs();
+  LoadScene();
+  record().Level_Last_Play = 25;
+  record().Level_Unlock = 25;
+  step(2, kFrame);
+  EXPECT_EQ(GameManager::Instance().maxLevel, 30);
+  EXPECT_EQ(gpm().currentLevel, 25);
+  EXPECT_EQ(record().Level_Last_Play, 25);
+  int reports = 0;
+  for (auto& l : logs)
+    if (l.level == engine::LogLevel::Error) {
+      ++reports;
+      EXPECT_NE(l.text.find("GPlayLevel/Level7"), std::string::npos) << l.text;
+    }
+  EXPECT_EQ(reports, 1);
+  // The gap itself is a level that cannot be opened, and Next passes it.
+  GoTo(7);
+  EXPECT_TRUE(shown(gpm().levelNotOpened));
+  Tap(gpm().btnNext);
+  EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level8");
+  // A player saved beyond the last level plays the last one and keeps the record.
+  record().Level_Unlock = 41;
+  GoTo(40);
+  EXPECT_EQ(gpm().currentLevel, 30);
+  record().StarRateGame = 5;
+  Win();
+  UserDataManager::Instance().Save();
+  restart();
+  LoadScene();
+  step(2, kFrame);
+  EXPECT_EQ(record().Level_Last_Play, 40);
+  EXPECT_EQ(record().Level_Unlock, 41);
 }
 
 TEST_F(LevelFlowTest, LevelListPlaysUnlockedLevelsAndIgnoresLockedOnesSilently) {

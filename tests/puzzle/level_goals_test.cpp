@@ -131,6 +131,80 @@ TEST_F(LevelGoalsTest, LevelWithoutPointsIsSolvedByTheFirstCleanRelease) {
   EXPECT_TRUE(gpm().show_win);
 }
 
+TEST_F(LevelGoalsTest, HintPulseLeavesThePointsHitAreaAlone) {
+  StartGame();
+  GoTo(4);
+  ASSERT_NE(level(), nullptr);
+  const std::vector<glm::vec2> path = game::HintPath();
+  ASSERT_GE(path.size(), 2u);
+  // A short stroke held beside the first point, away from the others, while
+  // the hint wave pulses every point several times.
+  const glm::vec2 out = glm::normalize(path[0] - path[1]);
+  const glm::vec2 along(-out.y, out.x);
+  struct Case {
+    float gap;  // world units from the point's centre (its trigger radius is 0.3)
+    bool counted;
+  };
+  for (const Case c : {Case{0.4f, false}, Case{0.2f, true}}) {
+    GoTo(4);
+    level()->ShowHint();
+    const glm::vec2 mid = path[0] + out * c.gap;
+    for (size_t i = 1; i < path.size(); ++i) ASSERT_GT(glm::distance(mid, path[i]), 1.2f);
+    pointer_down(px(mid - along * 0.08f));
+    pointer_move(px(mid + along * 0.08f));
+    for (int f = 0; f < 120; ++f) pointer_move(px(mid + along * (f % 2 ? 0.08f : 0.079f)));
+    puzzle::Point* first = level()->listHint[0]->get_component<puzzle::Point>();
+    EXPECT_EQ(first->isDone, c.counted) << c.gap;
+    EXPECT_EQ(level()->presentcount, c.counted ? 1 : 0) << c.gap;
+    pointer_up(px(mid));
+    step(2, kFrame);
+  }
+}
+
+TEST_F(LevelGoalsTest, AStrokeIsJudgedOnlyByTheLevelItBeganOn) {
+  // Level 2 has no points: any release that touched no wall would win it.
+  level_files["Level2"] = MakeLevel("Draw", {});
+  restart();
+  StartGame();
+  record().StarRateGame = 5;
+  StrokeHintPath();
+  run_for(1.4f, kFrame);
+  ASSERT_TRUE(shown(gpm().btnNext));
+  trace.clear();
+  tap(gpm().btnNext->get_component<engine::UIRect>()->screen_rect().center());
+  run_for(1.5f, kFrame);
+  ASSERT_EQ(gpm().currentLevel, 2);
+  EXPECT_FALSE(gpm().show_win);
+  EXPECT_TRUE(events("stroke_judged").empty());
+  tap(px({0.5f, 0.5f}));
+  run_for(1.5f, kFrame);
+  EXPECT_TRUE(gpm().show_win);
+
+  // A finger put down on one level and drawn through every point of the
+  // next: nothing is judged, and nothing it passed counts afterwards.
+  GoTo(4);
+  const std::vector<game::PointerFrame> frames =
+      game::PlanStroke(game::HintPath(), game::StyleFor(puzzle::TypeLevel::Draw, kFrame));
+  GoTo(1);
+  game::Feed(frames.front());
+  step(1, kFrame);
+  record().Level_Last_Play = 4;
+  gpm().SetupLevel();
+  gpm().SetupUILevel();
+  trace.clear();
+  for (size_t i = 1; i < frames.size(); ++i) {
+    game::Feed(frames[i]);
+    step(1, kFrame);
+  }
+  run_for(1.5f, kFrame);
+  EXPECT_FALSE(gpm().show_win);
+  EXPECT_TRUE(events("stroke_judged").empty());
+  EXPECT_EQ(level()->presentcount, 0);
+  StrokeHintPath();
+  run_for(1.5f, kFrame);
+  EXPECT_TRUE(gpm().show_win);
+}
+
 TEST_F(LevelGoalsTest, HintWaveLightsAPointEveryQuarterSecondAndRestartsAfterAll) {
   StartGame();
   GoTo(2);  // six points; its first-play hint has already run by now

@@ -38,7 +38,8 @@ struct TraceLine {
 
 class GamePlayTest : public testsupport::EngineTest {
  protected:
-  // Level files written into a private asset folder: name ("Level3") -> JSON.
+  // Level files written into a private asset folder: name ("Level3") -> JSON
+  // (a text is written as it is; null removes the shipped file).
   std::map<std::string, nlohmann::json> level_files;
   std::vector<std::string> urls_opened;
 
@@ -48,7 +49,12 @@ class GamePlayTest : public testsupport::EngineTest {
     const fs::path root = assets_.path() / "assets";
     if (!fs::exists(root)) fs::copy(INKRIDE_ASSET_DIR, root, fs::copy_options::recursive);
     for (auto& [name, j] : level_files) {
-      std::ofstream out(root / "GPlayLevel" / (name + ".json"));
+      const fs::path file = root / "GPlayLevel" / (name + ".json");
+      if (j.is_null()) {  // null: the level file is taken away
+        fs::remove(file);
+        continue;
+      }
+      std::ofstream out(file);
       if (j.is_string()) {
         out << j.get<std::string>();
       } else {
@@ -131,18 +137,25 @@ class GamePlayTest : public testsupport::EngineTest {
   testsupport::TempDir assets_{"inkride-assets"};
 };
 
-// A minimal valid level: a square picture, the given points and four walls.
+// A minimal valid level: a square picture, the given points and four walls
+// off the board.
 inline nlohmann::json MakeLevel(const std::string& type, const std::vector<glm::vec2>& hint) {
   nlohmann::json pts = nlohmann::json::array();
   for (auto& p : hint) pts.push_back({p.x, p.y});
   nlohmann::json shape = {{"polygon", {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}}, {"fill", "#ff8800"}};
-  nlohmann::json side = {{"size", {0.3, 40}}}, flat = {{"size", {40, 0.3}}};
+  auto wall = [](double w, double h, double x, double y) {
+    return nlohmann::json{{"size", {w, h}}, {"position", {x, y}}};
+  };
   return {{"typeLevel", type},
           {"Description", "Test level"},
           {"first", {shape}},
           {"success", {shape}},
           {"hint", pts},
-          {"walls", {{"left", side}, {"right", side}, {"bottom", flat}, {"top", flat}}},
+          {"walls",
+           {{"left", wall(0.3, 40, -4, 0)},
+            {"right", wall(0.3, 40, 4, 0)},
+            {"bottom", wall(40, 0.3, 0, -4)},
+            {"top", wall(40, 0.3, 0, 4)}}},
           {"iconSuccess", {1.5, 1.5}},
           {"successAnimations", {"pop", "idle"}}};
 }

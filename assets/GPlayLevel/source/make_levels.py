@@ -4,7 +4,9 @@
 The JSON files are the assets the game reads; this script is how their
 pictures were authored. Edit a drawing here and run it again, or edit a JSON
 file by hand. Units are world units, y up, the board's centre at the origin;
-keep pictures inside x -2.3..2.3, y -2.9..2.6 (the board card).
+keep pictures inside x -2.3..2.3, y -2.9..2.6 (the board card). Every wall has
+a position (where the level moves it at start), and no number may exceed 100
+in magnitude.
 """
 import json
 import math
@@ -69,18 +71,27 @@ def resample(path, n):
         out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
     return out
 
-def walls():
-    side = {"size": [0.3, 40]}
-    flat = {"size": [40, 0.3]}
-    return {"left": dict(side), "right": dict(side), "bottom": dict(flat), "top": dict(flat)}
+def walls(hint, distance=None):
+    """The four walls, placed where the level moves them at start: `distance`
+    (default 1.8) outside the outermost hint points."""
+    d = 1.8 if distance is None else distance
+    xs = [p[0] for p in hint]
+    ys = [p[1] for p in hint]
+    side = [0.3, 40]
+    flat = [40, 0.3]
+    return {"left": {"size": side, "position": pt((min(xs) - d, 0))},
+            "right": {"size": side, "position": pt((max(xs) + d, 0))},
+            "bottom": {"size": flat, "position": pt((0, min(ys) - d))},
+            "top": {"size": flat, "position": pt((0, max(ys) + d))}}
 
 LEVELS = []
 
 def draw_level(desc, base, missing, n, icon, anims, stroke=INK, width=0.14, extra_success=(), distance=None, hint=None):
     """A draw level: `base` lacks the part traced by `missing` (a polyline)."""
     success = list(base) + list(extra_success) + [line(missing, stroke, width)]
+    points = [pt(p) for p in (hint or resample(missing, n))]
     d = {"typeLevel": "Draw", "Description": desc, "first": base, "success": success,
-         "hint": [pt(p) for p in (hint or resample(missing, n))], "walls": walls(), "iconSuccess": pt(icon),
+         "hint": points, "walls": walls(points, distance), "iconSuccess": pt(icon),
          "successAnimations": anims}
     if distance is not None:
         d["distance"] = distance
@@ -88,8 +99,9 @@ def draw_level(desc, base, missing, n, icon, anims, stroke=INK, width=0.14, extr
 
 def delete_level(desc, base, extra, path, n, icon, anims, distance=None):
     """A delete level: the player rubs `extra` away along `path`; `base` stays."""
+    points = [pt(p) for p in resample(path, n)]
     d = {"typeLevel": "Delete", "Description": desc, "first": extra, "success": base,
-         "hint": [pt(p) for p in resample(path, n)], "walls": walls(), "iconSuccess": pt(icon),
+         "hint": points, "walls": walls(points, distance), "iconSuccess": pt(icon),
          "successAnimations": anims}
     if distance is not None:
         d["distance"] = distance
