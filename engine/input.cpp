@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/object.h"
 
 namespace engine {
 
-bool Input::key_down(std::string_view k) const { return keys_down_.find(k) != keys_down_.end(); }
-bool Input::key_held(std::string_view k) const { return keys_held_.find(k) != keys_held_.end(); }
-bool Input::key_up(std::string_view k) const { return keys_up_.find(k) != keys_up_.end(); }
+bool Input::key_down(std::string_view k) const { return !withheld_ && keys_down_.find(k) != keys_down_.end(); }
+bool Input::key_held(std::string_view k) const { return !withheld_ && keys_held_.find(k) != keys_held_.end(); }
+bool Input::key_up(std::string_view k) const { return !withheld_ && keys_up_.find(k) != keys_up_.end(); }
+bool Input::captured_key_down(std::string_view k) const {
+  return withheld_ && keys_down_.find(k) != keys_down_.end();
+}
 
 float Input::axis_raw(std::string_view name) const {
   auto held = [this](const char* a, const char* b) { return key_held(a) || key_held(b); };
@@ -19,7 +23,24 @@ float Input::axis_raw(std::string_view name) const {
 
 float Input::axis(std::string_view name) const {
   auto it = smoothed_.find(std::string(name));
-  return it == smoothed_.end() ? 0.0f : it->second;
+  return withheld_ || it == smoothed_.end() ? 0.0f : it->second;
+}
+
+void Input::begin_capture(const GameObject& view) {
+  for (const Ref<GameObject>& r : captures_)
+    if (r.get() == &view) return;
+  captures_.emplace_back(&view);
+}
+
+void Input::end_capture(const GameObject& view) {
+  std::erase_if(captures_, [&](const Ref<GameObject>& r) { return r.get() == &view || !r.get(); });
+}
+
+bool Input::inside_capture(const GameObject* g) const {
+  for (; g; g = g->parent_object())
+    for (const Ref<GameObject>& r : captures_)
+      if (r.get() == g) return true;
+  return false;
 }
 
 void Input::feed_pointer_down(glm::vec2 pos) { queue_.push_back({Event::Down, pos, {}, true}); }
@@ -29,6 +50,9 @@ void Input::feed_middle(bool down) { queue_.push_back({Event::Middle, {}, {}, do
 void Input::feed_key(std::string key, bool down) { queue_.push_back({Event::Key, {}, std::move(key), down}); }
 
 void Input::begin_frame(float dt) {
+  // A view destroyed without ending its capture ends it by going.
+  std::erase_if(captures_, [](const Ref<GameObject>& r) { return !r.get(); });
+  withheld_ = !captures_.empty();
   pointer_down_ = pointer_up_ = false;
   middle_down_ = middle_up_ = false;
   keys_down_.clear();
@@ -58,7 +82,7 @@ void Input::begin_frame(float dt) {
       }
     } else {
       if (keys_changed.count(e.key)) break;
-      const bool held = key_held(e.key);
+      const bool held = keys_held_.find(e.key) != keys_held_.end();
       if (e.down && !held) {
         keys_held_.insert(e.key);
         keys_down_.insert(e.key);

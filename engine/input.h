@@ -9,29 +9,35 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/ref.h"
+
 namespace engine {
+
+class GameObject;
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
 class Input {
  public:
   // ---- what game code reads (pixels, origin at the bottom left) ----
-  bool pointer_down() const { return pointer_down_; }  // went down this frame
-  bool pointer_held() const { return pointer_held_; }
-  bool pointer_up() const { return pointer_up_; }      // went up this frame
+  // While a capture holds (see begin_capture) these read as nothing pressed.
+  bool pointer_down() const { return !withheld_ && pointer_down_; }  // went down this frame
+  bool pointer_held() const { return !withheld_ && pointer_held_; }
+  bool pointer_up() const { return !withheld_ && pointer_up_; }      // went up this frame
   glm::vec2 pointer_position() const { return pointer_pos_; }
-  bool middle_down() const { return middle_down_; }
-  bool middle_held() const { return middle_held_; }
-  bool middle_up() const { return middle_up_; }
+  bool middle_down() const { return !withheld_ && middle_down_; }
+  bool middle_held() const { return !withheld_ && middle_held_; }
+  bool middle_up() const { return !withheld_ && middle_up_; }
   // Key names: "escape", "space", "return", "left", "right", "up", "down",
   // "a".."z", "0".."9", "left shift", "tab", "backspace", "f1".."f12".
   bool key_down(std::string_view key) const;
   bool key_held(std::string_view key) const;
   bool key_up(std::string_view key) const;
-  bool any_key_down() const { return !keys_down_.empty(); }
+  bool any_key_down() const { return !withheld_ && !keys_down_.empty(); }
   // "Horizontal" (left/right, a/d) and "Vertical" (down/up, s/w): raw is -1, 0
   // or 1; smoothed moves towards raw at 3 units a second and snaps through 0
   // when the direction reverses.
@@ -40,6 +46,20 @@ class Input {
   int screen_width() const { return screen_w_; }
   int screen_height() const { return screen_h_; }
   DeviceOrientation orientation() const { return orientation_; }
+
+  // ---- a full-screen view over the game (an advert) ----
+  // While a view holds the input the game reads no pointer, key or axis:
+  // presses reach only elements under the view (through the event system)
+  // and keys only captured_key_down. Each view holds its own capture until
+  // it ends it or is destroyed. A change takes effect at the next frame, so
+  // the press that opened the view ends in the game and the one that
+  // closes it does not.
+  void begin_capture(const GameObject& view);
+  void end_capture(const GameObject& view);
+  bool captured() const { return withheld_; }
+  bool captured_key_down(std::string_view key) const;
+  // While captured: whether `g` lies under a view that holds the input.
+  bool inside_capture(const GameObject* g) const;
 
   // ---- what backends and tests feed ----
   void feed_pointer_down(glm::vec2 pos);
@@ -61,6 +81,13 @@ class Input {
   void reset();
 
  private:
+  // What the event system reads: the pointer as it came.
+  friend class EventSystem;
+  friend class UIButton;
+  bool raw_pointer_down() const { return pointer_down_; }
+  bool raw_pointer_held() const { return pointer_held_; }
+  bool raw_pointer_up() const { return pointer_up_; }
+
   struct Event {
     enum Kind { Down, Move, Up, Middle, Key } kind;
     glm::vec2 pos{0};
@@ -75,6 +102,8 @@ class Input {
   std::unordered_map<std::string, float> smoothed_;
   int screen_w_ = 540, screen_h_ = 960;
   DeviceOrientation orientation_ = DeviceOrientation::Portrait;
+  std::vector<Ref<GameObject>> captures_;
+  bool withheld_ = false;  // a capture held at the start of this frame
 };
 
 Input& input();

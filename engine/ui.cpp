@@ -58,7 +58,7 @@ Rect UIRect::screen_rect() const {
 
 bool UIButton::pressed() const {
   Engine& e = Engine::current();
-  return e.ui().pressed() == &game_object() && e.input().pointer_held();
+  return e.ui().pressed() == &game_object() && e.input().raw_pointer_held();
 }
 
 void UIButton::click() {
@@ -106,12 +106,14 @@ bool EventSystem::pointer_over_ui() const {
 
 void EventSystem::process() {
   Input& in = Engine::current().input();
-  if (in.pointer_down()) {
+  // The raw pointer: a full-screen view that captures the input still takes its presses here.
+  if (in.raw_pointer_down()) {
     GameObject* hit = hit_test(in.pointer_position());
+    if (in.captured() && !in.inside_capture(hit)) hit = nullptr;
     pressed_ = hit;
     selected_ = hit;
   }
-  if (in.pointer_up()) {
+  if (in.raw_pointer_up()) {
     GameObject* p = pressed_.get();
     pressed_.reset();
     if (!p) return;

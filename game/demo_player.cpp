@@ -100,6 +100,12 @@ void DemoPlayer::update() {
   const double now = e.time().time();
   puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
   if (!gpm || phase_ == Phase::Done) return;
+  // A full-screen advert holds the input: wait for it to go, as a player
+  // would, and count the waits from then.
+  if (e.input().captured()) {
+    phase_start_ = now;
+    return;
+  }
 
   // A pending tap or stroke is fed one frame at a time before anything else.
   if (cursor_ < script_.size()) {

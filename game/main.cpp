@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/backend/backend_factory.h"
+#include "engine/data_folder_lock.h"
 #include "engine/engine.h"
 #include "game/boot.h"
 #include "game/demo_player.h"
@@ -73,6 +74,21 @@ int main(int argc, char** argv) {
 
   engine::EngineConfig cfg;
   cfg.data_dir = scratch ? scratch->path : opt.data_dir.empty() ? engine::default_data_dir() : opt.data_dir;
+  // Before anything opens the folder: two programs on one preference store
+  // and save file would overwrite each other's progress.
+  engine::DataFolderLock folder_lock;
+  switch (folder_lock.acquire(cfg.data_dir, error)) {
+    case engine::DataFolderLock::Result::Taken:
+      break;
+    case engine::DataFolderLock::Result::Busy:
+      std::cerr << "inkride: another inkride" << (error.empty() ? "" : " (" + error + ")")
+                << " is using the data folder " << cfg.data_dir.string()
+                << "; quit it first, or give this one another folder with --data-dir\n";
+      return 1;
+    case engine::DataFolderLock::Result::Failed:
+      std::cerr << "inkride: " << error << "; running without the data folder lock\n";
+      break;
+  }
   cfg.seed = opt.seed_given ? opt.seed : std::random_device{}();
   // Headless scripted runs do not wait for the wall clock.
   cfg.virtual_clock = opt.fast || (scripted && opt.headless);

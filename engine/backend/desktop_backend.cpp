@@ -417,6 +417,10 @@ void DesktopBackend::render(Engine& engine) {
     const glm::vec4 bars(glm::vec3(list_->clear_color) * 0.82f, 1.0f);
     gl_->present(drawable_, viewport_origin_, viewport_size_, bars);
     SDL_GL_SwapWindow(window_);
+  } else {
+    // Nothing is swapped offscreen, and the swap is what ends a frame: without
+    // this the driver keeps every frame's commands and buffers queued.
+    gl_->end_frame();
   }
   text_->end_frame();
   ++frames_drawn_;

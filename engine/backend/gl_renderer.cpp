@@ -363,6 +363,10 @@ void GlRenderer::present(glm::ivec2 drawable, glm::ivec2 origin, glm::ivec2 size
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::end_frame() {
+  if (ready_) glFlush();
+}
+
 bool GlRenderer::read_pixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
   if (!resolve_fbo_) return false;
   width = size_.x;

@@ -30,6 +30,8 @@ class GlRenderer {
   // Copies the last frame into `viewport` (origin, size) of the window's
   // framebuffer of `drawable` pixels; the rest is cleared to `bars`.
   void present(glm::ivec2 drawable, glm::ivec2 viewport_origin, glm::ivec2 viewport_size, const glm::vec4& bars);
+  // Hands the frame's work to the driver when no swap follows (offscreen).
+  void end_frame();
   // The last frame as RGBA rows, top row first.
   bool read_pixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
   int samples() const { return samples_; }

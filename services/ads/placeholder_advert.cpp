@@ -61,6 +61,9 @@ PlaceholderAdvert* PlaceholderAdvert::Create(const std::string& format, const st
   ad->remaining = duration;
   ad->auto_close = auto_close || !draw;
   if (draw) ad->BuildView();
+  // A full-screen advert sits above the game as its own screen: the game
+  // hears no tap or key (the back key included) until it goes.
+  engine::input().begin_capture(*root);
   return ad;
 }
 
@@ -104,6 +107,9 @@ std::string PlaceholderAdvert::CountdownText() const {
 
 void PlaceholderAdvert::update() {
   if (closed) return;
+  // The back key is the advert's: it closes it once the close button shows.
+  if (engine::input().captured_key_down("escape")) Close();
+  if (closed) return;
   if (!finished) {
     // Real time: the game's time scale is 0 under an interstitial.
     remaining -= engine::time().unscaled_delta_time();
@@ -127,6 +133,7 @@ void PlaceholderAdvert::Finish() {
 void PlaceholderAdvert::Close() {
   if (closed || !finished) return;
   closed = true;
+  engine::input().end_capture(game_object());
   engine::destroy(&game_object());
   if (on_close) {
     auto fn = std::move(on_close);

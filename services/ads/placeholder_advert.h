@@ -2,7 +2,9 @@
 // advert. A full-screen view (format, placement, a countdown, a close button
 // and a button that counts as a click) built from engine UI so the window
 // draws it over everything; the banner is a strip at the bottom. Without a
-// view (headless) the same component only counts down. Main thread only.
+// view (headless) the same component only counts down. Drawn or not, a
+// full-screen advert holds the input while it shows (taps and the back key
+// never reach the game). Main thread only.
 #pragma once
 
 #include <functional>

@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/headless_backend.h"
@@ -289,6 +291,35 @@ TEST_F(Offscreen, HeadlessScreenshotIsDrawnWithoutADisplay) {
   EXPECT_GT(f.count_near({120, 875}, {420, 930}, kLabel, 0.08f), 400);
   EXPECT_TRUE(near_color(f.at(200, 240), kPen, 0.06f));  // the scene's stroke
   EXPECT_TRUE(near_color(f.at(30, 700), kBackground, 0.1f));
+}
+
+// Resident memory of this process in kilobytes (VmRSS), or -1.
+long resident_kb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+TEST_F(Offscreen, OffscreenFramesWithoutMultisamplingKeepMemoryFlat) {
+  // A headless screenshot run draws every frame offscreen and never swaps;
+  // each frame must still end, or the driver queues all of them.
+  testsupport::TempDir out("inkride-shot");
+  engine::BackendOptions o;
+  o.headless = true;
+  o.screenshot_path = (out.path() / "last.png").string();
+  auto backend = engine::make_backend(o);
+  ASSERT_NE(dynamic_cast<engine::DesktopBackend*>(backend.get()), nullptr);
+  DesktopEngine de(std::move(backend), {{"render.msaa_samples", "0"}});
+  TestScene scene;
+  build_test_scene(scene);
+  de.step(300);  // caches, driver pools and the allocator settle
+  const long before = resident_kb();
+  ASSERT_GT(before, 0);
+  de.step(2000);
+  const long grown = resident_kb() - before;
+  EXPECT_EQ(de.desktop()->frames_drawn(), 2300);
+  EXPECT_LT(grown, 64 * 1024) << "resident size grew by " << grown / 1024 << " MB over 2000 frames";
 }
 
 TEST_F(Offscreen, AScreenshotThatCannotBeWrittenIsReported) {

@@ -55,4 +55,72 @@ TEST_F(UITest, ReleaseOverThePressedButtonClicksOnce) {
   EXPECT_EQ(clicks, 1);
 }
 
+// What game code reads each frame.
+class InputReader : public Behaviour<InputReader> {
+ public:
+  int downs = 0, ups = 0, held_frames = 0, escapes = 0, captured_escapes = 0;
+  void update() override {
+    const Input& in = input();
+    downs += in.pointer_down();
+    ups += in.pointer_up();
+    held_frames += in.pointer_held();
+    escapes += in.key_down("escape");
+    captured_escapes += in.captured_key_down("escape");
+  }
+};
+
+TEST_F(UITest, AViewHoldingTheInputTakesEveryTapAndKeyUntilItGoes) {
+  eng().input().set_screen_size(540, 960);
+  GameObject* game_button = create_object("game button", canvas());
+  game_button->add_component<UIRect>()->size = {300, 300};
+  int game_clicks = 0;
+  game_button->add_component<UIButton>()->add_listener([&] { ++game_clicks; });
+  auto* reader = create_object("reader")->add_component<InputReader>();
+
+  // The view: its own canvas above, with one small button off the game's.
+  GameObject* view = canvas();
+  view->get_component<Canvas>()->sort_order = 10;
+  GameObject* close = create_object("close", view);
+  auto* cr = close->add_component<UIRect>();
+  cr->anchor = {0.5f, 0.9f};
+  cr->size = {100, 100};
+  int view_clicks = 0;
+  close->add_component<UIButton>()->add_listener([&] {
+    ++view_clicks;
+    input().end_capture(*view);
+  });
+  const glm::vec2 game_point(270, 480), close_point(270, 864);
+  input().begin_capture(*view);
+  step();
+  EXPECT_TRUE(input().captured());
+
+  tap(game_point);
+  drag({game_point, game_point + glm::vec2(50, 0), game_point + glm::vec2(100, 0)});
+  press_key("escape");
+  EXPECT_EQ(game_clicks, 0) << "nothing under the view reaches the game";
+  EXPECT_EQ(reader->downs + reader->ups + reader->held_frames + reader->escapes, 0);
+  EXPECT_EQ(reader->captured_escapes, 1) << "the view hears the key";
+
+  // The release that closes the view is still the view's.
+  tap(close_point);
+  EXPECT_EQ(view_clicks, 1);
+  EXPECT_EQ(reader->ups, 0);
+  step();
+  EXPECT_FALSE(input().captured());
+  tap(game_point);
+  press_key("escape");
+  EXPECT_EQ(game_clicks, 1);
+  EXPECT_EQ(reader->escapes, 1);
+
+  // A view that goes without ending its capture gives the input back too.
+  input().begin_capture(*view);
+  step();
+  tap(game_point);
+  EXPECT_EQ(game_clicks, 1);
+  destroy(view);
+  step(2);
+  tap(game_point);
+  EXPECT_EQ(game_clicks, 2);
+}
+
 }  // namespace

@@ -74,6 +74,43 @@ TEST(Program, TerminateSignalQuitsThroughTheQuitPathAndSaves) {
   EXPECT_TRUE(fs::exists(data / "GameData.dat")) << "the quit path saves the record";
 }
 
+TEST(Program, ASecondProgramOnTheSameDataFolderSaysSoAndExitsWithOne) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const fs::path first_log = dir.path() / "first.txt", second_log = dir.path() / "second.txt";
+  const pid_t first = start({"--headless", "--data-dir", data.string()}, first_log);
+  ASSERT_GT(first, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(data / "GameData.dat") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(data / "GameData.dat")) << read_all(first_log);
+
+  const pid_t second = start({"--headless", "--frames", "5", "--data-dir", data.string()}, second_log);
+  ASSERT_GT(second, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = read_all(second_log);
+  EXPECT_NE(said.find("another inkride (process " + std::to_string(first) + ") is using the data folder " +
+                      data.string()),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("database is locked"), std::string::npos) << said;
+
+  // The first goes on undisturbed, and once it has gone the folder is free.
+  kill(first, SIGTERM);
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(first_log);
+  const pid_t third = start({"--headless", "--frames", "5", "--data-dir", data.string()}, second_log);
+  ASSERT_GT(third, 0);
+  ASSERT_EQ(waitpid(third, &status, 0), third);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(second_log);
+}
+
 TEST(Program, BadOptionsExitWithTwoAndTheUsage) {
   if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
   testsupport::TempDir dir;

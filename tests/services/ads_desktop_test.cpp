@@ -155,6 +155,24 @@ TEST_F(AdsDesktopTest, DrawnPlaceholderShowsFormatPlacementCountdownAndTakesPres
   EXPECT_TRUE(engine::find_objects_of_type<services::PlaceholderAdvert>().empty());
 }
 
+TEST_F(AdsDesktopTest, TheBackKeyIsTheDrawnAdvertsOwnAndClosesItOnceTheCountdownEnds) {
+  StartSimulated(Quick(true), false);
+  run_for(1.7f);
+  int closed = 0;
+  ads->ShowInterstitial(false, "next_level", [&] { ++closed; });
+  step(2);
+  ASSERT_NE(Showing("Interstitial"), nullptr);
+  EXPECT_TRUE(eng().input().captured());
+  press_key("escape");
+  EXPECT_NE(Showing("Interstitial"), nullptr) << "no way out before the close button shows";
+  run_for(5.1f);
+  press_key("escape");
+  EXPECT_EQ(Showing("Interstitial"), nullptr);
+  EXPECT_EQ(closed, 1);
+  step();
+  EXPECT_FALSE(eng().input().captured());
+}
+
 TEST_F(AdsDesktopTest, DrawnBannerSitsAtTheBottomAndCountsItsClicks) {
   StartSimulated(Quick(true), false);
   run_for(3.0f);

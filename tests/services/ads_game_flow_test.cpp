@@ -16,8 +16,10 @@
 #include "game/demo_player.h"
 #include "game/scenes.h"
 #include "progress/user_data/user_data_manager.h"
+#include "puzzle/drawing_tool/draw_or_delete_tools.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"
+#include "services/ads/ads_manager.h"
 #include "services/ads/placeholder_advert.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/platform/analytics_service.h"
@@ -61,6 +63,29 @@ class AdsGameFlowTest : public testsupport::EngineTest {
     tap(button->get_component<engine::UIRect>()->screen_rect().center());
   }
   puzzle::GamePlayManager& gpm() { return *puzzle::GamePlayManager::Existing(); }
+  // Runs until no full-screen advert covers the game (at most 10 s).
+  void WaitForTheScreen() {
+    for (int i = 0; i < 600 && !engine::find_objects_of_type<services::PlaceholderAdvert>().empty(); ++i) step();
+    ASSERT_TRUE(engine::find_objects_of_type<services::PlaceholderAdvert>().empty());
+  }
+  // The platform up, the game screen on level `level` (past the tutorial
+  // levels, whose hint shows by itself) and both adverts loaded.
+  void OpenGameScreenAt(int level) {
+    run_for(1.1f);  // the platform comes up at the first reachability sample
+    ASSERT_TRUE(fakes.dependencies->Answer(services::DependencyStatus::Available));
+    step();
+    fakes.remote_config->CompleteFetch();
+    step(2);
+    ASSERT_NE(puzzle::GamePlayManager::Existing(), nullptr) << "the boot opened the game screen";
+    UserData& record = UserDataManager::Instance().GetService();
+    record.StarRateGame = 5;  // no rate request after a win
+    record.Level_Unlock = level;
+    record.Level_Last_Play = level;
+    gpm().SetupLevel();
+    gpm().SetupUILevel();
+    run_for(2.0f);
+    WaitForTheScreen();
+  }
 
   services::FakePlatform fakes;
 };
@@ -82,6 +107,8 @@ TEST_F(AdsGameFlowTest, HintIsGrantedAfterARewardedAdvertAndNextShowsAPacedInter
   gpm().SetupLevel();
   gpm().SetupUILevel();
   run_for(2.0f);  // the simulated network is up and both adverts have loaded
+  // The app-open advert of the start holds the screen first.
+  WaitForTheScreen();
 
   Tap(gpm().btnHint);
   step();
@@ -120,6 +147,34 @@ TEST_F(AdsGameFlowTest, HintIsGrantedAfterARewardedAdvertAndNextShowsAPacedInter
   for (const std::string& e : logged_events)
     if (at < expected.size() && e == expected[at]) ++at;
   EXPECT_EQ(at, expected.size()) << "missing from the event log: " << (at < expected.size() ? expected[at] : "");
+}
+
+TEST_F(AdsGameFlowTest, AFullScreenAdvertTakesTheBackKeyAndEveryTapWhileItShows) {
+  OpenGameScreenAt(4);
+  ASSERT_FALSE(HasFatalFailure());
+  int done = 0;
+  services::AdsManager::instance().ShowAdUnit([&] { ++done; }, "next_level", false);
+  step();
+  ASSERT_NE(Showing("Interstitial"), nullptr);
+
+  // The back key under the advert would ask to quit the game.
+  press_key("escape");
+  EXPECT_FALSE(gpm().popupQuit->active_self()) << "the back key went to the game behind the advert";
+  // Taps on the game's buttons and strokes on the board go nowhere.
+  Tap(engine::Ref<engine::GameObject>(engine::find("Canvas/BtnSelectLevel")));
+  EXPECT_FALSE(gpm().levelController->active_self()) << "a tap opened the level list behind the advert";
+  pointer_down({270, 500});
+  pointer_move({320, 520});
+  EXPECT_FALSE(gpm().drawOrDeleteTools->currentLine || gpm().drawOrDeleteTools->temp)
+      << "a stroke began behind the advert";
+  pointer_up({370, 540});
+
+  run_for(5.5f);
+  ASSERT_EQ(Showing("Interstitial"), nullptr);
+  EXPECT_EQ(done, 1);
+  // Once it has gone the keys are the game's again.
+  press_key("escape");
+  EXPECT_TRUE(gpm().popupQuit->active_self());
 }
 
 }  // namespace
