@@ -78,7 +78,7 @@ TEST_F(AnalyticsEventLogTest, EveryLineNamesTheServiceThatWroteIt) {
   services::SocialEventManager::Instance();
   step();
   AnalyticsController::LogLevelComplet(7);
-  services::AnalyticsBackends::Get().Analytics().SetUserProperty("level", "7");
+  services::analytics_service()->SetUserProperty("level", "7");
   AnalyticsController::LogEventSocial("level_up", {});
   AnalyticsController::LogVideoRewardEligible();
 
