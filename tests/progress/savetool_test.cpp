@@ -1,7 +1,6 @@
 // The save-file tool, run as a program: decode, encode and check, and its
 // answer to bad input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -10,31 +9,18 @@
 
 #include "progress/user_data/global_constants.h"
 #include "progress/user_data/save_file.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // stdout and stderr together
-};
+using testsupport::ToolRun;
 
 const fs::path kTool = fs::path(INKRIDE_BINARY_DIR) / "tools" / "savetool";
 
-ToolRun Tool(const std::string& args) {
-  ToolRun r;
-  const std::string command = "'" + kTool.string() + "' " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ToolRun Tool(const std::string& args) { return testsupport::RunTool(kTool, args); }
 
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 

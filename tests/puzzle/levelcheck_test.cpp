@@ -2,13 +2,13 @@
 // spoilt: it names the level and what is wrong, goes on with the others and
 // exits 1, instead of dying on the bad level.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -17,23 +17,9 @@ namespace {
 
 const fs::path kTool = fs::path(INKRIDE_BINARY_DIR) / "tools" / "levelcheck";
 
-struct ToolRun {
-  int status = -1;  // -1 when killed by a signal
-  std::string out;
-};
+using testsupport::ToolRun;
 
-ToolRun RunLevelcheck(const std::string& args) {
-  ToolRun r;
-  const std::string command = "'" + kTool.string() + "' " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+ToolRun RunLevelcheck(const std::string& args) { return testsupport::RunTool(kTool, args); }
 
 TEST(LevelcheckTool, ReportsABadLevelAndChecksTheRest) {
   if (!fs::exists(kTool)) GTEST_SKIP() << "levelcheck is not built";

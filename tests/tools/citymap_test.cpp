@@ -7,32 +7,19 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include "city/grid/cell_colors.h"
 #include "engine/image_io.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;  // stdout and stderr
-};
+using testsupport::ToolRun;
 
-ToolRun Citymap(const std::string& args) {
-  const std::string cmd = std::string(CITYMAP_PATH) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  const int raw = pclose(pipe);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
+ToolRun Citymap(const std::string& args) { return testsupport::RunTool(CITYMAP_PATH, args); }
 
 TEST(Citymap, BadArgumentsExitWithTwoAndTheUsage) {
   for (const char* args : {"", "--seed", "--seed abc", "--seed 5 --width 0", "--seed 5 --height -3",
