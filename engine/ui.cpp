@@ -22,6 +22,8 @@ glm::vec2 Canvas::size() const {
   return {static_cast<float>(in.screen_width()) / s, static_cast<float>(in.screen_height()) / s};
 }
 
+ScreenInsets& screen_insets() { return Engine::current().store().get<ScreenInsets>(); }
+
 Canvas* UIRect::canvas() const { return game_object().get_component_in_parent<Canvas>(); }
 
 Rect UIRect::canvas_rect() const {
@@ -32,6 +34,12 @@ Rect UIRect::canvas_rect() const {
     parent_rect = pr->canvas_rect();
   } else if (Canvas* c = canvas()) {
     parent_rect = {{0, 0}, c->size()};
+  }
+  if (stretch && keep_clear_of_insets) {
+    // The insets are screen pixels from the screen's edge, where the canvas starts.
+    Canvas* c = canvas();
+    const float s = c ? c->scale_factor() : 1.0f;
+    parent_rect.min.y = std::min(parent_rect.max.y, std::max(parent_rect.min.y, screen_insets().bottom / s));
   }
   // The ancestors' scale (a popup's scale tween) shrinks this rect and its
   // offset inside the parent; its own scale shrinks it about its pivot.

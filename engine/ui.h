@@ -30,6 +30,15 @@ class Canvas : public Behaviour<Canvas> {
   glm::vec2 size() const;
 };
 
+// Screen strips that a view over the game keeps for itself, in screen
+// pixels: an advert banner reserves the bottom while it shows. Rects with
+// keep_clear_of_insets read them at layout time.
+struct ScreenInsets {
+  float bottom = 0;
+};
+// The current engine's insets.
+ScreenInsets& screen_insets();
+
 struct Rect {
   glm::vec2 min{0}, max{0};
   bool contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
@@ -47,6 +56,9 @@ class UIRect : public Behaviour<UIRect> {
   glm::vec2 size{100.0f, 100.0f};
   // Stretch to the parent rect instead of using size.
   bool stretch = false;
+  // With stretch: leave out the screen strips that ScreenInsets reserve, so
+  // the controls laid out inside stay clear of a banner drawn there.
+  bool keep_clear_of_insets = false;
 
   // Rect in canvas reference pixels (scaled by the object's local scale,
   // compounded up the tree, about the pivot).

@@ -75,7 +75,7 @@ void BuildWorld(puzzle::GamePlayManager& gpm) {
   gpm.tutorial = hand;
 }
 
-void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
+void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& gpm) {
   // Top row: settings and level list on the left, gems on the right.
   Button(canvas, "BtnSetting", kTopLeft, {40, -48}, {130, 130}, colour::Teal, "\u2699", 72,
          [] { puzzle::GamePlayManager::Existing()->ClickButtonSetting(); }, "circle");
@@ -96,7 +96,7 @@ void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
   gpm.textContent = Text(canvas, "TextContent", "", 50, colour::InkSoft, kTop, {0, -215}, {960, 120});
 
   // Bottom row: pen shop, hint, eraser shop.
-  GameObject* pen_btn = Button(canvas, "BtnPen", kBottomLeft, {50, 60}, {200, 200}, colour::Coral, "", 40,
+  GameObject* pen_btn = Button(bottom, "BtnPen", kBottomLeft, {50, 60}, {200, 200}, colour::Coral, "", 40,
                                [] { puzzle::GamePlayManager::Existing()->ClickShopPen(); });
   GameObject* pen_icon = Rect(pen_btn, "SprPen", kCenter, {0, 16}, {120, 120});
   Image(pen_icon, "pen", colour::White, 0.0f, false);
@@ -108,7 +108,7 @@ void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
   dot->set_active(false);
   gpm.notiRed = dot;
 
-  GameObject* era_btn = Button(canvas, "BtnEraser", kBottomRight, {-50, 60}, {200, 200}, colour::Violet, "", 40,
+  GameObject* era_btn = Button(bottom, "BtnEraser", kBottomRight, {-50, 60}, {200, 200}, colour::Violet, "", 40,
                                [] { puzzle::GamePlayManager::Existing()->ClickShopEraser(); });
   GameObject* era_icon = Rect(era_btn, "SprEraser", kCenter, {0, 16}, {120, 120});
   Image(era_icon, "eraser", colour::White, 0.0f, false);
@@ -117,12 +117,12 @@ void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
   gpm.btnEra = era_btn;
 
   // Which tool this level uses: the other one is dimmed.
-  GameObject* pen_ind = Rect(canvas, "PenImg", kBottomLeft, {280, 250}, {90, 90});
+  GameObject* pen_ind = Rect(bottom, "PenImg", kBottomLeft, {280, 250}, {90, 90});
   gpm.penImg = Image(pen_ind, "pen", colour::White, 0.0f, false);
-  GameObject* era_ind = Rect(canvas, "EraserImg", kBottomRight, {-280, 250}, {90, 90});
+  GameObject* era_ind = Rect(bottom, "EraserImg", kBottomRight, {-280, 250}, {90, 90});
   gpm.eraserImg = Image(era_ind, "eraser", colour::White, 0.0f, false);
 
-  GameObject* hint = Button(canvas, "BtnHint", kBottom, {0, 70}, {300, 150}, colour::Gold, "HINT", 60,
+  GameObject* hint = Button(bottom, "BtnHint", kBottom, {0, 70}, {300, 150}, colour::Gold, "HINT", 60,
                             [] { puzzle::GamePlayManager::Existing()->ClickButtonHint(); });
   GameObject* ad = Rect(hint, "AdTag", kTopRight, {14, 22}, {96, 56});
   Image(ad, "rounded", colour::Ink, 24.0f, false);
@@ -130,11 +130,11 @@ void BuildHud(GameObject* canvas, puzzle::GamePlayManager& gpm) {
   gpm.btnHint = hint;
   gpm.animHint = hint->add_component<puzzle::PulseAnimation>();
 
-  GameObject* next = Button(canvas, "BtnNext", kBottom, {0, 300}, {480, 170}, colour::Green, "NEXT \u25B6", 72,
+  GameObject* next = Button(bottom, "BtnNext", kBottom, {0, 300}, {480, 170}, colour::Green, "NEXT \u25B6", 72,
                             [] { puzzle::GamePlayManager::Existing()->ClickButtonNext(); });
   next->set_active(false);
   gpm.btnNext = next;
-  GameObject* x2 = Button(canvas, "BtnX2Gem", kBottom, {0, 70}, {480, 150}, colour::Gold, "\u25B6 x2 GEMS", 56,
+  GameObject* x2 = Button(bottom, "BtnX2Gem", kBottom, {0, 70}, {480, 150}, colour::Gold, "\u25B6 x2 GEMS", 56,
                           [] { puzzle::GamePlayManager::Existing()->ClickX2Gem(); });
   x2->set_active(false);
   gpm.btnX2Gem = x2;
@@ -193,7 +193,11 @@ void BuildGamePlayScene(engine::Engine&) {
   auto* gpm = controller->add_component<puzzle::GamePlayManager>();
 
   BuildWorld(*gpm);
-  BuildHud(canvas_obj, *gpm);
+  // The bottom row sits above an advert banner's strip; popups stay on the
+  // whole canvas so their dimming covers the banner too.
+  GameObject* bottom = Fill(canvas_obj, "BottomRow");
+  bottom->get_component<engine::UIRect>()->keep_clear_of_insets = true;
+  BuildHud(canvas_obj, bottom, *gpm);
   BuildGamePlayPanels(*canvas_obj, *gpm);
 
   controller->layer = engine::kUILayer;

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   }
   engine::Engine eng(std::move(cfg));
   eng.input().set_screen_size(opt.window_width, opt.window_height);
-  if (eng.app().is_headless()) engine::log_info("Running headless (no window)");
+  // Otherwise the backend has said why it runs without a window.
+  if (opt.headless) engine::log_info("Running headless (no window)");
 
   if (!opt.trace.empty() && !game::Trace::Open(opt.trace)) return 1;
 

@@ -16,6 +16,13 @@ struct BackendOptions {
   std::string screenshot_path;  // written after the last frame when set
 };
 
+// Without --headless and with no display to open a window on, the run is
+// headless as well (said once, with how to stop it): frames nobody sees are
+// not drawn, and the loop paces them as a window's.
 std::unique_ptr<Backend> make_backend(const BackendOptions& options);
+
+// Whether a window can be put on a display: an X or Wayland display, or a
+// video driver chosen by hand (SDL_VIDEODRIVER).
+bool display_available();
 
 }  // namespace engine

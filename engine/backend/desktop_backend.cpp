@@ -95,12 +95,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-#if defined(__linux__) && !defined(__ANDROID__)
   // Without a display to talk to, probing X11 and Wayland only fails (noisily).
-  const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
-#else
-  const bool no_display = false;
-#endif
+  const bool no_display = !display_available();
   if (mode == Mode::Offscreen || no_display)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -1,5 +1,6 @@
 #include "services/ads/placeholder_advert.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -172,7 +173,16 @@ PlaceholderBanner* PlaceholderBanner::Create(float width, const glm::vec4& backg
   });
   engine::UIText* t = text(strip, "Label", "Simulated banner advert", {0.5f, 0.5f}, {0, 0}, 40, true);
   t->color = glm::vec4(0.1f, 0.1f, 0.1f, 1.0f);
+  banner->strip_ = r;
+  banner->Reserve();  // at once: the game's controls move up in this very frame
   return banner;
 }
+
+void PlaceholderBanner::Reserve() {
+  engine::UIRect* r = strip_.get();
+  engine::screen_insets().bottom = r && r->is_active_and_enabled() ? std::max(0.0f, r->screen_rect().max.y) : 0.0f;
+}
+
+void PlaceholderBanner::on_disable() { engine::screen_insets().bottom = 0; }
 
 }  // namespace services

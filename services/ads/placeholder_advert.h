@@ -13,6 +13,7 @@
 #include "engine/object.h"
 
 namespace engine {
+class UIRect;
 class UIText;
 }
 
@@ -53,12 +54,23 @@ class PlaceholderAdvert : public engine::Behaviour<PlaceholderAdvert> {
 };
 
 // The banner's stand-in: a strip at the bottom centre, `width` density units
-// wide (three reference pixels each). A press counts as a click.
+// wide (three reference pixels each). A press counts as a click. While it
+// shows it reserves its strip as the screen's bottom inset, so the game's
+// controls stay out of it; it is drawn under the game's canvases, so popups
+// and their dimming cover it.
 class PlaceholderBanner : public engine::Behaviour<PlaceholderBanner> {
  public:
-  static constexpr int kSortOrder = 29000;
+  static constexpr int kSortOrder = -100;
   std::function<void()> on_click;
   static PlaceholderBanner* Create(float width, const glm::vec4& background);
+
+  // Keeps the inset at the strip's height as the screen changes size.
+  void late_update() override { Reserve(); }
+  void on_disable() override;
+
+ private:
+  void Reserve();
+  engine::Ref<engine::UIRect> strip_;
 };
 
 }  // namespace services

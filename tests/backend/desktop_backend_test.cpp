@@ -319,7 +319,15 @@ TEST_F(Offscreen, OffscreenFramesWithoutMultisamplingKeepMemoryFlat) {
   de.step(2000);
   const long grown = resident_kb() - before;
   EXPECT_EQ(de.desktop()->frames_drawn(), 2300);
-  EXPECT_LT(grown, 64 * 1024) << "resident size grew by " << grown / 1024 << " MB over 2000 frames";
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer holds freed blocks back (256 MB by default) before
+  // reusing them, so the resident size climbs by that much without a leak.
+  constexpr long kAllowanceMb = 64 + 256;
+#else
+  constexpr long kAllowanceMb = 64;
+#endif
+  // Queued frames grew it by about 300 MB per 1,000.
+  EXPECT_LT(grown, kAllowanceMb * 1024) << "resident size grew by " << grown / 1024 << " MB over 2000 frames";
 }
 
 TEST_F(Offscreen, AScreenshotThatCannotBeWrittenIsReported) {

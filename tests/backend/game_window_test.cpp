@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "engine/render.h"
+#include "game/boot.h"
 #include "game/scenes.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
+#include "services/ads/placeholder_advert.h"
+#include "services/platform/dependency_check.h"
+#include "services/platform/platform.h"
+#include "services/remote_config/fake_remote_config.h"
+#include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "tests/backend/desktop_harness.h"
@@ -118,6 +124,77 @@ TEST_F(GameWindow, FirstLevelIsDrawnAndWonWithTheMouse) {
   de.step(3);
   push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w.x, w.y);
   EXPECT_TRUE(step_until(de, [] { return label_showing("LEVEL 2") != nullptr; }, 600)) << "Next did not bring level 2";
+}
+
+TEST_F(GameWindow, TheBannerKeepsItsStripToItselfAndPopupsCoverIt) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  // Every advert fills; the app-open advert of the start closes by itself.
+  DesktopEngine de(std::move(backend), {{"ads.sim.fill_rate", "1"},
+                                         {"ads.sim.auto_close", "true"},
+                                         {"ads.sim.init_latency_s", "0.1"},
+                                         {"ads.sim.load_latency_s", "0.2"},
+                                         {"ads.sim.app_open_seconds", "0.5"}});
+  services::FakePlatform fakes = services::install_fake_platform();
+  game::register_scenes(de.eng());
+  game::run_boot_hook(de.eng());
+  de.eng().app().set_reachability_probe([] { return true; });
+  ASSERT_TRUE(de.eng().scenes().load_scene_now(game::boot_scene()));
+  de.step(70);  // the first reachability sample brings the platform up
+  ASSERT_TRUE(fakes.dependencies->Answer(services::DependencyStatus::Available));
+  de.step();
+  fakes.remote_config->CompleteFetch();
+  ASSERT_TRUE(step_until(de, [] {
+    return engine::find_object_of_type<services::PlaceholderBanner>() &&
+           engine::find_objects_of_type<services::PlaceholderAdvert>().empty() && label_showing("LEVEL 1");
+  }, 300)) << "no banner on the game screen";
+  de.step(5);
+  puzzle::GamePlayManager* gpm = engine::find_object_of_type<puzzle::GamePlayManager>();
+  ASSERT_TRUE(gpm);
+
+  engine::Transform* strip_t = engine::find_object_of_type<services::PlaceholderBanner>()->transform().find("Strip");
+  ASSERT_TRUE(strip_t);
+  const engine::Rect strip = strip_t->game_object().get_component<engine::UIRect>()->screen_rect();
+  ASSERT_GT(strip.max.y, 0.0f);
+  engine::EventSystem& ui = de.eng().ui();
+  auto check_row = [&](std::initializer_list<engine::Ref<engine::GameObject>> row) {
+    for (const engine::Ref<engine::GameObject>& b : row) {
+      const engine::Rect r = b.get()->get_component<engine::UIRect>()->screen_rect();
+      EXPECT_GE(r.min.y, strip.max.y - 0.5f) << b.get()->name << " reaches into the banner's strip";
+      engine::GameObject* hit = ui.hit_test(r.center());
+      EXPECT_TRUE(hit && (hit == b.get() || hit->parent_object() == b.get())) << b.get()->name << " does not take its taps (" << (hit ? hit->name : "nothing") << " does)";
+    }
+  };
+  gpm->btnHint.get()->set_active(true);  // level 1 shows its hint by itself and hides the button
+  de.step();
+  check_row({gpm->btnPen, gpm->btnHint, gpm->btnEra});
+  // After a win the doubled-reward button takes the hint's place.
+  gpm->btnHint.get()->set_active(false);
+  gpm->btnX2Gem.get()->set_active(true);
+  de.step();
+  check_row({gpm->btnX2Gem});
+  gpm->btnX2Gem.get()->set_active(false);
+  engine::GameObject* on_strip = ui.hit_test(strip.center());
+  EXPECT_TRUE(on_strip && on_strip == &strip_t->game_object()) << "the banner takes the taps on its strip";
+  const glm::ivec2 probe(static_cast<int>(strip.min.x) + 6, static_cast<int>(strip.center().y));
+  const glm::vec4 banner_colour = de.capture().at(probe.x, probe.y);
+
+  // The pen shop opens with a tap, as a player would; its dimming covers the banner.
+  const int height = de.eng().input().screen_height();
+  const glm::ivec2 pen = to_window(gpm->btnPen.get()->get_component<engine::UIRect>()->screen_rect().center(), height);
+  push_motion(pen.x, pen.y);
+  push_mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, pen.x, pen.y);
+  de.step(3);
+  push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, pen.x, pen.y);
+  de.step(30);
+  EXPECT_EQ(engine::find_object_of_type<puzzle::EscapeManager>()->currentPopup, puzzle::CurrentPopup::PopupSelectPen)
+      << "the tap on the pen button did not open the pen shop";
+  on_strip = ui.hit_test(strip.center());
+  EXPECT_TRUE(on_strip && on_strip != &strip_t->game_object()) << "the banner takes taps through the popup";
+  const glm::vec4 dimmed = de.capture().at(probe.x, probe.y);
+  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (banner_colour.r + banner_colour.g + banner_colour.b) * 0.75f)
+      << "the banner is drawn over the popup's dimming";
 }
 
 }  // namespace

@@ -55,6 +55,25 @@ TEST_F(UITest, ReleaseOverThePressedButtonClicksOnce) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UITest, ARectKeptClearOfTheInsetsLeavesOutTheReservedStrip) {
+  eng().input().set_screen_size(540, 960);  // half the reference canvas
+  GameObject* row = create_object("row", canvas());
+  auto* rr = row->add_component<UIRect>();
+  rr->stretch = true;
+  rr->keep_clear_of_insets = true;
+  GameObject* button = create_object("button", row);
+  auto* br = button->add_component<UIRect>();
+  br->anchor = br->pivot = {0.5f, 0.0f};
+  br->size = {200, 100};
+  EXPECT_NEAR(br->screen_rect().min.y, 0, 1e-3);
+  screen_insets().bottom = 75;  // screen pixels
+  EXPECT_NEAR(rr->canvas_rect().min.y, 150, 1e-3);
+  EXPECT_NEAR(rr->canvas_rect().max.y, 1920, 1e-3);
+  EXPECT_NEAR(br->screen_rect().min.y, 75, 1e-3) << "the child sits on top of the strip";
+  rr->keep_clear_of_insets = false;
+  EXPECT_NEAR(br->screen_rect().min.y, 0, 1e-3);
+}
+
 // What game code reads each frame.
 class InputReader : public Behaviour<InputReader> {
  public:

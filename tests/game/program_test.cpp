@@ -5,15 +5,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -109,6 +112,41 @@ TEST(Program, ASecondProgramOnTheSameDataFolderSaysSoAndExitsWithOne) {
   ASSERT_EQ(waitpid(third, &status, 0), third);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(second_log);
+}
+
+TEST(Program, WithoutADisplayItSaysOnceWhatItDoesAndPacesItsFrames) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path log = dir.path() / "log.txt";
+  // No display of any kind for the child.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    unsetenv(name);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = start({"--frames", "150", "--data-dir", (dir.path() / "data").string()}, log);
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_all(log);
+
+  const std::string said = read_all(log);
+  size_t count = 0;
+  for (size_t at = said.find("No display found"); at != std::string::npos; at = said.find("No display found", at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u) << said;
+  EXPECT_NE(said.find("Ctrl-C"), std::string::npos) << said;
+  // 150 frames at the game's 50 a second: the loop sleeps between frames
+  // instead of drawing frames nobody sees with every core it can get.
+  EXPECT_GE(wall, 150 / 50.0 * 0.9);
+  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                     usage.ru_stime.tv_usec / 1e6;
+  EXPECT_LT(cpu, wall * 0.5) << cpu << " s of processor time in " << wall << " s";
 }
 
 TEST(Program, BadOptionsExitWithTwoAndTheUsage) {

@@ -186,9 +186,14 @@ TEST_F(AdsDesktopTest, DrawnBannerSitsAtTheBottomAndCountsItsClicks) {
   EXPECT_FLOAT_EQ(r.size().x, 320 * 3 * 0.5f);
   tap(r.center());
   EXPECT_EQ(eng().prefs().get_int("Amount_Baner_Click"), 1);
+  // While it shows, its strip is the screen's bottom inset, and it lies under
+  // the game's canvases (sort order 0 and up).
+  EXPECT_FLOAT_EQ(engine::screen_insets().bottom, r.max.y);
+  EXPECT_LT(banner->get_component<engine::Canvas>()->sort_order, 0);
   ads->DestroyBanner();
   step();
   EXPECT_EQ(engine::find_object_of_type<services::PlaceholderBanner>(), nullptr);
+  EXPECT_EQ(engine::screen_insets().bottom, 0.0f) << "a hidden banner keeps no strip";
 }
 
 TEST_F(AdsDesktopTest, AppOpenAdvertOfTheSimulatedNetworkShowsAtStartAndTheNextLoadsAfterIt) {
