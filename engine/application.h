@@ -50,7 +50,7 @@ class Application {
   bool quit_requested() const { return quit_requested_; }
 
  private:
-  std::string version_ = "0.1.0";
+  std::string version_ = INKRIDE_VERSION;  // the build's one version text
   std::filesystem::path data_dir_;
   BackendCapabilities capabilities_;
   std::function<bool()> reachability_;

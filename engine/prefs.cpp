@@ -28,26 +28,42 @@ fs::path aside_name(const fs::path& file, std::string_view why) {
   return candidate;
 }
 
-Prefs::Prefs(fs::path file) : file_(std::move(file)) {
+Prefs::Prefs(fs::path file, RenameFn rename) : file_(std::move(file)) {
   if (file_.empty()) return;
+  if (!rename) rename = [](const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); };
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   if (open_db()) return;
   // Damaged or not a database: keep it for inspection, start a fresh store.
   close_db();
-  moved_aside_ = aside_name(file_);
-  fs::rename(file_, moved_aside_, ec);
+  const fs::path aside = aside_name(file_);
+  ec.clear();
+  rename(file_, aside, ec);
+  if (ec) {
+    // Nothing was moved, so nothing is deleted: the file and its journal
+    // stay together as they were.
+    log_error(cat("Preferences file ", file_.string(), " is damaged and could not be moved aside (", ec.message(),
+                  "); it is left as it was and preferences are kept in memory for this run"));
+    file_.clear();
+    return;
+  }
+  moved_aside_ = aside;
+  // The journal belongs to the damaged file: it goes with it, so the fresh
+  // store never replays it.
   for (const char* suffix : {"-wal", "-shm"}) {
     fs::path side = file_;
     side += suffix;
-    fs::remove(side, ec);
-  }
-  if (ec) {
-    log_error(cat("Preferences file ", file_.string(), " is damaged and could not be moved aside (", ec.message(),
-                  "); preferences are kept in memory for this run"));
-    moved_aside_.clear();
-    file_.clear();
-    return;
+    if (!fs::exists(side, ec)) continue;
+    fs::path side_aside = aside;
+    side_aside += suffix;
+    rename(side, side_aside, ec);
+    if (ec) {
+      log_error(cat("Preferences file ", file_.string(), " is damaged; moved to ", aside.string(), ", but ",
+                    side.string(), " could not be moved with it (", ec.message(),
+                    "); preferences are kept in memory for this run"));
+      file_.clear();
+      return;
+    }
   }
   log_error(cat("Preferences file ", file_.string(), " is damaged; moved to ", moved_aside_.string(),
                 " and starting with empty preferences"));

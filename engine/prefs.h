@@ -1,10 +1,14 @@
 // The stored key-value preferences (int, float, string) in an SQLite file in
 // the per-user data folder. Every set is written through at once. A damaged
-// file is moved aside with an error line and a fresh store is used.
+// file is moved aside (with its journal) with an error line and a fresh store
+// is used; when it cannot be moved, it is left as it was and this run keeps
+// its preferences in memory. Main thread only.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,8 +19,11 @@ namespace engine {
 
 class Prefs {
  public:
+  // How a damaged file is moved aside (tests make it fail).
+  using RenameFn = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to,
+                                      std::error_code& ec)>;
   // An empty path keeps the store in memory only (tools, some tests).
-  explicit Prefs(std::filesystem::path file = {});
+  explicit Prefs(std::filesystem::path file = {}, RenameFn rename = {});
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;

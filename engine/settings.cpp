@@ -9,10 +9,29 @@ namespace engine {
 
 using nlohmann::json;
 
-static bool same_kind(const json& a, const json& b) {
+namespace {
+
+// What a value is, in the words of the error line: JSON calls 3 and 0.5 both
+// numbers, but an integer setting takes only whole ones.
+const char* kind_name(const json& v) {
+  if (v.is_number_integer()) return "integer";
+  if (v.is_number()) return "number";
+  return v.type_name();
+}
+
+// A setting documented in seconds is a length of time: any number of
+// seconds, even when its default happens to be whole.
+bool in_seconds(const json& entry) {
+  if (!entry.contains("doc") || !entry["doc"].is_string()) return false;
+  return entry["doc"].get<std::string>().find("seconds") != std::string::npos;
+}
+
+}  // namespace
+
+static bool same_kind(const json& a, const json& b, bool any_number) {
   if (a.is_number() && b.is_number()) {
     // An integer setting must stay whole; a real one takes any number.
-    return !(a.is_number_integer() && !b.is_number_integer());
+    return any_number || !(a.is_number_integer() && !b.is_number_integer());
   }
   return a.type() == b.type();
 }
@@ -43,6 +62,7 @@ void Settings::load(const std::filesystem::path& defaults_file, const std::files
     for (auto& [key, entry] : defaults.items()) {
       if (entry.is_object() && entry.contains("default")) {
         values_[key] = entry["default"];
+        if (in_seconds(entry)) in_seconds_.insert(key);
       } else {
         log_error(cat("Settings file ", defaults_file.string(), ": key '", key, "' has no \"default\""));
       }
@@ -67,9 +87,9 @@ void Settings::apply_overrides(const json& layer, const std::string& source) {
       log_warning(cat("Setting '", key, "' from ", source, " is not a known setting; ignored"));
       continue;
     }
-    if (!same_kind(*it, value)) {
-      log_error(cat("Setting '", key, "' in ", source, " has the wrong type (", value.type_name(), ", expected ",
-                    it->type_name(), "); the default is used"));
+    if (!same_kind(*it, value, in_seconds_.contains(key))) {
+      log_error(cat("Setting '", key, "' in ", source, " has the wrong type (", kind_name(value), ", expected ",
+                    in_seconds_.contains(key) ? "number" : kind_name(*it), "); the default is used"));
       continue;
     }
     *it = value;

@@ -2,10 +2,12 @@
 // each key {"default": value, "doc": "..."}), overridden by settings.json in
 // the per-user data folder and then by --set key=value on the command line.
 // A file that does not parse or a value of the wrong type gives one error
-// line naming the file and the key; the default is used.
+// line naming the file and the key; the default is used. A setting whose doc
+// says it is in seconds takes any number, whole or not. Main thread only.
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +38,7 @@ class Settings {
  private:
   void apply_overrides(const nlohmann::json& layer, const std::string& source);
   nlohmann::json values_ = nlohmann::json::object();
+  std::set<std::string, std::less<>> in_seconds_;  // keys documented in seconds
 };
 
 Settings& settings();

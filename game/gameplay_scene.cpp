@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "framework/popups/animation_popup.h"
 #include "game/gameplay_widgets.h"
+#include "game/notice_strip.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/gems_rewards/item_fly.h"
 #include "progress/user_data/user_data_manager.h"
@@ -207,6 +208,7 @@ void BuildGamePlayScene(engine::Engine&) {
   Image(fly, "gem", colour::Teal, 0.0f, false);
   gpm->GemFly = fly->add_component<ItemFly>();
   fly->set_active(false);
+  BuildNoticeStrip(*canvas_obj);
 }
 
 }  // namespace game

@@ -45,9 +45,20 @@ void UseProfile::SetInt(std::string_view key, int v) {
 DateTime UseProfile::GetDate(std::string_view key) {
   engine::Prefs& prefs = engine::prefs();
   if (prefs.has_key(key)) {
-    if (auto binary = ParseBinaryDate(prefs.get_string(key))) return DateTime::FromBinary(*binary);
-    // Only these properties write the date keys; anything else there is damage.
-    engine::log_warning(engine::cat("Profile date ", key, " is not a date; it starts again from yesterday"));
+    const std::string text = prefs.get_string(key);
+    if (auto binary = ParseBinaryDate(text)) {
+      // A tick count past year 9999 (or a local time that lands outside it)
+      // is no date: kept, it would pin the day counters for good.
+      const DateTime t = DateTime::FromBinary(*binary);
+      const int64_t raw_ticks = *binary & int64_t{0x3FFF'FFFF'FFFF'FFFF};
+      const bool local = static_cast<uint64_t>(*binary) >> 63;
+      if ((local || raw_ticks <= DateTime::kMaxTicks) && t.ticks >= 0 && t.ticks <= DateTime::kMaxTicks) return t;
+      engine::log_warning(engine::cat("Profile date ", key, " holds ", text,
+                                      ", outside the calendar; it starts again from yesterday"));
+    } else {
+      // Only these properties write the date keys; anything else there is damage.
+      engine::log_warning(engine::cat("Profile date ", key, " is not a date; it starts again from yesterday"));
+    }
   }
   const DateTime yesterday = UnbiasedNow().AddDays(-1);
   SetDate(key, yesterday);

@@ -1,6 +1,8 @@
 #include "progress/user_data/user_data_manager.h"
 
 #include "engine/engine.h"
+#include "framework/notices/notice_texts.h"
+#include "framework/notices/player_notices.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/file_io_helper.h"
 #include "progress/user_data/global_constants.h"
@@ -20,6 +22,15 @@ struct CatalogueSizes {
 CatalogueSizes Catalogues() {
   const GameManager& g = GameManager::Instance();
   return {g.ListBasePen.size(), g.ListBaseEraser.size()};
+}
+
+// A record that arrives after the manager started (the usual order at boot)
+// must still switch the music and effects as the player left them.
+void ApplySoundSwitches() {
+  if (GameManager* g = GameManager::Find()) {
+    g->SetupMusic();
+    g->SetupSound();
+  }
 }
 
 void LogNotes(const fs::path& path, const std::vector<std::string>& notes) {
@@ -44,7 +55,8 @@ UserData& UserDataManager::GetService() {
 
 void UserDataManager::InitDesEncrypt(std::string_view key) { FileIOHelper::Instance().InitDesEnc(key); }
 
-std::optional<UserData> UserDataManager::TryFile(const fs::path& path, const char* what, std::string& error) {
+std::optional<UserData> UserDataManager::TryFile(const fs::path& path, const char* what, std::string& error,
+                                                 fs::path& kept_at) {
   SaveReadResult r = FileIOHelper::Instance().ReadFile(path);
   if (r.record) {
     LogNotes(path, r.notes);
@@ -53,16 +65,38 @@ std::optional<UserData> UserDataManager::TryFile(const fs::path& path, const cha
   if (r.failure == SaveReadFailure::Missing) return std::nullopt;
   // Never overwrite a file that could not be read: it may be the player's
   // progress under another key, or repairable by hand.
-  const MoveAsideResult moved = MoveAside(path, std::chrono::system_clock::now());
+  const MoveAsideResult moved = MoveAside(path, clock());
   if (moved.moved_to) {
+    kept_at = *moved.moved_to;
     error = engine::cat(what, " ", path.string(), " cannot be read (", to_string(r.failure), ": ", r.error,
                         "); moved to ", moved.moved_to->string());
   } else {
+    kept_at = path;
     error = engine::cat(what, " ", path.string(), " cannot be read (", to_string(r.failure), ": ", r.error,
-                        ") and cannot be moved aside (", moved.error, "); it is kept and this run will not save");
-    saves_refused_ = true;
+                        ") and cannot be moved aside (", moved.error,
+                        "); it is kept and nothing is saved until it can be moved");
+    not_moved_.push_back(path);
+    framework::PlayerNotices::Instance().Post(framework::NoticeKind::SavesPaused,
+                                              framework::notice_text::SavesPaused(path.string()));
   }
   return std::nullopt;
+}
+
+bool UserDataManager::RetryMovesAside() {
+  std::vector<fs::path> still;
+  for (const fs::path& path : not_moved_) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) continue;  // gone by other hands: nothing in the way
+    const MoveAsideResult moved = MoveAside(path, clock());
+    if (moved.moved_to) {
+      engine::log_warning(engine::cat("Save file ", path.string(), " that could not be read is now moved to ",
+                                      moved.moved_to->string(), "; saving resumes"));
+    } else {
+      still.push_back(path);
+    }
+  }
+  not_moved_ = std::move(still);
+  return not_moved_.empty();
 }
 
 void UserDataManager::TakeRecord(UserData record) {
@@ -82,43 +116,58 @@ UserDataManager::LoadResult UserDataManager::Load() {
     const CatalogueSizes sizes = Catalogues();
     userData = NewUserData(sizes.pens, sizes.erasers);
     result.source = source = Source::New;
+    ApplySoundSwitches();
     return result;
   }
   std::string main_error;
-  if (auto record = TryFile(dataFilePath, "Save file", main_error)) {
+  fs::path main_kept_at;
+  if (auto record = TryFile(dataFilePath, "Save file", main_error, main_kept_at)) {
     result.source = source = Source::File;
     TakeRecord(std::move(*record));
+    ApplySoundSwitches();
     return result;
   }
 
   // An interrupted save or a bad file: the backup is the last good save.
   const fs::path backup = BackupPathFor(dataFilePath);
-  const bool main_missing = main_error.empty() && !saves_refused_;
+  const bool main_missing = main_error.empty();
   std::string backup_error;
-  std::optional<UserData> record = TryFile(backup, "Backup", backup_error);
-  if (!main_error.empty()) {
-    engine::log_error(main_error + (record ? "; loaded the backup" : "; trying the backup"));
-  }
+  fs::path backup_kept_at;
+  std::optional<UserData> record = TryFile(backup, "Backup", backup_error, backup_kept_at);
   if (record) {
+    if (!main_missing) engine::log_error(main_error + "; loaded the backup");
     if (main_missing) {
       engine::log_warning(engine::cat("Save file ", dataFilePath.string(), " is missing; loaded the backup"));
     }
     result.source = source = Source::Backup;
     result.error = main_missing ? "save file missing" : main_error;
     TakeRecord(std::move(*record));
+    ApplySoundSwitches();
     return result;
   }
+  if (!main_missing) {
+    engine::log_error(main_error + (backup_error.empty() ? "; there is no backup, so a new record was started"
+                                                         : "; trying the backup"));
+  }
   if (!backup_error.empty()) engine::log_error(backup_error + "; starting a new record");
+  if (!main_missing || !backup_error.empty()) {
+    // Progress existed and is gone from play: the player must hear it from
+    // the game, not from a log. Where the file was kept lets it be recovered.
+    const fs::path& kept_at = main_missing ? backup_kept_at : main_kept_at;
+    framework::PlayerNotices::Instance().Post(framework::NoticeKind::EarlierProgressUnreadable,
+                                              framework::notice_text::EarlierProgressUnreadable(kept_at.string()));
+  }
 
   result.error = main_error.empty() ? backup_error : main_error;
   result.source = source = Source::New;
-  if (saves_refused_) {
+  if (!not_moved_.empty()) {
     // Keep playing on a fresh record in memory, but leave the unread file alone.
     const CatalogueSizes sizes = Catalogues();
     userData = NewUserData(sizes.pens, sizes.erasers);
-    return result;
+  } else {
+    Init();
   }
-  Init();
+  ApplySoundSwitches();
   return result;
 }
 
@@ -139,11 +188,12 @@ SaveWriteResult UserDataManager::Save() {
   SaveWriteResult result;
   if (!userData) {
     result.error = "no record to save";
-  } else if (saves_refused_) {
-    result.error = "an unreadable save file could not be moved aside, so it is not overwritten";
   } else if (dataFilePath.empty()) {
     result.error = "no data folder this run";
     return result;  // the engine reported the missing folder once; the record stays in memory
+  } else if (!RetryMovesAside()) {
+    result.error = engine::cat("the unreadable file ", not_moved_.front().string(),
+                               " still cannot be moved aside, so it is not overwritten");
   } else {
     if (!FileIOHelper::Instance().desEncrypt) InitDesEncrypt(GlobalConstants::DesKey());
     result = FileIOHelper::Instance().SaveFile(dataFilePath, *userData);

@@ -3,7 +3,9 @@
 // request. One per engine (Instance); main thread only.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +35,12 @@ class UserDataManager {
   // - the file loads: it is the record (then CheckUpdateNewData);
   // - the file cannot be read: it is moved aside under a time-stamped name,
   //   one error line says why and where it went, and the backup is tried;
-  // - no usable file or backup: a new record (Init), saved at once.
-  // Afterwards there is always a record in memory.
+  // - no usable file or backup: a new record (Init), saved at once, and the
+  //   player is told once that earlier progress could not be read;
+  // - a file that cannot be moved aside is kept: nothing is saved over it,
+  //   the player is told once, and every Save tries the move again.
+  // Afterwards there is always a record in memory, and the game manager's
+  // sound switches follow it.
   LoadResult Load();
   // A new record with the defaults, saved.
   void Init();
@@ -43,7 +49,8 @@ class UserDataManager {
   // set to the application's version. Does not save.
   void CheckUpdateNewData();
   // Writes the record to dataFilePath. On failure the reason is returned (and
-  // logged) and the file on disk is the previous one.
+  // logged) and the file on disk is the previous one. Unreadable files still
+  // in the way are first moved aside again; while one stays, nothing is written.
   SaveWriteResult Save();
 
   // "MM/dd/yyyy HH:mm:ss" (UTC).
@@ -59,10 +66,17 @@ class UserDataManager {
   // The device's regional conventions (the culture of the environment).
   DateConventions deviceConventions = DateConventions::Device();
   Source source = Source::None;
+  // The time that names moved-aside files (tests fix it).
+  std::function<std::chrono::system_clock::time_point()> clock = [] { return std::chrono::system_clock::now(); };
 
  private:
-  // Reads one file; on failure moves it aside (returning the error line's text).
-  std::optional<UserData> TryFile(const std::filesystem::path& path, const char* what, std::string& error);
+  // Reads one file; on failure moves it aside (returning the error line's
+  // text, and in `kept_at` where the unreadable file now is).
+  std::optional<UserData> TryFile(const std::filesystem::path& path, const char* what, std::string& error,
+                                  std::filesystem::path& kept_at);
   void TakeRecord(UserData record);
-  bool saves_refused_ = false;  // an unreadable file could not be moved aside
+  // Tries again to move the unreadable files that were in the way; true when none is left.
+  bool RetryMovesAside();
+  // Unreadable files that could not be moved aside: nothing is saved over them.
+  std::vector<std::filesystem::path> not_moved_;
 };

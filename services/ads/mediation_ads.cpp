@@ -4,6 +4,7 @@
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include "engine/engine.h"
@@ -32,13 +33,43 @@ struct MediationAdsSlot {
   engine::Ref<MediationAds> ref;
 };
 
-// Now in the device culture's general date and time form ("10/25/23, 3:04:05 PM").
+// Now in the device culture's general date and long time form: its short
+// date with the full year, then its time with seconds ("12/23/2026 2:23:26 PM"
+// in en-US). ICU may space the day period with U+202F or U+00A0; the stored
+// text has a plain space, as readers of this key expect.
 std::string GeneralNowText() {
-  std::unique_ptr<icu::DateFormat> f(
-      icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, icu::DateFormat::kMedium, icu::Locale::getDefault()));
-  if (!f) return "";
+  const icu::Locale locale = icu::Locale::getDefault();
+  std::unique_ptr<icu::DateFormat> date(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+  std::unique_ptr<icu::DateFormat> time(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
+  auto* date_simple = dynamic_cast<icu::SimpleDateFormat*>(date.get());
+  auto* time_simple = dynamic_cast<icu::SimpleDateFormat*>(time.get());
+  if (!date_simple || !time_simple) return "";
+  icu::UnicodeString date_pattern, time_pattern, pattern;
+  date_simple->toPattern(date_pattern);
+  time_simple->toPattern(time_pattern);
+  // Any run of 'y' outside quoted text becomes the four-digit year.
+  bool quoted = false;
+  for (int32_t i = 0; i < date_pattern.length();) {
+    const char16_t c = date_pattern.charAt(i);
+    if (c == u'\'') quoted = !quoted;
+    if (c == u'y' && !quoted) {
+      int32_t j = i;
+      while (j < date_pattern.length() && date_pattern.charAt(j) == u'y') ++j;
+      pattern.append(u"yyyy");
+      i = j;
+      continue;
+    }
+    pattern.append(c);
+    ++i;
+  }
+  pattern.append(u' ').append(time_pattern);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat general(pattern, locale, status);
+  if (U_FAILURE(status)) return "";
   icu::UnicodeString text;
-  f->format(icu::Calendar::getNow(), text);
+  general.format(icu::Calendar::getNow(), text);
+  text.findAndReplace(icu::UnicodeString(static_cast<UChar>(0x202F)), icu::UnicodeString(u' '));
+  text.findAndReplace(icu::UnicodeString(static_cast<UChar>(0x00A0)), icu::UnicodeString(u' '));
   std::string out;
   text.toUTF8String(out);
   return out;

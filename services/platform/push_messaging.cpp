@@ -16,8 +16,11 @@ void DesktopPushMessaging::SubscribeTokenReceived(TokenHandler handler) {
     if (token_sent_) return;
     token_sent_ = true;
   }
-  worker_->Post([h = std::move(handler), this] {
-    if (worker_->stopping()) return;
+  // The job holds the worker itself, not worker_: during teardown worker_
+  // already reads as empty while the worker runs what is left.
+  WorkerThread* worker = worker_.get();
+  worker->Post([h = std::move(handler), worker] {
+    if (worker->stopping()) return;
     // An opaque token, as a real service would hand out; never logged.
     std::random_device rd;
     std::string token;

@@ -26,7 +26,7 @@ struct BuildSettings {
 class Config {
  public:
   static constexpr int versionCode = 2023102501;
-  static constexpr const char* versionName = "1.0.2";
+  static constexpr const char* versionName = INKRIDE_VERSION;  // the project version in CMakeLists.txt
   static constexpr int VersionCodeAll = versionCode / 100;  // 20231025
 
   // The preference "VERSION_FIRST_INSTALL"; when it is 0 (or missing) this

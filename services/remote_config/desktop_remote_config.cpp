@@ -30,6 +30,17 @@ int64_t to_ms(Clock::time_point t) {
 
 Clock::time_point from_ms(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
 
+// A stored fetch time: whole milliseconds since 1970 that the clock can hold.
+bool valid_fetch_time(const nlohmann::json& v) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned()) {
+    const auto max_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+    return v.get<uint64_t>() <= static_cast<uint64_t>(max_ms);
+  }
+  const int64_t ms = v.get<int64_t>();
+  return ms >= 0 && ms <= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+}
+
 std::filesystem::path in_data_dir(const std::string& name) {
   return engine::app().data_path(name);
 }
@@ -46,7 +57,8 @@ DesktopRemoteConfigOptions DesktopRemoteConfigOptions::FromSettings() {
   o.local_file = in_data_dir(s.get_string("remote_config.local_file", "remote_config.json"));
   if (auto shipped = engine::resources().locate("config/remote_config.json")) o.fallback_file = *shipped;
   o.activated_file = in_data_dir(s.get_string("remote_config.activated_file", "remote_config_active.json"));
-  o.minimum_fetch_interval = std::chrono::seconds(s.get_int("remote_config.minimum_fetch_interval_seconds", 43200));
+  o.minimum_fetch_interval =
+      std::chrono::seconds(static_cast<int64_t>(s.get_double("remote_config.minimum_fetch_interval_seconds", 43200)));
   return o;
 }
 
@@ -217,7 +229,10 @@ void DesktopRemoteConfig::load_activated() {
   std::optional<std::string> text = read_file(options_.activated_file);
   if (!text) return;
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  bool ok = j.is_object() && j.contains("values") && j["values"].is_object();
+  // Every field is checked before use: a field of the wrong type is damage
+  // like any other, never an exception at every start.
+  bool ok = j.is_object() && j.contains("values") && j["values"].is_object() &&
+            (!j.contains("fetch_time_ms") || valid_fetch_time(j["fetch_time_ms"]));
   Values values;
   if (ok) {
     for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
@@ -237,7 +252,7 @@ void DesktopRemoteConfig::load_activated() {
                                   " cannot be read; moved to ", aside.string(), " and the defaults are used"));
     return;
   }
-  const int64_t ms = j.value("fetch_time_ms", int64_t{0});
+  const int64_t ms = j.contains("fetch_time_ms") ? j["fetch_time_ms"].get<int64_t>() : 0;
   std::lock_guard lock(mutex_);
   activated_ = values;
   fetched_ = std::move(values);

@@ -54,6 +54,55 @@ TEST_F(ServicesTest, DamagedPrefsFileIsMovedAsideAndAFreshStoreIsUsed) {
   EXPECT_EQ(eng().prefs().get_int("Fresh"), 1);
 }
 
+// A damaged store that cannot be moved aside: the log says so (never "moved
+// to") and the file stays as it was; when it can, a fresh store opens.
+TEST_F(ServicesTest, DamagedPrefsFileThatCannotBeMovedIsReportedAndKeptWithItsJournal) {
+  const fs::path file = data_dir() / "damaged" / "prefs.db";
+  const auto write_damaged = [&] {
+    fs::create_directories(file.parent_path());
+    for (const char* suffix : {"", "-wal", "-shm"}) std::ofstream(file.string() + suffix) << "junk " << suffix;
+  };
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    Prefs::RenameFn rename;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"rename refused",
+       [](const fs::path&, const fs::path&, std::error_code& ec) { ec = std::make_error_code(std::errc::permission_denied); },
+       false},
+      {"all moved", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file.parent_path());
+    write_damaged();
+    clear_logs();
+    Prefs p(file, c.rename);
+    ASSERT_EQ(count_logged("Preferences file", LogLevel::Error), 1);
+    const std::string line = logs.back().text;
+    if (!c.moves) {
+      EXPECT_NE(line.find("could not be moved aside"), std::string::npos) << line;
+      EXPECT_EQ(line.find("moved to"), std::string::npos) << line;
+      EXPECT_TRUE(p.moved_aside().empty());
+      EXPECT_EQ(read(file), "junk ") << "kept as it was";
+    } else {
+      ASSERT_FALSE(p.moved_aside().empty());
+      EXPECT_NE(line.find("moved to " + p.moved_aside().string()), std::string::npos) << line;
+      EXPECT_EQ(read(p.moved_aside()), "junk ");
+      EXPECT_EQ(p.file(), file) << "a fresh store";
+    }
+    p.set_int("x", 1);
+    EXPECT_EQ(p.get_int("x"), 1) << "the run keeps its preferences either way";
+  }
+}
+
 class SettingsTest : public testsupport::EngineTest {
  protected:
   void configure(EngineConfig& cfg) override {
@@ -62,6 +111,7 @@ class SettingsTest : public testsupport::EngineTest {
     std::ofstream(assets_.path() / "config" / "settings.json") << R"({
       "ads.fill_rate": {"default": 0.9, "doc": "share of loads that fill"},
       "ads.latency_ms": {"default": 800, "doc": "load time"},
+      "net.timeout_seconds": {"default": 10, "doc": "longest wait, in seconds"},
       "store.url": {"default": "https://example.invalid/app", "doc": "store page"}
     })";
     std::ofstream(cfg.data_dir / "settings.json") << user_text;
@@ -80,6 +130,37 @@ TEST_F(SettingsTest, LayersOverrideDefaultsAndBadValuesNameFileAndKey) {
   EXPECT_TRUE(logged("Setting 'ads.latency_ms' in " + (data_dir() / "settings.json").string()));
   EXPECT_DOUBLE_EQ(eng().settings().get_double("ads.fill_rate"), 1.0) << "command line wins";
   EXPECT_EQ(eng().settings().get_string("store.url"), "https://example.invalid/other");
+}
+
+TEST_F(SettingsTest, WrongTypesSayIntegerOrNumberAndSecondsTakeFractions) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* error;  // part of the error line; empty: accepted
+  };
+  const Case cases[] = {
+      {"ads.latency_ms", "0.5", "(number, expected integer)"},
+      {"ads.latency_ms", "\"fast\"", "(string, expected integer)"},
+      {"ads.fill_rate", "true", "(boolean, expected number)"},
+      {"net.timeout_seconds", "\"long\"", "(string, expected number)"},
+      {"net.timeout_seconds", "2.5", ""},
+      {"ads.fill_rate", "1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    cli = {{c.key, c.value}};
+    destroy_engine();
+    clear_logs();
+    make_engine();
+    if (*c.error) {
+      EXPECT_EQ(count_logged(std::string("Setting '") + c.key + "' in the command line has the wrong type " + c.error,
+                             LogLevel::Error),
+                1);
+    } else {
+      EXPECT_EQ(count_logged("wrong type"), 0);
+      EXPECT_DOUBLE_EQ(eng().settings().get_double(c.key), std::stod(c.value));
+    }
+  }
 }
 
 TEST_F(SettingsTest, UnparsableUserFileIsReportedOnceAndIgnored) {

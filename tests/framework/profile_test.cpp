@@ -116,6 +116,41 @@ TEST_F(ProfileTest, DateTextIsTheDecimalBinaryFormWithTheLocalKind) {
   EXPECT_EQ(back.Hour(), 7);
 }
 
+// Binary dates past the calendar's end would freeze the day counters: they
+// read as absent (yesterday), with a warning, and the store is repaired.
+TEST_F(ProfileTest, DatesOutsideTheCalendarReadAsYesterday) {
+  const auto now = utc(2024, 5, 20, 10, 15, 30);
+  fakes.unbiased_clock->Set(now);
+  const DateTime yesterday = DateTime::FromLocal(now - std::chrono::hours(24));
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const int64_t utc_bit = int64_t{1} << 62;
+  const std::string last_tick_utc = std::to_string(DateTime::kMaxTicks | utc_bit);
+  const std::string past_end_unspecified = std::to_string(DateTime::kMaxTicks + 1);
+  // A local time whose universal instant is just inside year 9999 but whose
+  // local reading (seven hours east) is past it.
+  const std::string local_past_end =
+      std::to_string(static_cast<int64_t>(static_cast<uint64_t>(DateTime::kMaxTicks - 1000) | (uint64_t{2} << 62)));
+  for (const Case& c : {Case{"9223372036854775807", false}, Case{past_end_unspecified.c_str(), false},
+                        Case{local_past_end.c_str(), false}, Case{last_tick_utc.c_str(), true}}) {
+    SCOPED_TRACE(c.text);
+    clear_logs();
+    prefs().set_string(StringHelper::LAST_TIME_OPEN_GAME, c.text);
+    const DateTime read = UseProfile::LastTimeOpenGame();
+    if (c.valid) {
+      EXPECT_EQ(read.ticks, DateTime::kMaxTicks);
+      EXPECT_FALSE(logged("outside the calendar"));
+      continue;
+    }
+    EXPECT_EQ(read, yesterday);
+    EXPECT_EQ(count_logged("outside the calendar", engine::LogLevel::Warning), 1);
+    EXPECT_EQ(prefs().get_string(StringHelper::LAST_TIME_OPEN_GAME), std::to_string(yesterday.ToBinary()))
+        << "the absent date is stored, so the next read is a real day";
+  }
+}
+
 TEST_F(ProfileTest, VibrationSwitchesHapticsAndNumReturnFallsBackToTheRemoteValue) {
   profile().SetOnVibration(false);
   EXPECT_EQ(fakes.haptics->switches, std::vector<bool>{false});

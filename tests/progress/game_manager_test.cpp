@@ -61,6 +61,31 @@ TEST_F(GameManagerTest, StartAppliesTheRecordsSwitchesAndTheFrameRate) {
   EXPECT_FLOAT_EQ(g.ratioScale, 0.9f);
 }
 
+// At boot the manager starts frames before the advert facade loads the
+// record: the saved switches must still reach the sources when it arrives.
+TEST_F(GameManagerTest, SavedSwitchesApplyWhenTheRecordLoadsAfterTheManagerStarted) {
+  struct Case {
+    bool music, sound;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(testing::Message() << "music " << c.music << " sound " << c.sound);
+    MakeManagerAndLoad();
+    Record().MusicEnabled = c.music;
+    Record().SoundEnabled = c.sound;
+    ASSERT_TRUE(UserDataManager::Instance().Save().ok);
+    restart();
+    auto* g = engine::create_object("GameManager")->add_component<GameManager>();
+    step(2);  // started on the defaults: both on
+    EXPECT_FLOAT_EQ(g->audioBG->volume, 1.0f);
+    UserDataManager::Instance().InitDesEncrypt(GlobalConstants::DesKey());
+    UserDataManager::Instance().Load();
+    EXPECT_FLOAT_EQ(g->audioBG->volume, c.music ? 1.0f : 0.0f);
+    for (auto* s : {&g->audioButton, &g->audioWin, &g->audioOutLevel, &g->audioAchieved})
+      EXPECT_FLOAT_EQ((*s)->volume, c.sound ? 1.0f : 0.0f);
+    restart();
+  }
+}
+
 TEST_F(GameManagerTest, CataloguesComeFromTheAssets) {
   GameManager& g = MakeManagerAndLoad();
   ASSERT_GE(g.ListBasePen.size(), 8u);

@@ -11,11 +11,13 @@
 #include <functional>
 #include <iterator>
 
+#include "framework/notices/player_notices.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/file_io_helper.h"
 #include "progress/user_data/global_constants.h"
 #include "progress/user_data/nrbf_writer.h"
 #include "progress/user_data/user_data_manager.h"
+#include "services/remote_config/config.h"
 #include "tests/progress/nrbf_stream_builder.h"
 #include "tests/support/engine_fixture.h"
 
@@ -277,6 +279,108 @@ TEST_F(SaveFileTest, DamagedFileWithoutBackupStartsANewRecordAndKeepsTheFile) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), damaged);
   }
+}
+
+// With no backup the log must end the story, and the player must hear that
+// the earlier progress is gone from play and where its file was kept.
+TEST_F(SaveFileTest, DamagedFileWithoutBackupSaysANewRecordWasStartedAndTellsThePlayerOnce) {
+  Start();
+  Record().Gem = 50;
+  ASSERT_TRUE(Manager().Save().ok);
+  fs::remove(BackupPath());
+  const std::vector<uint8_t> bytes = ReadBytes(SavePath());
+  WriteBytes(SavePath(), {bytes.begin(), bytes.end() - 8});
+  clear_logs();
+
+  EXPECT_EQ(Restart().source, Source::New);
+  const auto aside = MovedAside();
+  ASSERT_EQ(aside.size(), 1u);
+  const auto errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("there is no backup, so a new record was started"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[0].find("trying the backup"), std::string::npos) << errors[0];
+
+  auto& notices = framework::PlayerNotices::Instance();
+  std::optional<framework::PlayerNotice> n = notices.TakeNext();
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->kind, framework::NoticeKind::EarlierProgressUnreadable);
+  EXPECT_NE(n->text.find("could not be read"), std::string::npos) << n->text;
+  EXPECT_NE(n->text.find(aside[0].string()), std::string::npos) << n->text;
+  EXPECT_FALSE(notices.TakeNext());
+
+  // The same run meets another damaged file: no second notice.
+  WriteBytes(SavePath(), {bytes.begin(), bytes.end() - 8});
+  fs::remove(BackupPath());
+  EXPECT_EQ(Manager().Load().source, Source::New);
+  EXPECT_FALSE(notices.TakeNext());
+  // A good load or a first start tells the player nothing.
+  Restart();
+  EXPECT_FALSE(framework::PlayerNotices::Instance().TakeNext());
+  Fresh();
+  Start();
+  EXPECT_FALSE(framework::PlayerNotices::Instance().TakeNext());
+}
+
+// An unreadable file that cannot be moved aside (here every name it could
+// take is in use) blocks saving; the player is told once, and each save tries
+// the move again, so saving resumes as soon as the way is clear.
+TEST_F(SaveFileTest, UnreadableFileThatCannotBeMovedPausesSavesUntilAMoveSucceeds) {
+  Start();
+  Record().Gem = 50;
+  ASSERT_TRUE(Manager().Save().ok);
+  fs::remove(BackupPath());
+  const std::vector<uint8_t> bytes = ReadBytes(SavePath());
+  const std::vector<uint8_t> damaged(bytes.begin(), bytes.end() - 8);
+  WriteBytes(SavePath(), damaged);
+
+  restart();
+  using namespace std::chrono;
+  const system_clock::time_point fixed = sys_days{year{2026} / December / 23} + hours{14};
+  Manager().clock = [fixed] { return fixed; };
+  std::vector<fs::path> taken;
+  for (int n = 1; n <= 1000; ++n) {
+    taken.push_back(data_dir() / (n == 1 ? std::string("GameData.dat.unreadable-20261223-140000")
+                                         : engine::cat("GameData.dat.unreadable-20261223-140000-", n)));
+    std::ofstream(taken.back()) << "";
+  }
+  clear_logs();
+  EXPECT_EQ(Start().source, Source::New);
+  EXPECT_EQ(ReadBytes(SavePath()), damaged) << "kept, not overwritten by the new record";
+  auto& notices = framework::PlayerNotices::Instance();
+  std::optional<framework::PlayerNotice> n = notices.TakeNext();
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->kind, framework::NoticeKind::SavesPaused);
+  EXPECT_NE(n->text.find(SavePath().string()), std::string::npos) << n->text;
+  n = notices.TakeNext();
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->kind, framework::NoticeKind::EarlierProgressUnreadable) << "and the progress in it is not in play";
+
+  Record().Gem = 7;
+  for (int i = 0; i < 3; ++i) {
+    const SaveWriteResult r = Manager().Save();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("still cannot be moved aside"), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(ReadBytes(SavePath()), damaged);
+  EXPECT_FALSE(notices.TakeNext()) << "told once, not at every save";
+
+  fs::remove(taken.front());  // a name is free again
+  const SaveWriteResult r = Manager().Save();
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(logged("is now moved to " + taken.front().string() + "; saving resumes"));
+  EXPECT_EQ(ReadBytes(taken.front()), damaged) << "the unreadable file is kept under its new name";
+  EXPECT_EQ(Decode(SavePath()).Gem, 7);
+}
+
+TEST_F(SaveFileTest, RecordCarriesTheOneVersionOfTheBuild) {
+  EXPECT_EQ(eng().app().version(), services::Config::versionName);
+  EXPECT_EQ(engine::Application().version(), services::Config::versionName);
+  Start();
+  ASSERT_TRUE(Manager().Save().ok);
+  Restart();
+  ASSERT_TRUE(Manager().Save().ok);
+  EXPECT_EQ(Decode(SavePath()).CurrentVersion, services::Config::versionName);
 }
 
 TEST_F(SaveFileTest, DamagedFileAndBackupAreBothKept) {

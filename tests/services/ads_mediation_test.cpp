@@ -3,11 +3,15 @@
 // changes, retries on game time, counters, banner and revenue reports.
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "framework/profile/use_profile.h"
+#include "services/ads/mediation_ads.h"
 #include "services/remote_config/fake_remote_config.h"
 #include "services/remote_config/remote_config_controller.h"
 #include "tests/services/ads_fixture.h"
@@ -365,6 +369,33 @@ TEST_F(AdsMediationTest, BannerIsMadeAtTheBottomCentreAndItsRetryEndsWithALoadOr
   EXPECT_FALSE(sdk->banner_visible);
   run_for(1.0f);
   EXPECT_EQ(sdk->banner_shows, 1);
+}
+
+// "TODAY_ADS" holds the culture's general date and long time: the full year,
+// seconds, and a plain space before the day period (ICU's own en-US time
+// has U+202F there).
+TEST_F(AdsMediationTest, TodayAdsIsTheGeneralDateAndLongTimeWithPlainSpaces) {
+  struct Case {
+    const char* locale;
+    const char* pattern;
+  };
+  StartAds();
+  const icu::Locale before = icu::Locale::getDefault();
+  for (const Case& c : {Case{"en_US", R"(^\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2}:\d{2} (AM|PM)$)"},
+                        Case{"de_DE", R"(^\d{2}\.\d{2}\.\d{4} \d{2}:\d{2}:\d{2}$)"}}) {
+    SCOPED_TRACE(c.locale);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(c.locale), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    eng().prefs().set_string("TODAY_ADS", "");
+    services::MediationAds::Instance()->CheckResetCaping();
+    const std::string text = eng().prefs().get_string("TODAY_ADS");
+    EXPECT_TRUE(std::regex_match(text, std::regex(c.pattern))) << text;
+    EXPECT_EQ(text.find("\u202F"), std::string::npos);
+    EXPECT_EQ(text.find("\u00A0"), std::string::npos);
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(before, status);
 }
 
 TEST_F(AdsMediationTest, StartResetsTheCountersAndClicksCountUp) {

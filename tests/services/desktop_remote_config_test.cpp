@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/service_table.h"
@@ -180,6 +181,79 @@ TEST_F(DesktopRemoteConfigTest, DamagedActivatedFileIsMovedAsideAndTheDefaultsAp
   for (const auto& e : std::filesystem::directory_iterator(data_dir()))
     aside += e.path().filename().string().rfind("remote_config_active.json.damaged-", 0) == 0;
   EXPECT_EQ(aside, 1);
+}
+
+// Well-formed JSON whose fields have the wrong type is as damaged as a torn
+// file: it must never stop the start with an exception.
+TEST_F(DesktopRemoteConfigTest, ActivatedFileWithAFieldOfTheWrongTypeIsMovedAsideAndTheDefaultsApply) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  for (const Case& c : {Case{"time as text", R"({"fetch_time_ms": "1700000000000", "values": {"a": "1"}})"},
+                        Case{"time as a fraction", R"({"fetch_time_ms": 1.5, "values": {"a": "1"}})"},
+                        Case{"time negative", R"({"fetch_time_ms": -5, "values": {"a": "1"}})"},
+                        Case{"time past the clock", R"({"fetch_time_ms": 18446744073709551615, "values": {"a": "1"}})"},
+                        Case{"time null", R"({"fetch_time_ms": null, "values": {"a": "1"}})"},
+                        Case{"values a list", R"({"fetch_time_ms": 1, "values": ["a"]})"},
+                        Case{"a value a number", R"({"fetch_time_ms": 1, "values": {"a": 1}})"}}) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(data_dir())) std::filesystem::remove_all(e.path());
+    {
+      std::lock_guard lock(log_mutex_);
+      lines_.clear();
+    }
+    write(data_dir() / "remote_config_active.json", c.text);
+    std::optional<DesktopRemoteConfig> rc;
+    ASSERT_NO_THROW(rc.emplace(options("")));
+    EXPECT_TRUE(rc->Keys().empty()) << "the defaults apply";
+    EXPECT_EQ(rc->Info().fetch_time, std::chrono::system_clock::time_point{});
+    EXPECT_FALSE(std::filesystem::exists(data_dir() / "remote_config_active.json"));
+    int aside = 0, lines = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data_dir()))
+      aside += e.path().filename().string().rfind("remote_config_active.json.damaged-", 0) == 0;
+    {
+      std::lock_guard lock(log_mutex_);
+      for (const auto& l : lines_) lines += l.text.find("cannot be read; moved to ") != std::string::npos;
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(lines, 1);
+  }
+  // A good file with a whole time still loads.
+  write(data_dir() / "remote_config_active.json", R"({"fetch_time_ms": 1700000000000, "values": {"a": "1"}})");
+  DesktopRemoteConfig good(options(""));
+  EXPECT_EQ(good.GetValue("a")->StringValue(), "1");
+  EXPECT_EQ(good.Info().fetch_time, std::chrono::system_clock::time_point(std::chrono::milliseconds(1700000000000)));
+}
+
+// The game quits while a fetch is in flight, and the fetch's continuation
+// holds the last reference to the service: the service then ends on its own
+// worker thread, which must not wait for itself.
+TEST_F(DesktopRemoteConfigTest, QuittingDuringAFetchWhoseContinuationHoldsTheLastReference) {
+  testsupport::HttpTestServer server;
+  server.set_reply({200, R"({"a": "1"})", "", std::chrono::milliseconds(300)});
+  struct Case {
+    const char* name;
+    bool activate;
+  };
+  for (const Case& c : {Case{"fetch", false}, Case{"fetch and activate", true}}) {
+    SCOPED_TRACE(c.name);
+    auto rc = std::make_shared<DesktopRemoteConfig>(options(server.url()));
+    std::weak_ptr<DesktopRemoteConfig> weak = rc;
+    std::atomic<bool> continued{false};
+    // A fetch that only its own continuation is left to care about.
+    if (c.activate) {
+      rc->FetchAndActivateAsync().ContinueWith([keep = rc, &continued](const framework::Task<bool>&) { continued = true; });
+    } else {
+      rc->FetchAsync(std::chrono::seconds(0)).ContinueWith([keep = rc, &continued](const framework::VoidTask&) {
+        continued = true;
+      });
+    }
+    rc.reset();  // the quit
+    for (int i = 0; i < 500 && !weak.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(continued);
+    EXPECT_TRUE(weak.expired()) << "the service ended after its last fetch";
+  }
 }
 
 TEST_F(DesktopRemoteConfigTest, MissingLocalFileIsAnErrorWithoutShippedValues) {
