@@ -96,7 +96,9 @@ struct WheelRaycaster final : btVehicleRaycaster {
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Cb final : btCollisionWorld::ClosestRayResultCallback {
       const btCollisionObject* skip;
-      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), skip(s) {}
+      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), skip(s) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+      }
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == skip || o->getUserIndex() == kKindTrigger) return false;
@@ -497,7 +499,29 @@ void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool 
     }
     const unsigned c = rb.constraints;
     body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
-    body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+    // Rotation freezes hold the body's own axes (a bike kept from rolling
+    // still pitches and turns): the frozen axes get no inverse inertia.
+    btVector3 inv_inertia(0, 0, 0);
+    if (b.compound && b.compound->getNumChildShapes() > 0) {
+      btVector3 inertia;
+      b.compound->calculateLocalInertia(body.getMass(), inertia);
+      for (int i = 0; i < 3; ++i) inv_inertia[i] = inertia[i] > 0 ? 1.0f / inertia[i] : 0.0f;
+    } else {
+      inv_inertia = btVector3(1, 1, 1) * (6.0f * body.getInvMass());
+    }
+    if (c & kFreezeRotationX) inv_inertia[0] = 0;
+    if (c & kFreezeRotationY) inv_inertia[1] = 0;
+    if (c & kFreezeRotationZ) inv_inertia[2] = 0;
+    body.setInvInertiaDiagLocal(inv_inertia);
+    body.updateInertiaTensor();
+    if (c & kFreezeRotation) {
+      const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+      btVector3 local = basis.transpose() * body.getAngularVelocity();
+      if (c & kFreezeRotationX) local[0] = 0;
+      if (c & kFreezeRotationY) local[1] = 0;
+      if (c & kFreezeRotationZ) local[2] = 0;
+      body.setAngularVelocity(basis * local);
+    }
     if (rb.velocity_dirty_) {
       body.setLinearVelocity(bt(rb.velocity_));
       body.setAngularVelocity(bt(rb.angular_velocity_));
@@ -883,7 +907,10 @@ struct RayAll final : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   std::vector<RaycastHit> hits;
   RayAll(const Physics3DWorld* world, unsigned m, bool t, bool c, btVector3 a, btVector3 b)
-      : w(world), mask(m), triggers(t), closest_only(c), from(a), to(b) {}
+      : w(world), mask(m), triggers(t), closest_only(c), from(a), to(b) {
+    // The default caster loses precision against large boxes (a long road slab).
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider3D* c = w->collider_of(r.m_collisionObject, child);

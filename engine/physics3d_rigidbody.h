@@ -13,7 +13,8 @@ namespace engine {
 
 enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };
 
-// Bits of Rigidbody::constraints (world axes).
+// Bits of Rigidbody::constraints: positions on world axes, rotations about
+// the body's own axes.
 enum RigidbodyConstraints : unsigned {
   kFreezeNone = 0,
   kFreezePositionX = 1 << 0,
