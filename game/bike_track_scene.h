@@ -14,7 +14,7 @@ namespace game {
 // Where the track's pieces are (world units, the straight runs along +z).
 struct BikeTrackLayout {
   static constexpr float kKerbZ = 20;
-  static constexpr float kRampZ = 120;     // foot of the ramp
+  static constexpr float kRampZ = 40;      // foot of the ramp
   static constexpr float kWallLaneX = 30;  // a lane of its own ending at the wall
   static constexpr float kWallZ = 150;
 };
