@@ -2,6 +2,7 @@
 // 55,000 tiles) and one bike. Creating the colliders, and one fixed step.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -63,8 +64,13 @@ void BM_CreateCityColliders(benchmark::State& state) {
     auto eng = make_engine();
     auto tiles = tile_objects();
     state.ResumeTiming();
+    const auto a = std::chrono::steady_clock::now();
     add_colliders(tiles);
+    const auto b = std::chrono::steady_clock::now();
     eng->physics3d().sync();
+    const auto c = std::chrono::steady_clock::now();
+    state.counters["add_ms"] = std::chrono::duration<double, std::milli>(b - a).count();
+    state.counters["sync_ms"] = std::chrono::duration<double, std::milli>(c - b).count();
     benchmark::DoNotOptimize(eng->physics3d().static_count());
     state.PauseTiming();
     eng.reset();

@@ -122,6 +122,8 @@ Physics3DWorld::Physics3DWorld() {
   world.setGravity(btVector3(0, -9.81f, 0));
   // Only moving things need new boxes each step; statics keep theirs.
   world.setForceUpdateAllAabbs(false);
+  // The resting set (every static) is not re-balanced a little each step.
+  broadphase.m_fupdates = 0;
   // New proxies find their pairs in the next step's sweep, not one by one.
   broadphase.m_deferedcollide = true;
 }
@@ -134,7 +136,7 @@ Physics3DWorld::~Physics3DWorld() {
     if (b.in_world) world.removeRigidBody(b.body.get());
   }
   for (auto& [h, s] : statics)
-    if (s.in_world) world.removeCollisionObject(s.object.get());
+    if (s.in_world) world.removeStatic(s.object.get());
   for (auto& [h, s] : triggers)
     if (s.in_world) world.removeCollisionObject(s.object.get());
 }
@@ -233,7 +235,11 @@ void Physics3DWorld::make_single(Collider3D& c) {
     mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
   }
   place_single(s, c);
-  world.addCollisionObject(s.object.get(), group, mask);
+  if (trigger) {
+    world.addCollisionObject(s.object.get(), group, mask);
+  } else {
+    world.addStatic(s.object.get(), group, mask);
+  }
   s.in_world = true;
   if (trigger) {
     triggers[c.handle()] = std::move(s);
@@ -252,7 +258,7 @@ void Physics3DWorld::drop_single(Handle h) {
   }
   auto it = statics.find(h);
   if (it != statics.end()) {
-    if (it->second.in_world) world.removeCollisionObject(it->second.object.get());
+    if (it->second.in_world) world.removeStatic(it->second.object.get());
     statics.erase(it);
   }
 }
@@ -277,8 +283,8 @@ void Physics3DWorld::flush_singles() {
   // The broadphase tree grows lopsided when neighbours arrive in order (a
   // city laid out row by row): a big batch goes in shuffled, by a fixed seed
   // so the world stays the same from run to run.
-  const bool big = pending.size() > 256;
-  if (big) {
+  if (pending.size() > 256) {
+    statics.reserve(statics.size() + pending.size());
     uint64_t state = 0x9E3779B97F4A7C15ull;
     for (size_t i = pending.size() - 1; i > 0; --i) {
       state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -290,7 +296,6 @@ void Physics3DWorld::flush_singles() {
     if (!c || !c->is_active_and_enabled() || owner.count(h) || statics.count(h) || triggers.count(h)) continue;
     make_single(*c);
   }
-  if (big) broadphase.optimize();
 }
 
 void Physics3DWorld::remove_collider(Handle h) {

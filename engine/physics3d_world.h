@@ -23,6 +23,27 @@ namespace engine {
 // What a Bullet collision object stands for (its user index).
 enum ObjectKind : int { kKindBody = 1, kKindStatic = 2, kKindTrigger = 3, kKindQuery = 4 };
 
+// A dynamics world that keeps static colliders in the broadphase only: the
+// per-step passes over the world's object list (boxes, islands, kinematic
+// state) then visit the moving bodies, not every tile of a city.
+struct StaticAwareWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addStatic(btCollisionObject* o, int group, int mask) {
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    o->setBroadphaseHandle(getBroadphase()->createProxy(lo - pad, hi + pad, o->getCollisionShape()->getShapeType(), o,
+                                                        group, mask, m_dispatcher1));
+  }
+  void removeStatic(btCollisionObject* o) {
+    if (btBroadphaseProxy* bp = o->getBroadphaseHandle()) {
+      getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bp, m_dispatcher1);
+      getBroadphase()->destroyProxy(bp, m_dispatcher1);
+      o->setBroadphaseHandle(nullptr);
+    }
+  }
+};
+
 struct Physics3DWorld {
   // Shapes shared by value (boxes, spheres, capsules of one size) and by
   // mesh asset.
@@ -82,7 +103,7 @@ struct Physics3DWorld {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StaticAwareWorld world{&dispatcher, &broadphase, &solver, &config};
   ShapeCache shapes;
   std::map<Handle, Body> bodies;           // by Rigidbody
   std::unordered_map<Handle, Single, HandleHash> statics;  // by collider (solid, no body)
