@@ -298,7 +298,9 @@ void PlayerController::RideStep() {
       show(kickStand, stand);
       show(kickstandLeg, !stand);
     } else {
+      // Rolling: the stand folds up (the deployed one goes, or both would show).
       show(kickstandLeg, true);
+      show(kickStand, false);
       c = tiltScale * (2 * turnValue - 1) * 33 * moveSpeed;
     }
     ease_lean(vehicleTiltNull, engine::euler_to_quat({0, 0, engine::clamp(c, -10.0f, 10.0f)}), 0.9f, dt);

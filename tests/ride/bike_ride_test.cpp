@@ -184,6 +184,24 @@ TEST_F(RideTest, PitchBeyondEightyCrashesAsFlippedOver) {
   }
 }
 
+TEST_F(RideTest, StandDeploysAtRestAndFoldsWhenRolling) {
+  steps(2);
+  EXPECT_TRUE(bike->kickStand->active_self());
+  EXPECT_FALSE(bike->kickstandLeg->active_self());
+  bike->momentum = 4;
+  key("up", true);
+  steps(10);
+  ASSERT_GT(bike->moveSpeed, 0.1f);
+  EXPECT_FALSE(bike->kickStand->active_self());
+  EXPECT_TRUE(bike->kickstandLeg->active_self());
+  // A right slider rolls the visuals by +z, eased towards at most 10 degrees.
+  bike->turnValue = 0.75f;
+  steps(30);
+  const float roll = bike->vehicleTiltNull->transform().local_euler_angles().z;
+  EXPECT_GT(roll, 1.0f);
+  EXPECT_LT(roll, 10.0f);
+}
+
 TEST_F(RideTest, SpaceCrashesOnlyWhileRiding) {
   key("space", true);
   steps(1);
