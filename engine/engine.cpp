@@ -53,6 +53,7 @@ Engine::Engine(EngineConfig config) : random_(config.seed), resources_(config.as
                  config.setting_overrides);
   prefs_ = std::make_unique<Prefs>(config.memory_prefs ? std::filesystem::path() : app_.data_path("prefs.db"));
   physics2d_ = std::make_unique<Physics2D>();
+  physics3d_ = std::make_unique<Physics3D>();
   backend_ = config.backend ? std::move(config.backend) : std::make_unique<HeadlessBackend>();
   app_.set_capabilities(backend_->capabilities());
   registry_ = std::make_unique<Registry>(*this);
@@ -72,6 +73,7 @@ Engine::~Engine() {
   scenes_.reset();
   registry_.reset();
   physics2d_.reset();
+  physics3d_.reset();
   if (backend_) backend_->shutdown(*this);
   backend_.reset();
   prefs_.reset();
@@ -104,6 +106,8 @@ void Engine::run_frame() {
     registry_->run_fixed_update();
     physics2d_->step(static_cast<float>(fixed));
     physics2d_->dispatch_callbacks();
+    physics3d_->step(static_cast<float>(fixed));
+    physics3d_->dispatch_callbacks();
     ++time_.fixed_step_count_;
     routines_.run_phase(RoutinePhase::FixedStep, time_.fixed_step_count_);
     time_.in_fixed_step_ = false;

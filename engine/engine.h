@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/physics2d.h"
+#include "engine/physics3d.h"
 #include "engine/prefs.h"
 #include "engine/process_store.h"
 #include "engine/random.h"
@@ -68,6 +69,7 @@ class Engine {
   Input& input() { return input_; }
   EventSystem& ui() { return ui_; }
   Physics2D& physics2d() { return *physics2d_; }
+  Physics3D& physics3d() { return *physics3d_; }
   RoutineScheduler& routines() { return routines_; }
   InvokeScheduler& invokes() { return invokes_; }
   Tweens& tweens() { return tweens_; }
@@ -117,6 +119,7 @@ class Engine {
   InvokeScheduler invokes_;
   Tweens tweens_;
   std::unique_ptr<Physics2D> physics2d_;
+  std::unique_ptr<Physics3D> physics3d_;
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<Registry> registry_;
   std::unique_ptr<SceneManager> scenes_;

@@ -238,6 +238,7 @@ class Component : public Object {
   virtual void on_trigger_exit_2d(Collider2D& /*other*/) {}
   virtual void on_collision_enter(const Collision3D& /*collision*/) {}
   virtual void on_trigger_enter(Collider3D& /*other*/) {}
+  virtual void on_trigger_stay(Collider3D& /*other*/) {}  // every step while inside
   virtual void on_trigger_exit(Collider3D& /*other*/) {}
 
   // Timed sequences bound to this component: they stop when its object is

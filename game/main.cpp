@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   cfg.virtual_clock = opt.fast || (scripted && opt.headless);
   cfg.backend = engine::make_backend(bo);
   cfg.setting_overrides = opt.settings;
+  if (opt.trace_ride) cfg.setting_overrides.emplace_back("ride.trace", "true");
   // Nobody is there to press an advert's Close button in a demo or a replay.
   if (scripted) {
     bool given = false;

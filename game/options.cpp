@@ -15,7 +15,7 @@ static bool parse_int(const std::string& s, int64_t& out) {
 std::string usage() {
   return "usage: inkride [--headless] [--fast] [--frames N] [--data-dir DIR] [--seed N] [--window WxH]\n"
          "               [--screenshot FILE] [--demo] [--replay FILE] [--record FILE] [--trace FILE]\n"
-         "               [--scene NAME] [--set key=value]...\n";
+         "               [--trace-ride] [--scene NAME] [--set key=value]...\n";
 }
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
@@ -77,6 +77,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       if (!value(o.record)) return std::nullopt;
     } else if (a == "--trace") {
       if (!value(o.trace)) return std::nullopt;
+    } else if (a == "--trace-ride") {
+      o.trace_ride = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--set") {

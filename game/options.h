@@ -25,6 +25,7 @@ struct Options {
   std::string replay;
   std::string record;
   std::string trace;
+  bool trace_ride = false;       // the trace also gets one line per ride step
   std::string scene;             // first scene to open instead of the default
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
   bool help = false;

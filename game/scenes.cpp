@@ -1,5 +1,7 @@
 #include "game/scenes.h"
 
+#include "game/bike_track_scene.h"
+
 #include "engine/engine.h"
 #include "game/gameplay_scene.h"
 #include "progress/user_data/user_record_links.h"
@@ -16,6 +18,7 @@ void register_scenes(engine::Engine& engine) {
   // The scenes' lower pieces reach the higher ones through these links.
   install_layer_links();
   engine.scenes().register_scene("GamePlay", [](engine::Engine& e) { BuildGamePlayScene(e); });
+  engine.scenes().register_scene("BikeTrack", [](engine::Engine& e) { BuildBikeTrackScene(e); });
 }
 
 std::string first_scene() { return "GamePlay"; }

@@ -1,0 +1,1104 @@
+#include "engine/physics3d.h"
+
+#include <algorithm>
+#include <glm/gtx/quaternion.hpp>
+#include <cmath>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics3d_world.h"
+
+namespace engine {
+
+namespace {
+
+// Contacts closer than this count as touching (Bullet keeps points a little
+// apart for a while before it drops them).
+constexpr float kTouchDistance = 0.01f;
+
+void tag(btCollisionObject& o, ObjectKind kind, Handle h) {
+  o.setUserIndex(kind);
+  o.setUserIndex2(static_cast<int>(h.index));
+  o.setUserIndex3(static_cast<int>(h.generation));
+}
+Handle handle_of(const btCollisionObject* o) {
+  return Handle{static_cast<uint32_t>(o->getUserIndex2()), static_cast<uint32_t>(o->getUserIndex3())};
+}
+
+template <class T>
+T* resolve_as(Handle h) {
+  Engine* e = Engine::current_or_null();
+  if (!e || h.is_null()) return nullptr;
+  return dynamic_cast<T*>(e->objects().resolve(h));
+}
+
+bool in_mask(const Collider3D& c, unsigned mask) {
+  const int layer = c.game_object().layer;
+  return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
+
+btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
+
+float volume_of(const Collider3D::ShapeSpec& s, glm::vec3 scale) {
+  const glm::vec3 a = glm::abs(scale);
+  switch (s.kind) {
+    case Collider3D::ShapeSpec::Box: return 8 * s.half_size.x * s.half_size.y * s.half_size.z * a.x * a.y * a.z;
+    case Collider3D::ShapeSpec::Sphere: {
+      const float r = s.radius * std::max({a.x, a.y, a.z});
+      return 4.18879f * r * r * r;
+    }
+    case Collider3D::ShapeSpec::Capsule: {
+      const float r = s.radius * std::max(a.x, a.z);
+      const float h = std::max(0.0f, s.height * a.y - 2 * r);
+      return 3.14159f * r * r * h + 4.18879f * r * r * r;
+    }
+    case Collider3D::ShapeSpec::Mesh: break;
+  }
+  return 0;
+}
+
+// Delivers one callback to every enabled component of an object. Callbacks
+// may destroy things, so components are looked up by handle one at a time.
+template <class Fn>
+void deliver(GameObject& to, Fn&& fn) {
+  std::vector<Handle> comps;
+  comps.reserve(to.components().size());
+  for (auto& c : to.components()) comps.push_back(c->handle());
+  Registry& reg = Engine::current().objects();
+  for (Handle h : comps) {
+    auto* c = static_cast<Component*>(reg.resolve(h));
+    if (!c || !c->enabled()) continue;
+    try {
+      fn(*c);
+    } catch (const std::exception& ex) {
+      log_error(cat("Exception in a physics callback on '", to.name, "': ", ex.what()));
+    } catch (...) {
+      log_error(cat("Unknown exception in a physics callback on '", to.name, "'"));
+    }
+  }
+}
+
+// The receivers of a collider's events: its own object, and its body's object
+// when that is another one.
+std::vector<GameObject*> receivers(Collider3D& c) {
+  std::vector<GameObject*> out{&c.game_object()};
+  if (Rigidbody* rb = c.attached_rigidbody(); rb && &rb->game_object() != &c.game_object())
+    out.push_back(&rb->game_object());
+  return out;
+}
+
+// Wheels see the ground, not their own chassis, and never triggers.
+struct WheelRaycaster final : btVehicleRaycaster {
+  btDynamicsWorld* world;
+  const btCollisionObject* chassis;
+  WheelRaycaster(btDynamicsWorld* w, const btCollisionObject* c) : world(w), chassis(c) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Cb final : btCollisionWorld::ClosestRayResultCallback {
+      const btCollisionObject* skip;
+      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), skip(s) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+      }
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip || o->getUserIndex() == kKindTrigger) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+      }
+    } cb(from, to, chassis);
+    world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the world
+
+Physics3DWorld::Physics3DWorld() {
+  world.setGravity(btVector3(0, -9.81f, 0));
+  // Only moving things need new boxes each step; statics keep theirs.
+  world.setForceUpdateAllAabbs(false);
+  // The resting set (every static) is not re-balanced a little each step.
+  broadphase.m_fupdates = 0;
+  // New proxies find their pairs in the next step's sweep, not one by one.
+  broadphase.m_deferedcollide = true;
+}
+
+Physics3DWorld::~Physics3DWorld() {
+  for (auto& [h, j] : joints)
+    if (j.constraint) world.removeConstraint(j.constraint.get());
+  for (auto& [h, b] : bodies) {
+    drop_vehicle(b);
+    if (b.in_world) world.removeRigidBody(b.body.get());
+  }
+  for (auto& [h, s] : statics)
+    if (s.in_world) world.removeStatic(s.object.get());
+  for (auto& [h, s] : triggers)
+    if (s.in_world) world.removeCollisionObject(s.object.get());
+}
+
+std::shared_ptr<btCollisionShape> Physics3DWorld::shape_for(const Collider3D& c, glm::vec3 scale) {
+  const Collider3D::ShapeSpec s = c.shape_spec();
+  const glm::vec3 a = glm::abs(scale);
+  switch (s.kind) {
+    case Collider3D::ShapeSpec::Box: {
+      const glm::vec3 h = glm::max(s.half_size * a, glm::vec3(0.001f));
+      auto& slot = shapes.boxes[{h.x, h.y, h.z}];
+      if (!slot) slot = std::make_shared<btBoxShape>(bt(h));
+      return slot;
+    }
+    case Collider3D::ShapeSpec::Sphere: {
+      const float r = std::max(0.001f, s.radius * std::max({a.x, a.y, a.z}));
+      auto& slot = shapes.spheres[r];
+      if (!slot) slot = std::make_shared<btSphereShape>(r);
+      return slot;
+    }
+    case Collider3D::ShapeSpec::Capsule: {
+      const float r = std::max(0.001f, s.radius * std::max(a.x, a.z));
+      const float h = std::max(0.0f, s.height * a.y - 2 * r);
+      auto& slot = shapes.capsules[{r, h}];
+      if (!slot) slot = std::make_shared<btCapsuleShape>(r, h);
+      return slot;
+    }
+    case Collider3D::ShapeSpec::Mesh: {
+      if (!s.mesh || s.mesh->indices.size() < 3 || s.mesh->vertices.empty()) return nullptr;
+      auto& e = shapes.meshes[s.mesh.get()];
+      if (!e.shape || e.asset.expired()) {
+        e.asset = s.mesh;
+        const CollisionMesh& m = *s.mesh;
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(m.indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+        part.m_numVertices = static_cast<int>(m.vertices.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(m.vertices.data());
+        part.m_vertexStride = sizeof(glm::vec3);
+        part.m_indexType = PHY_INTEGER;
+        part.m_vertexType = PHY_FLOAT;
+        e.arrays = std::make_unique<btTriangleIndexVertexArray>();
+        e.arrays->addIndexedMesh(part, PHY_INTEGER);
+        // The shape keeps a pointer to the arrays, which keep pointers into the
+        // asset: the entry holds the asset alive through the shape's deleter.
+        auto keep = s.mesh;
+        e.shape = std::shared_ptr<btBvhTriangleMeshShape>(new btBvhTriangleMeshShape(e.arrays.get(), true),
+                                                          [keep](btBvhTriangleMeshShape* p) { delete p; });
+      }
+      if (a == glm::vec3(1.0f)) return e.shape;
+      auto base = e.shape;
+      return std::shared_ptr<btCollisionShape>(new btScaledBvhTriangleMeshShape(base.get(), bt(a)),
+                                               [base](btCollisionShape* p) { delete p; });
+    }
+  }
+  return nullptr;
+}
+
+void Physics3DWorld::place_single(Single& s, const Collider3D& c) {
+  const Transform& t = c.transform();
+  const glm::vec3 centre = t.transform_point(c.center);
+  const btTransform tr = pose(centre, t.rotation());
+  s.object->setWorldTransform(tr);
+  s.object->setInterpolationWorldTransform(tr);
+  if (s.in_world) world.updateSingleAabb(s.object.get());
+}
+
+void Physics3DWorld::make_single(Collider3D& c) {
+  const bool trigger = c.is_trigger;
+  auto shape = shape_for(c, c.transform().lossy_scale());
+  if (!shape) return;
+  Single s;
+  s.shape = shape;
+  s.object = std::make_unique<btCollisionObject>();
+  s.object->setCollisionShape(shape.get());
+  s.object->setFriction(c.material.friction);
+  s.object->setRestitution(c.material.bounciness);
+  int group, mask;
+  if (trigger) {
+    tag(*s.object, kKindTrigger, c.handle());
+    s.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    s.object->setActivationState(DISABLE_DEACTIVATION);
+    group = btBroadphaseProxy::SensorTrigger;
+    // A trigger that moves with a body meets everything; a resting one only
+    // what moves.
+    mask = c.attached_rigidbody() ? btBroadphaseProxy::AllFilter
+                                  : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                        btBroadphaseProxy::SensorTrigger;
+  } else {
+    tag(*s.object, kKindStatic, c.handle());
+    s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep, so the world's per-step box update passes it by.
+    s.object->setActivationState(ISLAND_SLEEPING);
+    group = btBroadphaseProxy::StaticFilter;
+    mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+  }
+  place_single(s, c);
+  if (trigger) {
+    world.addCollisionObject(s.object.get(), group, mask);
+  } else {
+    world.addStatic(s.object.get(), group, mask);
+  }
+  s.in_world = true;
+  if (trigger) {
+    triggers[c.handle()] = std::move(s);
+  } else {
+    statics[c.handle()] = std::move(s);
+  }
+}
+
+void Physics3DWorld::drop_single(Handle h) {
+  for (auto* table : {&triggers}) {
+    auto it = table->find(h);
+    if (it != table->end()) {
+      if (it->second.in_world) world.removeCollisionObject(it->second.object.get());
+      table->erase(it);
+    }
+  }
+  auto it = statics.find(h);
+  if (it != statics.end()) {
+    if (it->second.in_world) world.removeStatic(it->second.object.get());
+    statics.erase(it);
+  }
+}
+
+void Physics3DWorld::add_collider(Collider3D& c) {
+  Rigidbody* rb = c.attached_rigidbody();
+  const bool mesh = c.shape_spec().kind == Collider3D::ShapeSpec::Mesh;
+  if (rb && !c.is_trigger && bodies.count(rb->handle()) && !(mesh && !rb->is_kinematic)) {
+    Body& b = bodies[rb->handle()];
+    b.members.insert(c.handle());
+    b.dirty = true;
+    owner[c.handle()] = rb->handle();
+    return;
+  }
+  pending_singles.push_back(c.handle());
+}
+
+void Physics3DWorld::flush_singles() {
+  if (pending_singles.empty()) return;
+  auto pending = std::move(pending_singles);
+  pending_singles.clear();
+  // The broadphase tree grows lopsided when neighbours arrive in order (a
+  // city laid out row by row): a big batch goes in shuffled, by a fixed seed
+  // so the world stays the same from run to run.
+  if (pending.size() > 256) {
+    statics.reserve(statics.size() + pending.size());
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (size_t i = pending.size() - 1; i > 0; --i) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      std::swap(pending[i], pending[(state >> 33) % (i + 1)]);
+    }
+  }
+  for (Handle h : pending) {
+    auto* c = resolve_as<Collider3D>(h);
+    if (!c || !c->is_active_and_enabled() || owner.count(h) || statics.count(h) || triggers.count(h)) continue;
+    make_single(*c);
+  }
+}
+
+void Physics3DWorld::remove_collider(Handle h) {
+  auto o = owner.find(h);
+  if (o != owner.end()) {
+    auto b = bodies.find(o->second);
+    if (b != bodies.end()) {
+      b->second.members.erase(h);
+      b->second.dirty = true;
+    }
+    owner.erase(o);
+    return;
+  }
+  drop_single(h);
+}
+
+void Physics3DWorld::add_body(Rigidbody& rb) {
+  Body& b = bodies[rb.handle()];
+  b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass, nullptr, nullptr));
+  tag(*b.body, kKindBody, rb.handle());
+  b.dirty = true;
+  // Colliders already enabled below it now move with it.
+  for (Collider3D* c : rb.game_object().get_components_in_children<Collider3D>()) {
+    if (!c->is_active_and_enabled() || c->attached_rigidbody() != &rb) continue;
+    if (owner.count(c->handle())) continue;
+    drop_single(c->handle());
+    add_collider(*c);
+  }
+  for (WheelCollider* w : rb.game_object().get_components_in_children<WheelCollider>()) {
+    if (!w->is_active_and_enabled() || w->attached_rigidbody() != &rb) continue;
+    b.wheels.insert(w->handle());
+    wheel_owner[w->handle()] = rb.handle();
+    b.wheels_dirty = true;
+  }
+}
+
+void Physics3DWorld::drop_vehicle(Body& b) {
+  if (b.vehicle) world.removeAction(b.vehicle.get());
+  b.vehicle.reset();
+  b.raycaster.reset();
+}
+
+void Physics3DWorld::remove_joints_of(const btRigidBody* body) {
+  for (auto& [h, j] : joints) {
+    if (!j.constraint) continue;
+    if (&j.constraint->getRigidBodyA() == body || &j.constraint->getRigidBodyB() == body) {
+      world.removeConstraint(j.constraint.get());
+      j.constraint.reset();
+    }
+  }
+}
+
+void Physics3DWorld::remove_body(Handle h) {
+  auto it = bodies.find(h);
+  if (it == bodies.end()) return;
+  Body& b = it->second;
+  drop_vehicle(b);
+  remove_joints_of(b.body.get());
+  if (b.in_world) world.removeRigidBody(b.body.get());
+  std::vector<Handle> members(b.members.begin(), b.members.end());
+  for (auto w : b.wheels) wheel_owner.erase(w);
+  bodies.erase(it);
+  // Its colliders stay, now static.
+  for (Handle m : members) {
+    owner.erase(m);
+    if (auto* c = resolve_as<Collider3D>(m); c && c->is_active_and_enabled()) make_single(*c);
+  }
+}
+
+Physics3DWorld::Body* Physics3DWorld::body_record(const Rigidbody& rb) {
+  auto it = bodies.find(rb.handle());
+  return it == bodies.end() ? nullptr : &it->second;
+}
+
+btRigidBody* Physics3DWorld::ensure_body(Rigidbody& rb) {
+  Body* b = body_record(rb);
+  if (!b) return nullptr;
+  if (b->dirty || !b->in_world) rebuild_body(rb.handle(), *b, rb);
+  return b->body.get();
+}
+
+void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
+  const Transform& t = rb.transform();
+  const glm::vec3 rb_pos = t.position();
+  const glm::quat rb_rot = t.rotation();
+  const glm::quat inv = glm::inverse(rb_rot);
+  if (b.in_world) {
+    world.removeRigidBody(b.body.get());
+    b.in_world = false;
+  }
+  struct Child {
+    Handle h;
+    std::shared_ptr<btCollisionShape> shape;
+    glm::vec3 pos;
+    glm::quat rot;
+    float volume;
+    const Collider3D* c;
+  };
+  std::vector<Child> kids;
+  for (Handle m : b.members) {
+    auto* c = resolve_as<Collider3D>(m);
+    if (!c) continue;
+    const Transform& ct = c->transform();
+    const glm::vec3 scale = ct.lossy_scale();
+    auto shape = shape_for(*c, scale);
+    if (!shape) continue;
+    const glm::vec3 centre = ct.transform_point(c->center);
+    kids.push_back({m, shape, inv * (centre - rb_pos), inv * ct.rotation(), volume_of(c->shape_spec(), scale), c});
+  }
+  glm::vec3 com(0);
+  if (rb.center_of_mass_set_) {
+    com = rb.center_of_mass_;
+  } else {
+    float total = 0;
+    for (auto& k : kids) {
+      com += k.pos * k.volume;
+      total += k.volume;
+    }
+    com = total > 0 ? com / total : glm::vec3(0);
+    rb.center_of_mass_ = com;
+  }
+  b.com = com;
+  b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(kids.size()));
+  b.children.clear();
+  b.child_shapes.clear();
+  for (auto& k : kids) {
+    b.compound->addChildShape(pose(k.pos - com, k.rot), k.shape.get());
+    b.children.push_back(k.h);
+    b.child_shapes.push_back(k.shape);
+  }
+  btRigidBody& body = *b.body;
+  body.setCollisionShape(b.compound.get());
+  const bool kinematic = rb.is_kinematic;
+  const float mass = kinematic ? 0.0f : std::max(1e-4f, rb.mass);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) {
+    if (kids.empty()) {
+      inertia = btVector3(mass / 6, mass / 6, mass / 6);
+    } else {
+      b.compound->calculateLocalInertia(mass, inertia);
+    }
+  }
+  body.setMassProps(mass, inertia);
+  body.updateInertiaTensor();
+  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  if (!kids.empty()) {
+    const PhysicsMaterial3D& m = kids.front().c->material;
+    body.setFriction(m.friction);
+    body.setRestitution(m.bounciness);
+    if (m.friction_scale != glm::vec3(1.0f)) {
+      body.setAnisotropicFriction(bt(m.friction_scale), btCollisionObject::CF_ANISOTROPIC_FRICTION);
+    } else {
+      body.setAnisotropicFriction(btVector3(1, 1, 1), btCollisionObject::CF_ANISOTROPIC_FRICTION_DISABLED);
+    }
+  }
+  body.setDamping(0, 0);
+  const btTransform tr = pose(rb_pos + rb_rot * com, rb_rot);
+  body.setWorldTransform(tr);
+  body.setInterpolationWorldTransform(tr);
+  b.pos = rb_pos;
+  b.rot = rb_rot;
+  b.mass = rb.mass;
+  b.kinematic = kinematic;
+  const int group = kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
+  const int mask = kinematic ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                   btBroadphaseProxy::KinematicFilter
+                             : btBroadphaseProxy::AllFilter;
+  world.addRigidBody(&body, group, mask);
+  if (kinematic) body.setActivationState(DISABLE_DEACTIVATION);
+  b.in_world = true;
+  body.setLinearVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.velocity_));
+  body.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.angular_velocity_));
+  rb.velocity_dirty_ = false;
+  b.dirty = false;
+  b.wheels_dirty = true;  // the vehicle's connection points hang off the centre of mass
+  (void)h;
+}
+
+void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool stepping) {
+  if (b.dirty || !b.in_world || rb.mass != b.mass || rb.is_kinematic != b.kinematic) rebuild_body(h, b, rb);
+  btRigidBody& body = *b.body;
+  const Transform& t = rb.transform();
+  const glm::vec3 p = t.position();
+  const glm::quat q = t.rotation();
+  if (p != b.pos || q != b.rot) {
+    // Moved by its object (a teleport, or a kinematic body's own motion).
+    const btTransform tr = pose(p + q * b.com, q);
+    body.setWorldTransform(tr);
+    if (!b.kinematic) body.setInterpolationWorldTransform(tr);
+    body.activate(true);
+    world.updateSingleAabb(&body);
+    b.pos = p;
+    b.rot = q;
+  }
+  const btVector3 g = world.getGravity();
+  if (!b.kinematic) {
+    const int f = body.getFlags();
+    if (rb.use_gravity) {
+      body.setFlags(f & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(g);
+    } else {
+      body.setFlags(f | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+    const unsigned c = rb.constraints;
+    body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+    // Rotation freezes hold the body's own axes (a bike kept from rolling
+    // still pitches and turns): the frozen axes get no inverse inertia.
+    btVector3 inv_inertia(0, 0, 0);
+    if (b.compound && b.compound->getNumChildShapes() > 0) {
+      btVector3 inertia;
+      b.compound->calculateLocalInertia(body.getMass(), inertia);
+      for (int i = 0; i < 3; ++i) inv_inertia[i] = inertia[i] > 0 ? 1.0f / inertia[i] : 0.0f;
+    } else {
+      inv_inertia = btVector3(1, 1, 1) * (6.0f * body.getInvMass());
+    }
+    if (c & kFreezeRotationX) inv_inertia[0] = 0;
+    if (c & kFreezeRotationY) inv_inertia[1] = 0;
+    if (c & kFreezeRotationZ) inv_inertia[2] = 0;
+    body.setInvInertiaDiagLocal(inv_inertia);
+    body.updateInertiaTensor();
+    if (c & kFreezeRotation) {
+      const btMatrix3x3& basis = body.getWorldTransform().getBasis();
+      btVector3 local = basis.transpose() * body.getAngularVelocity();
+      if (c & kFreezeRotationX) local[0] = 0;
+      if (c & kFreezeRotationY) local[1] = 0;
+      if (c & kFreezeRotationZ) local[2] = 0;
+      body.setAngularVelocity(basis * local);
+    }
+    if (rb.velocity_dirty_) {
+      body.setLinearVelocity(bt(rb.velocity_));
+      body.setAngularVelocity(bt(rb.angular_velocity_));
+      body.activate(true);
+      rb.velocity_dirty_ = false;
+    }
+    if (stepping) {
+      // Drag as a per-step fraction of the velocity.
+      const float lin = std::max(0.0f, 1.0f - rb.drag * dt);
+      const float ang = std::max(0.0f, 1.0f - rb.angular_drag * dt);
+      body.setLinearVelocity(body.getLinearVelocity() * lin);
+      body.setAngularVelocity(body.getAngularVelocity() * ang);
+    }
+  }
+  b.pre_velocity = gl(body.getLinearVelocity());
+  if (b.wheels_dirty) sync_vehicle(b, rb);
+  if (b.vehicle) {
+    for (int i = 0; i < static_cast<int>(b.wheel_order.size()); ++i) {
+      auto* w = resolve_as<WheelCollider>(b.wheel_order[i]);
+      if (!w) continue;
+      btWheelInfo& info = b.vehicle->getWheelInfo(i);
+      info.m_suspensionStiffness = w->suspension_stiffness;
+      info.m_wheelsDampingCompression = w->suspension_damping;
+      info.m_wheelsDampingRelaxation = w->suspension_damping;
+      info.m_frictionSlip = w->friction_slip;
+      const float r = std::max(0.01f, w->radius);
+      b.vehicle->applyEngineForce(w->motor_torque / r, i);
+      b.vehicle->setBrake(std::max(0.0f, w->brake_torque) / r * dt, i);
+      b.vehicle->setSteeringValue(w->steer_angle * kDeg2Rad, i);
+    }
+    if (std::any_of(b.wheel_order.begin(), b.wheel_order.end(), [](Handle wh) {
+          auto* w = resolve_as<WheelCollider>(wh);
+          return w && w->motor_torque != 0;
+        }))
+      body.activate(true);
+  }
+}
+
+void Physics3DWorld::sync_vehicle(Body& b, Rigidbody& rb) {
+  drop_vehicle(b);
+  b.wheels_dirty = false;
+  b.wheel_order.clear();
+  for (Handle w : b.wheels)
+    if (resolve_as<WheelCollider>(w)) b.wheel_order.push_back(w);
+  if (b.wheel_order.empty() || b.kinematic) return;
+  btRaycastVehicle::btVehicleTuning tuning;
+  b.raycaster = std::make_unique<WheelRaycaster>(&world, b.body.get());
+  b.vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), b.raycaster.get());
+  b.vehicle->setCoordinateSystem(0, 1, 2);
+  const Transform& t = rb.transform();
+  const glm::quat inv = glm::inverse(t.rotation());
+  for (Handle wh : b.wheel_order) {
+    auto* w = resolve_as<WheelCollider>(wh);
+    const glm::vec3 local = inv * (w->transform().position() - t.position()) - b.com;
+    tuning.m_suspensionStiffness = w->suspension_stiffness;
+    tuning.m_suspensionDamping = w->suspension_damping;
+    tuning.m_suspensionCompression = w->suspension_damping;
+    tuning.m_frictionSlip = w->friction_slip;
+    tuning.m_maxSuspensionTravelCm = w->suspension_distance * 100;
+    tuning.m_maxSuspensionForce = 1e6f;
+    b.vehicle->addWheel(bt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0), w->suspension_distance, w->radius,
+                        tuning, false);
+  }
+  b.body->setActivationState(DISABLE_DEACTIVATION);
+  world.addAction(b.vehicle.get());
+}
+
+void Physics3DWorld::sync_joints() {
+  for (auto& [h, j] : joints) {
+    if (j.constraint) continue;
+    auto* joint = resolve_as<Joint3D>(h);
+    if (!joint || joint->broken_) continue;
+    Rigidbody* a = joint->game_object().get_component<Rigidbody>();
+    Rigidbody* bref = joint->connected_body.get();
+    if (!a) continue;
+    btRigidBody* ba = ensure_body(*a);
+    btRigidBody* bb = bref ? ensure_body(*bref) : nullptr;
+    if (!ba || (bref && !bb)) continue;
+    const Transform& jt = joint->transform();
+    const glm::vec3 pivot = jt.transform_point(joint->anchor);
+    const Joint3D::Spec spec = joint->joint_spec();
+    const glm::vec3 axis_w = glm::normalize(jt.rotation() * spec.axis);
+    // A joint frame whose x axis is the joint axis.
+    const glm::quat frame_w = glm::rotation(glm::vec3(1, 0, 0), axis_w);
+    const btTransform pivot_w = pose(pivot, frame_w);
+    const btTransform fa = ba->getWorldTransform().inverse() * pivot_w;
+    btRigidBody& other = bb ? *bb : btTypedConstraint::getFixedBody();
+    const btTransform fb = bb ? bb->getWorldTransform().inverse() * pivot_w : pivot_w;
+    std::unique_ptr<btTypedConstraint> c;
+    switch (spec.kind) {
+      case Joint3D::Spec::Hinge: {
+        // The hinge turns about its frames' z axis.
+        const btTransform za = fa * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+        const btTransform zb = fb * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
+        auto hinge = std::make_unique<btHingeConstraint>(*ba, other, za, zb);
+        if (spec.use_limits) hinge->setLimit(spec.min_angle * kDeg2Rad, spec.max_angle * kDeg2Rad);
+        c = std::move(hinge);
+        break;
+      }
+      case Joint3D::Spec::ConeTwist: {
+        auto cone = std::make_unique<btConeTwistConstraint>(*ba, other, fa, fb);
+        cone->setLimit(spec.swing1 * kDeg2Rad, spec.swing2 * kDeg2Rad, spec.twist * kDeg2Rad);
+        c = std::move(cone);
+        break;
+      }
+      case Joint3D::Spec::Fixed:
+        c = std::make_unique<btFixedConstraint>(*ba, other, fa, fb);
+        break;
+    }
+    if (joint->break_force < 1e29f) c->setBreakingImpulseThreshold(joint->break_force * last_dt);
+    world.addConstraint(c.get(), true);
+    j.constraint = std::move(c);
+    j.body_a = a->handle();
+    j.body_b = bref ? bref->handle() : Handle{};
+  }
+}
+
+void Physics3DWorld::sync_all(float dt, bool stepping) {
+  flush_singles();
+  std::vector<Handle> gone;
+  for (auto& [h, b] : bodies) {
+    auto* rb = resolve_as<Rigidbody>(h);
+    if (!rb) {
+      gone.push_back(h);
+      continue;
+    }
+    sync_body(h, b, *rb, dt, stepping);
+  }
+  for (Handle h : gone) remove_body(h);
+  for (auto& [h, s] : triggers)
+    if (auto* c = resolve_as<Collider3D>(h)) place_single(s, *c);
+  sync_joints();
+}
+
+void Physics3DWorld::write_back() {
+  for (auto& [h, b] : bodies) {
+    if (!b.in_world || b.kinematic) continue;
+    auto* rb = resolve_as<Rigidbody>(h);
+    if (!rb) continue;
+    const btTransform& tr = b.body->getWorldTransform();
+    const glm::quat q = gl(tr.getRotation());
+    const glm::vec3 p = gl(tr.getOrigin()) - q * b.com;
+    Transform& t = rb->transform();
+    t.set_position(p);
+    t.set_rotation(q);
+    // What the transform now holds, so the next sync sees no move.
+    b.pos = t.position();
+    b.rot = t.rotation();
+    rb->velocity_ = gl(b.body->getLinearVelocity());
+    rb->angular_velocity_ = gl(b.body->getAngularVelocity());
+    if (b.vehicle) {
+      for (int i = 0; i < static_cast<int>(b.wheel_order.size()); ++i) {
+        auto* w = resolve_as<WheelCollider>(b.wheel_order[i]);
+        if (!w) continue;
+        // Read the contact before the pose update clears it.
+        w->grounded_ = b.vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+        b.vehicle->updateWheelTransform(i, false);
+        const btWheelInfo& info = b.vehicle->getWheelInfo(i);
+        w->pose_position_ = gl(info.m_worldTransform.getOrigin());
+        w->pose_rotation_ = gl(info.m_worldTransform.getRotation());
+        w->rpm_ = info.m_deltaRotation / std::max(1e-6f, last_dt) * 60.0f / 6.2831853f;
+      }
+    }
+  }
+  for (auto& [h, j] : joints) {
+    if (j.constraint && !j.constraint->isEnabled()) {
+      if (auto* joint = resolve_as<Joint3D>(h)) joint->broken_ = true;
+      world.removeConstraint(j.constraint.get());
+      j.constraint.reset();
+    }
+  }
+}
+
+Collider3D* Physics3DWorld::collider_of(const btCollisionObject* o, int child_index) const {
+  const int kind = o->getUserIndex();
+  const Handle h = handle_of(o);
+  if (kind == kKindStatic || kind == kKindTrigger) return resolve_as<Collider3D>(h);
+  if (kind != kKindBody) return nullptr;
+  auto it = bodies.find(h);
+  if (it == bodies.end()) return nullptr;
+  const auto& kids = it->second.children;
+  if (kids.empty()) return nullptr;
+  if (child_index < 0 || child_index >= static_cast<int>(kids.size())) child_index = 0;
+  return resolve_as<Collider3D>(kids[child_index]);
+}
+
+void Physics3DWorld::gather_contacts() {
+  solid_before = std::move(solid_now);
+  trigger_before = std::move(trigger_now);
+  solid_now.clear();
+  trigger_now.clear();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* oa = m->getBody0();
+    const btCollisionObject* ob = m->getBody1();
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      if (pt.getDistance() > kTouchDistance) continue;
+      Collider3D* ca = collider_of(oa, pt.m_index0);
+      Collider3D* cb = collider_of(ob, pt.m_index1);
+      if (!ca || !cb || ca == cb) continue;
+      const bool trigger = oa->getUserIndex() == kKindTrigger || ob->getUserIndex() == kKindTrigger;
+      const bool swap = cb->handle() < ca->handle();
+      const Pair key = swap ? Pair{cb->handle(), ca->handle()} : Pair{ca->handle(), cb->handle()};
+      if (trigger) {
+        trigger_now.insert(key);
+      } else if (!solid_now.count(key)) {
+        PairInfo info;
+        info.point = gl(pt.getPositionWorldOnB());
+        // Bullet's normal points from B towards A; the key's first is A unless swapped.
+        info.normal = swap ? -gl(pt.m_normalWorldOnB) : gl(pt.m_normalWorldOnB);
+        solid_now[key] = info;
+      }
+    }
+  }
+  auto body_velocity = [&](Handle collider) -> glm::vec3 {
+    auto o = owner.find(collider);
+    if (o == owner.end()) return glm::vec3(0);
+    auto b = bodies.find(o->second);
+    return b == bodies.end() ? glm::vec3(0) : b->second.pre_velocity;
+  };
+  events.clear();
+  for (auto& [key, info] : solid_now) {
+    if (solid_before.count(key)) continue;
+    Event e{Event::CollisionEnter, key, info, body_velocity(key.first) - body_velocity(key.second)};
+    events.push_back(e);
+  }
+  for (const Pair& key : trigger_now)
+    events.push_back({trigger_before.count(key) ? Event::TriggerStay : Event::TriggerEnter, key, {}, {}});
+  for (const Pair& key : trigger_before)
+    if (!trigger_now.count(key)) events.push_back({Event::TriggerExit, key, {}, {}});
+}
+
+// ---------------------------------------------------------------- Physics3D
+
+Physics3D::Physics3D() : world_(std::make_unique<Physics3DWorld>()) {}
+Physics3D::~Physics3D() = default;
+
+bool Physics3D::locked() const { return world_->locked; }
+glm::vec3 Physics3D::gravity() const { return gl(world_->world.getGravity()); }
+void Physics3D::set_gravity(const glm::vec3& g) { world_->world.setGravity(bt(g)); }
+
+void Physics3D::attach(Collider3D& c) {
+  if (world_->locked) {
+    world_->pending_colliders.push_back({true, c.handle()});
+    return;
+  }
+  world_->add_collider(c);
+}
+void Physics3D::detach(Collider3D& c) {
+  if (world_->locked) {
+    world_->pending_colliders.push_back({false, c.handle()});
+    return;
+  }
+  world_->remove_collider(c.handle());
+}
+void Physics3D::attach(Rigidbody& rb) {
+  if (world_->locked) {
+    log_error("A Rigidbody was enabled while the 3D world steps");
+    return;
+  }
+  world_->add_body(rb);
+}
+void Physics3D::detach(Rigidbody& rb) { world_->remove_body(rb.handle()); }
+
+void Physics3D::attach(WheelCollider& w) {
+  Rigidbody* rb = w.attached_rigidbody();
+  if (!rb) return;
+  auto it = world_->bodies.find(rb->handle());
+  if (it == world_->bodies.end()) return;
+  it->second.wheels.insert(w.handle());
+  it->second.wheels_dirty = true;
+  world_->wheel_owner[w.handle()] = rb->handle();
+}
+void Physics3D::detach(WheelCollider& w) {
+  auto o = world_->wheel_owner.find(w.handle());
+  if (o == world_->wheel_owner.end()) return;
+  auto it = world_->bodies.find(o->second);
+  if (it != world_->bodies.end()) {
+    it->second.wheels.erase(w.handle());
+    it->second.wheels_dirty = true;
+    world_->drop_vehicle(it->second);
+  }
+  world_->wheel_owner.erase(o);
+}
+
+void Physics3D::attach(Joint3D& j) { world_->joints[j.handle()]; }
+void Physics3D::detach(Joint3D& j) {
+  auto it = world_->joints.find(j.handle());
+  if (it == world_->joints.end()) return;
+  if (it->second.constraint) world_->world.removeConstraint(it->second.constraint.get());
+  world_->joints.erase(it);
+}
+
+void Physics3D::sync_static(Collider3D& c) {
+  auto it = world_->statics.find(c.handle());
+  if (it == world_->statics.end()) return;
+  world_->drop_single(c.handle());
+  world_->make_single(c);
+}
+
+void Physics3D::sync() {
+  if (world_->locked) return;
+  world_->sync_all(world_->last_dt, false);
+}
+
+void Physics3D::step(float dt) {
+  Physics3DWorld& w = *world_;
+  w.last_dt = dt;
+  w.sync_all(dt, true);
+  w.locked = true;
+  w.world.stepSimulation(dt, 0, dt);
+  w.locked = false;
+  w.write_back();
+  w.gather_contacts();
+  // Colliders switched on or off while the world was locked.
+  auto pending = std::move(w.pending_colliders);
+  w.pending_colliders.clear();
+  for (auto& [on, h] : pending) {
+    if (on) {
+      if (auto* c = resolve_as<Collider3D>(h)) w.add_collider(*c);
+    } else {
+      w.remove_collider(h);
+    }
+  }
+}
+
+void Physics3D::dispatch_callbacks() {
+  auto events = std::move(world_->events);
+  world_->events.clear();
+  for (const auto& e : events) {
+    auto* a = resolve_as<Collider3D>(e.pair.first);
+    auto* b = resolve_as<Collider3D>(e.pair.second);
+    if (!a || !b) continue;
+    if (e.kind != Physics3DWorld::Event::TriggerExit && (!a->is_active_and_enabled() || !b->is_active_and_enabled()))
+      continue;
+    auto send = [&](Collider3D& to, Collider3D& other, bool first) {
+      const Handle oh = other.handle();
+      for (GameObject* g : receivers(to)) {
+        deliver(*g, [&](Component& comp) {
+          auto* o = resolve_as<Collider3D>(oh);
+          if (!o) return;
+          switch (e.kind) {
+            case Physics3DWorld::Event::CollisionEnter: {
+              Collision3D col;
+              col.collider = o;
+              col.rigidbody = o->attached_rigidbody();
+              col.point = e.info.point;
+              col.normal = first ? e.info.normal : -e.info.normal;
+              col.relative_velocity = first ? e.relative_velocity : -e.relative_velocity;
+              col.relative_speed = glm::length(e.relative_velocity);
+              comp.on_collision_enter(col);
+              break;
+            }
+            case Physics3DWorld::Event::TriggerEnter: comp.on_trigger_enter(*o); break;
+            case Physics3DWorld::Event::TriggerStay: comp.on_trigger_stay(*o); break;
+            case Physics3DWorld::Event::TriggerExit: comp.on_trigger_exit(*o); break;
+          }
+        });
+      }
+    };
+    send(*a, *b, true);
+    a = resolve_as<Collider3D>(e.pair.first);
+    b = resolve_as<Collider3D>(e.pair.second);
+    if (a && b) send(*b, *a, false);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+bool accept(const Collider3D* c, unsigned mask, bool hit_triggers) {
+  return c && in_mask(*c, mask) && (hit_triggers || !c->is_trigger);
+}
+
+struct RayAll final : btCollisionWorld::RayResultCallback {
+  const Physics3DWorld* w;
+  unsigned mask;
+  bool triggers;
+  bool closest_only;
+  btVector3 from, to;
+  std::vector<RaycastHit> hits;
+  RayAll(const Physics3DWorld* world, unsigned m, bool t, bool c, btVector3 a, btVector3 b)
+      : w(world), mask(m), triggers(t), closest_only(c), from(a), to(b) {
+    // The default caster loses precision against large boxes (a long road slab).
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider3D* c = w->collider_of(r.m_collisionObject, child);
+    if (!accept(c, mask, triggers)) return m_closestHitFraction;
+    if (closest_only && r.m_hitFraction >= m_closestHitFraction && !hits.empty()) return m_closestHitFraction;
+    RaycastHit h;
+    h.collider = c;
+    h.point = gl(from.lerp(to, r.m_hitFraction));
+    const btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    h.normal = glm::normalize(gl(n));
+    h.distance = (to - from).length() * r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    if (closest_only) {
+      hits.assign(1, h);
+      m_closestHitFraction = r.m_hitFraction;
+    } else {
+      hits.push_back(h);
+    }
+    return closest_only ? r.m_hitFraction : m_closestHitFraction;
+  }
+};
+
+struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
+  const Physics3DWorld* w;
+  unsigned mask;
+  bool triggers;
+  RaycastHit best;
+  float length;
+  SweepClosest(const Physics3DWorld* world, unsigned m, bool t, float len) : w(world), mask(m), triggers(t), length(len) {}
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider3D* c = w->collider_of(r.m_hitCollisionObject, child);
+    if (!accept(c, mask, triggers)) return m_closestHitFraction;
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    best.collider = c;
+    best.point = gl(r.m_hitPointLocal);
+    const btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    best.normal = glm::normalize(gl(n));
+    best.distance = length * r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
+struct OverlapAll final : btCollisionWorld::ContactResultCallback {
+  const Physics3DWorld* w;
+  const btCollisionObject* query;
+  unsigned mask;
+  bool triggers;
+  std::vector<Collider3D*> found;
+  OverlapAll(const Physics3DWorld* world, const btCollisionObject* q, unsigned m, bool t)
+      : w(world), query(q), mask(m), triggers(t) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int index0,
+                           const btCollisionObjectWrapper* b, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    const bool a_is_query = a->getCollisionObject() == query;
+    const btCollisionObject* other = a_is_query ? b->getCollisionObject() : a->getCollisionObject();
+    Collider3D* c = w->collider_of(other, a_is_query ? index1 : index0);
+    if (accept(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
+
+}  // namespace
+
+std::vector<RaycastHit> Physics3D::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                               unsigned layer_mask, bool hit_triggers) {
+  if (world_->locked) {
+    log_error("A ray was cast while the 3D world steps");
+    return {};
+  }
+  sync();
+  const float len = glm::length(direction);
+  if (len <= 0 || !(max_distance > 0)) return {};
+  const float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
+  const btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
+  RayAll cb(world_.get(), layer_mask, hit_triggers, false, from, to);
+  world_->world.rayTest(from, to, cb);
+  std::sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return cb.hits;
+}
+
+RaycastHit Physics3D::raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                              unsigned layer_mask, bool hit_triggers) {
+  if (world_->locked) {
+    log_error("A ray was cast while the 3D world steps");
+    return {};
+  }
+  sync();
+  const float len = glm::length(direction);
+  if (len <= 0 || !(max_distance > 0)) return {};
+  const float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
+  const btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
+  RayAll cb(world_.get(), layer_mask, hit_triggers, true, from, to);
+  world_->world.rayTest(from, to, cb);
+  return cb.hits.empty() ? RaycastHit{} : cb.hits.front();
+}
+
+RaycastHit Physics3D::sphere_cast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                  float max_distance, unsigned layer_mask, bool hit_triggers) {
+  if (world_->locked) {
+    log_error("A sphere was cast while the 3D world steps");
+    return {};
+  }
+  sync();
+  const float len = glm::length(direction);
+  if (len <= 0 || !(max_distance > 0) || radius <= 0) return {};
+  const float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), bt(origin));
+  const btTransform to(btQuaternion::getIdentity(), bt(origin + direction / len * reach));
+  SweepClosest cb(world_.get(), layer_mask, hit_triggers, reach);
+  world_->world.convexSweepTest(&sphere, from, to, cb);
+  return cb.best;
+}
+
+namespace {
+std::vector<Collider3D*> overlap_with(Physics3DWorld& w, btCollisionShape& shape, const btTransform& tr,
+                                      unsigned mask, bool triggers) {
+  btCollisionObject query;
+  query.setCollisionShape(&shape);
+  query.setWorldTransform(tr);
+  query.setUserIndex(kKindQuery);
+  OverlapAll cb(&w, &query, mask, triggers);
+  w.world.contactTest(&query, cb);
+  return cb.found;
+}
+}  // namespace
+
+std::vector<Collider3D*> Physics3D::overlap_sphere(const glm::vec3& center, float radius, unsigned layer_mask,
+                                                   bool hit_triggers) {
+  if (world_->locked) return {};
+  sync();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  return overlap_with(*world_, sphere, btTransform(btQuaternion::getIdentity(), bt(center)), layer_mask, hit_triggers);
+}
+
+std::vector<Collider3D*> Physics3D::overlap_box(const glm::vec3& center, const glm::vec3& half_extents,
+                                                const glm::quat& rotation, unsigned layer_mask, bool hit_triggers) {
+  if (world_->locked) return {};
+  sync();
+  btBoxShape box(bt(glm::max(half_extents, glm::vec3(1e-4f))));
+  return overlap_with(*world_, box, pose(center, rotation), layer_mask, hit_triggers);
+}
+
+int Physics3D::body_count() const {
+  int n = 0;
+  for (auto& [h, b] : world_->bodies)
+    if (b.in_world) ++n;
+  return n;
+}
+int Physics3D::static_count() const {
+  world_->flush_singles(); return static_cast<int>(world_->statics.size() + world_->triggers.size()); }
+int Physics3D::shared_shape_count() const {
+  return static_cast<int>(world_->shapes.boxes.size() + world_->shapes.spheres.size() +
+                          world_->shapes.capsules.size() + world_->shapes.meshes.size());
+}
+
+uint64_t Physics3D::state_hash() const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i) {
+      h ^= (bits >> (8 * i)) & 0xffu;
+      h *= 1099511628211ull;
+    }
+  };
+  for (auto& [handle, b] : world_->bodies) {
+    if (!b.in_world) continue;
+    const btTransform& t = b.body->getWorldTransform();
+    for (int i = 0; i < 3; ++i) mix(t.getOrigin()[i]);
+    const btQuaternion q = t.getRotation();
+    mix(q.x());
+    mix(q.y());
+    mix(q.z());
+    mix(q.w());
+    for (int i = 0; i < 3; ++i) mix(b.body->getLinearVelocity()[i]);
+    for (int i = 0; i < 3; ++i) mix(b.body->getAngularVelocity()[i]);
+  }
+  return h;
+}
+
+}  // namespace engine

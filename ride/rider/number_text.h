@@ -1,0 +1,9 @@
+// Read-out numbers in the device culture: group separators and a fixed
+// number of decimals, halves rounded away from zero. Any thread.
+#pragma once
+
+#include <string>
+
+// `decimals` digits after the point ("n0", "n2"). An empty locale means the
+// device's default.
+std::string FormatNumber(double value, int decimals, const std::string& locale = "");

@@ -1,0 +1,450 @@
+// 3D physics through the frame loop: bodies and forces, contacts and
+// triggers after the step, queries, wheels, joints, determinism, clones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics3d.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 0.02f;  // one frame = one fixed step
+
+struct ContactLog : Behaviour<ContactLog> {
+  std::vector<std::string>* out = nullptr;
+  std::vector<float>* speeds = nullptr;
+  std::vector<bool>* in_fixed = nullptr;
+  void on_collision_enter(const Collision3D& c) override {
+    out->push_back("hit:" + c.game_object().name);
+    if (speeds) speeds->push_back(c.relative_speed);
+    if (in_fixed) in_fixed->push_back(Engine::current().time().in_fixed_step());
+  }
+  void on_trigger_enter(Collider3D& o) override { out->push_back("enter:" + o.game_object().name); }
+  void on_trigger_stay(Collider3D& o) override { out->push_back("stay:" + o.game_object().name); }
+  void on_trigger_exit(Collider3D& o) override { out->push_back("exit:" + o.game_object().name); }
+};
+
+class Physics3DTest : public testsupport::EngineTest {
+ protected:
+  Physics3D& physics() { return eng().physics3d(); }
+  GameObject* ground(float y = 0) {
+    GameObject* g = create_object("ground");
+    g->transform().set_position({0, y - 0.5f, 0});
+    g->add_component<BoxCollider>()->size = {100, 1, 100};
+    return g;
+  }
+  GameObject* ball(const std::string& name, glm::vec3 pos, float radius = 0.5f) {
+    GameObject* g = create_object(name);
+    g->transform().set_position(pos);
+    g->add_component<Rigidbody>();
+    g->add_component<SphereCollider>()->radius = radius;
+    return g;
+  }
+  int count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+  std::vector<std::string> events;
+};
+
+TEST_F(Physics3DTest, BodyFallsLandsAndRestsWithItsPoseWrittenBack) {
+  ground();
+  GameObject* b = ball("ball", {0, 3, 0});
+  step(1, kDt);
+  EXPECT_LT(b->transform().position().y, 3.0f);
+  EXPECT_LT(b->get_component<Rigidbody>()->velocity().y, 0.0f);
+  step(150, kDt);
+  EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(glm::length(b->get_component<Rigidbody>()->velocity()), 0.0f, 0.05f);
+}
+
+TEST_F(Physics3DTest, CollisionEnterComesOnceAfterTheStepWithTheImpactSpeed) {
+  GameObject* g = ground();
+  std::vector<float> speeds;
+  std::vector<bool> in_fixed;
+  auto* log = g->add_component<ContactLog>();
+  log->out = &events;
+  log->speeds = &speeds;
+  log->in_fixed = &in_fixed;
+  GameObject* b = ball("ball", {0, 5.5f, 0});
+  auto* blog = b->add_component<ContactLog>();
+  blog->out = &events;
+  step(200, kDt);
+  // Falling 5 units: about sqrt(2 g h) = 9.9 at the impact.
+  EXPECT_EQ(count("hit:ball"), 1);
+  EXPECT_EQ(count("hit:ground"), 1);
+  ASSERT_EQ(speeds.size(), 1u);
+  EXPECT_NEAR(speeds[0], 9.9f, 0.4f);
+  EXPECT_EQ(in_fixed, (std::vector<bool>{true}));
+}
+
+TEST_F(Physics3DTest, TriggerReportsEnterStayAndExitOnce) {
+  GameObject* t = create_object("zone");
+  auto* box = t->add_component<BoxCollider>();
+  box->size = {2, 2, 2};
+  box->is_trigger = true;
+  t->add_component<ContactLog>()->out = &events;
+  GameObject* b = ball("ball", {-5, 0, 0}, 0.25f);
+  auto* rb = b->get_component<Rigidbody>();
+  rb->use_gravity = false;
+  rb->set_velocity({5, 0, 0});
+  step(100, kDt);  // ten units at 5 per second: through the zone and out
+  EXPECT_EQ(count("enter:ball"), 1);
+  EXPECT_EQ(count("exit:ball"), 1);
+  // Inside for about (2 + 0.5) / 5 s = 25 steps, less the entry step.
+  EXPECT_NEAR(count("stay:ball"), 24, 3);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "enter:ball");
+  EXPECT_EQ(events.back(), "exit:ball");
+  // The body moved straight through: a trigger pushes nothing.
+  EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-3f);
+}
+
+TEST_F(Physics3DTest, RayReportsPointNormalDistanceAndTheChildColliderHit) {
+  ground();
+  // A body of two colliders: the ray must name the one it met.
+  GameObject* car = create_object("car");
+  car->transform().set_position({0, 2, 5});
+  auto* rb = car->add_component<Rigidbody>();
+  rb->is_kinematic = true;
+  GameObject* front = create_object("front", car);
+  front->transform().set_local_position({0, 0, 1});
+  front->add_component<BoxCollider>();
+  GameObject* back = create_object("back", car);
+  back->transform().set_local_position({0, 0, -1});
+  back->add_component<BoxCollider>();
+  step(1, kDt);
+
+  RaycastHit down = physics().raycast({0, 10, 6}, {0, -1, 0}, 20);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down.game_object()->name, "front");
+  EXPECT_EQ(down.rigidbody(), rb);
+  EXPECT_NEAR(down.point.y, 2.5f, 1e-3f);
+  EXPECT_NEAR(down.distance, 7.5f, 1e-3f);
+  EXPECT_NEAR(down.normal.y, 1.0f, 1e-3f);
+
+  RaycastHit behind = physics().raycast({0, 10, 4}, {0, -1, 0}, 20);
+  ASSERT_TRUE(behind);
+  EXPECT_EQ(behind.game_object()->name, "back");
+
+  // Too short, a masked layer, and a skipped trigger all miss.
+  EXPECT_FALSE(physics().raycast({0, 10, 6}, {0, -1, 0}, 7));
+  front->layer = 3;
+  RaycastHit past = physics().raycast({0, 10, 6}, {0, -1, 0}, 20, ~(1u << 3));
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past.game_object()->name, "ground");
+  EXPECT_EQ(physics().raycast_all({0, 10, 6}, {0, -1, 0}, 20).size(), 2u);
+}
+
+TEST_F(Physics3DTest, TriggersAreFoundByQueriesUnlessAskedNot) {
+  GameObject* t = create_object("zone");
+  t->transform().set_position({0, 0, 3});
+  auto* box = t->add_component<BoxCollider>();
+  box->is_trigger = true;
+  step(1, kDt);
+  EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 10));
+  EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 10, kAllLayers3D, false));
+  EXPECT_EQ(physics().overlap_sphere({0, 0, 3}, 0.1f).size(), 1u);
+  EXPECT_TRUE(physics().overlap_sphere({0, 0, 3}, 0.1f, kAllLayers3D, false).empty());
+}
+
+TEST_F(Physics3DTest, SphereCastAndOverlapFindWhatARayMisses) {
+  GameObject* post = create_object("post");
+  post->transform().set_position({0.8f, 0, 5});
+  post->add_component<BoxCollider>()->size = {0.2f, 4, 0.2f};
+  step(1, kDt);
+  EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 10));
+  RaycastHit hit = physics().sphere_cast({0, 0, 0}, 1.0f, {0, 0, 1}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.game_object()->name, "post");
+  // The sphere touches the post's near face (z 4.9) 0.6 units off its centre line.
+  EXPECT_NEAR(hit.distance, 4.9f - std::sqrt(1.0f - 0.7f * 0.7f), 0.05f);
+  EXPECT_EQ(physics().overlap_sphere({0, 0, 5}, 1.0f).size(), 1u);
+  EXPECT_TRUE(physics().overlap_sphere({0, 0, 5}, 0.5f).empty());
+  EXPECT_EQ(physics().overlap_box({0, 0, 5}, {0.8f, 0.1f, 0.1f}).size(), 1u);
+}
+
+TEST_F(Physics3DTest, MeshCollidersShareOneShapePerMeshAsset) {
+  auto quad = std::make_shared<CollisionMesh>();
+  quad->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+  quad->indices = {0, 2, 1, 0, 3, 2};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = create_object("tile" + std::to_string(i));
+    g->transform().set_position({i * 2.0f, 0, 0});
+    g->add_component<MeshCollider>()->mesh = quad;
+  }
+  step(1, kDt);
+  EXPECT_EQ(physics().shared_shape_count(), 1);
+  RaycastHit hit = physics().raycast({4, 5, 0.5f}, {0, -1, 0}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.game_object()->name, "tile2");
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+  // A ball rolls onto the mesh floor and stays on it.
+  GameObject* b = ball("ball", {2, 2, 0}, 0.3f);
+  step(100, kDt);
+  EXPECT_NEAR(b->transform().position().y, 0.3f, 0.05f);
+}
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float expected_dv;  // for 10 units on a body of mass 2, one step of 0.02 s
+};
+
+TEST_F(Physics3DTest, ForceModesChangeVelocityAsTheyShould) {
+  const ForceCase cases[] = {
+      {"force", ForceMode::Force, 10.0f / 2 * kDt},
+      {"acceleration", ForceMode::Acceleration, 10.0f * kDt},
+      {"impulse", ForceMode::Impulse, 10.0f / 2},
+      {"velocity change", ForceMode::VelocityChange, 10.0f},
+  };
+  for (const ForceCase& c : cases) {
+    GameObject* g = ball(c.name, {0, 50, 0});
+    auto* rb = g->get_component<Rigidbody>();
+    rb->mass = 2;
+    rb->use_gravity = false;
+    step(1, kDt);
+    rb->add_force({0, 0, 10}, c.mode);
+    step(1, kDt);
+    EXPECT_NEAR(rb->velocity().z, c.expected_dv, 1e-4f) << c.name;
+    destroy(g);
+    step(1, kDt);
+  }
+}
+
+TEST_F(Physics3DTest, ForceAtAnOffsetPointSpinsTheBodyAndTorqueTurnsIt) {
+  GameObject* g = ball("ball", {0, 50, 0});
+  auto* rb = g->get_component<Rigidbody>();
+  rb->use_gravity = false;
+  step(1, kDt);
+  // Pushing forward above the centre tips it forward: rotation about +x.
+  rb->add_force_at_position({0, 0, 1}, {0, 50.5f, 0}, ForceMode::Impulse);
+  EXPECT_GT(rb->angular_velocity().x, 0.1f);
+  EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-4f);
+  rb->set_angular_velocity({0, 0, 0});
+  rb->add_torque({0, 1, 0}, ForceMode::Impulse);
+  step(1, kDt);
+  EXPECT_GT(rb->angular_velocity().y, 0.1f);
+  EXPECT_NEAR(rb->angular_velocity().x, 0.0f, 1e-4f);
+}
+
+TEST_F(Physics3DTest, DragGravityKinematicAndFrozenAxes) {
+  GameObject* a = ball("dragged", {0, 50, 0});
+  auto* ra = a->get_component<Rigidbody>();
+  ra->use_gravity = false;
+  ra->drag = 5;
+  ra->set_velocity({10, 0, 0});
+  GameObject* k = ball("kinematic", {5, 50, 0});
+  k->get_component<Rigidbody>()->is_kinematic = true;
+  GameObject* f = ball("frozen", {10, 50, 0});
+  auto* rf = f->get_component<Rigidbody>();
+  rf->constraints = kFreezePositionY | kFreezeRotation;
+  step(1, kDt);
+  EXPECT_NEAR(ra->velocity().x, 10 * (1 - 5 * kDt), 1e-4f);
+  step(20, kDt);
+  EXPECT_EQ(k->transform().position().y, 50.0f);
+  EXPECT_NEAR(f->transform().position().y, 50.0f, 1e-4f);
+  // A kinematic body moves when its object does, and pushes what it meets.
+  GameObject* pushed = ball("pushed", {5, 50, 1.2f});
+  pushed->get_component<Rigidbody>()->use_gravity = false;
+  step(1, kDt);
+  for (int i = 0; i < 10; ++i) {
+    k->transform().translate({0, 0, 0.1f});
+    step(1, kDt);
+  }
+  EXPECT_GT(pushed->transform().position().z, 1.5f);
+}
+
+TEST_F(Physics3DTest, SleepingBodyStaysUntilWoken) {
+  GameObject* b = ball("ball", {0, 50, 0});
+  auto* rb = b->get_component<Rigidbody>();
+  step(1, kDt);
+  rb->sleep();
+  EXPECT_TRUE(rb->is_sleeping());
+  const float y = b->transform().position().y;
+  step(10, kDt);
+  EXPECT_EQ(b->transform().position().y, y);
+  rb->wake_up();
+  step(10, kDt);
+  EXPECT_LT(b->transform().position().y, y);
+}
+
+TEST_F(Physics3DTest, CentreOfMassDefaultsToTheCollidersAndCanBeSet) {
+  GameObject* g = create_object("dumbbell");
+  g->transform().set_position({0, 50, 0});
+  auto* rb = g->add_component<Rigidbody>();
+  GameObject* heavy = create_object("heavy", g);
+  heavy->transform().set_local_position({0, 0, 2});
+  heavy->add_component<BoxCollider>();
+  step(1, kDt);
+  EXPECT_NEAR(rb->center_of_mass().z, 2.0f, 1e-4f);
+  rb->set_center_of_mass({0, -1, 0});
+  step(1, kDt);
+  EXPECT_NEAR(rb->center_of_mass().y, -1.0f, 1e-4f);
+  // The object's pose still follows the body: it falls, it does not jump.
+  EXPECT_NEAR(g->transform().position().z, 0.0f, 1e-3f);
+}
+
+// A car of four wheels on flat ground.
+class WheelTest : public Physics3DTest {
+ protected:
+  GameObject* car = nullptr;
+  std::vector<WheelCollider*> wheels;
+  void SetUp() override {
+    Physics3DTest::SetUp();
+    ground();
+    car = create_object("car");
+    car->transform().set_position({0, 0.8f, 0});
+    auto* rb = car->add_component<Rigidbody>();
+    rb->mass = 100;
+    car->add_component<BoxCollider>()->size = {1.2f, 0.4f, 2.4f};
+    for (float z : {1.0f, -1.0f})
+      for (float x : {-0.6f, 0.6f}) {
+        GameObject* w = create_object("wheel", car);
+        w->transform().set_local_position({x, -0.2f, z});
+        auto* wc = w->add_component<WheelCollider>();
+        wc->radius = 0.3f;
+        wc->suspension_distance = 0.3f;
+        wheels.push_back(wc);
+      }
+    step(50, kDt);
+  }
+};
+
+TEST_F(WheelTest, WheelsCarryTheBodyDriveSteerAndBrake) {
+  for (auto* w : wheels) EXPECT_TRUE(w->is_grounded());
+  const float rest_y = car->transform().position().y;
+  EXPECT_GT(rest_y, 0.4f);
+  for (auto* w : wheels) w->motor_torque = 60;
+  step(100, kDt);
+  EXPECT_GT(car->transform().position().z, 2.0f);
+  EXPECT_NEAR(car->transform().position().x, 0.0f, 0.1f);
+  // Steering the front pair right curves the path towards +x.
+  wheels[0]->steer_angle = wheels[1]->steer_angle = 20;
+  step(100, kDt);
+  EXPECT_GT(car->transform().position().x, 0.5f);
+  glm::vec3 p;
+  glm::quat q;
+  wheels[0]->get_world_pose(p, q);
+  EXPECT_LT(p.y, rest_y);
+  for (auto* w : wheels) {
+    w->motor_torque = 0;
+    w->brake_torque = 500;
+  }
+  const float moving = glm::length(car->get_component<Rigidbody>()->velocity());
+  EXPECT_GT(moving, 2.0f);
+  step(150, kDt);
+  EXPECT_LT(glm::length(car->get_component<Rigidbody>()->velocity()), 0.3f);
+  // Lifted clear of the ground, no wheel touches.
+  car->transform().set_position({0, 5, 0});
+  step(1, kDt);
+  for (auto* w : wheels) EXPECT_FALSE(w->is_grounded());
+}
+
+TEST_F(Physics3DTest, HingeKeepsItsPivotAndLimitsTheSwing) {
+  GameObject* door = create_object("door");
+  door->transform().set_position({0, 10, 1});
+  door->add_component<Rigidbody>();
+  door->add_component<BoxCollider>()->size = {0.2f, 0.2f, 2};
+  auto* hinge = door->add_component<HingeJoint>();
+  hinge->anchor = {0, 0, -1};
+  hinge->axis = {1, 0, 0};
+  hinge->use_limits = true;
+  hinge->min_angle = -30;
+  hinge->max_angle = 30;
+  step(150, kDt);
+  const glm::vec3 end = door->transform().transform_point({0, 0, -1});
+  EXPECT_NEAR(glm::distance(end, glm::vec3(0, 10, 0)), 0.0f, 0.05f);
+  // Gravity pulls the free end down until the limit holds it at 30 degrees.
+  const glm::vec3 dir = door->transform().forward();
+  EXPECT_NEAR(std::asin(-dir.y) * kRad2Deg, 30.0f, 3.0f);
+}
+
+TEST_F(Physics3DTest, FixedAndConeTwistJointsHoldBodiesTogether) {
+  GameObject* a = ball("a", {0, 10, 0}, 0.3f);
+  GameObject* b = ball("b", {0, 10, 1}, 0.3f);
+  a->add_component<FixedJoint>();  // a to the world
+  auto* link = b->add_component<ConeTwistJoint>();
+  link->connected_body = a->get_component<Rigidbody>();
+  link->anchor = {0, 0, -0.5f};
+  link->axis = {0, 0, 1};
+  link->swing1 = link->swing2 = 20;
+  step(100, kDt);
+  EXPECT_NEAR(glm::distance(a->transform().position(), glm::vec3(0, 10, 0)), 0.0f, 0.02f);
+  const glm::vec3 off = b->transform().position() - a->transform().position();
+  EXPECT_NEAR(glm::length(off), 1.0f, 0.05f);
+  // Hanging off a at most 20 degrees down (plus the solver's give).
+  const float droop = std::asin(-off.y / glm::length(off)) * kRad2Deg;
+  EXPECT_GT(droop, 5.0f);
+  EXPECT_LT(droop, 26.0f);
+}
+
+// A hundred bodies tumbling into a pile.
+uint64_t pile_hash(Engine& e) {
+  GameObject* floor = create_object("floor");
+  floor->transform().set_position({0, -0.5f, 0});
+  floor->add_component<BoxCollider>()->size = {40, 1, 40};
+  for (int i = 0; i < 100; ++i) {
+    GameObject* g = create_object("b");
+    g->transform().set_position({(i % 5) * 0.9f - 2, 1 + i * 0.6f, (i / 5 % 4) * 0.9f - 1.5f});
+    g->transform().set_euler_angles({i * 7.0f, i * 13.0f, 0});
+    g->add_component<Rigidbody>()->mass = 1 + (i % 3);
+    if (i % 2) {
+      g->add_component<BoxCollider>()->size = {0.8f, 0.5f, 0.6f};
+    } else {
+      g->add_component<SphereCollider>()->radius = 0.35f;
+    }
+  }
+  e.step_frames(300, kDt);
+  return e.physics3d().state_hash();
+}
+
+TEST_F(Physics3DTest, TheSameSceneSteppedTwiceGivesTheSameWorld) {
+  const uint64_t before = physics().state_hash();
+  const uint64_t first = pile_hash(eng());
+  EXPECT_EQ(physics().body_count(), 100);
+  restart();
+  const uint64_t second = pile_hash(eng());
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, before);
+}
+
+TEST_F(Physics3DTest, ClonesGetTheirOwnBodyAndDestroyedObjectsLoseTheirsAtFrameEnd) {
+  ground();
+  GameObject* b = ball("ball", {0, 1, 0});
+  step(1, kDt);
+  GameObject* copy = instantiate(*b);
+  copy->transform().set_position({3, 1, 0});
+  step(1, kDt);
+  EXPECT_EQ(physics().body_count(), 2);
+  copy->get_component<Rigidbody>()->set_velocity({0, 0, 4});
+  step(10, kDt);
+  EXPECT_GT(copy->transform().position().z, 0.5f);
+  EXPECT_NEAR(b->transform().position().z, 0.0f, 1e-3f);
+  destroy(copy);
+  EXPECT_EQ(physics().body_count(), 2);  // until the frame ends
+  step(1, kDt);
+  EXPECT_EQ(physics().body_count(), 1);
+  EXPECT_FALSE(physics().raycast({3, 5, 0.8f}, {0, -1, 0}, 4.5f));
+}
+
+TEST_F(Physics3DTest, ColliderAddedBeforeItsBodyJoinsTheBody) {
+  GameObject* g = create_object("late");
+  g->transform().set_position({0, 50, 0});
+  g->add_component<BoxCollider>();
+  EXPECT_EQ(physics().static_count(), 1);
+  g->add_component<Rigidbody>();
+  step(1, kDt);
+  EXPECT_EQ(physics().static_count(), 0);
+  EXPECT_EQ(physics().body_count(), 1);
+  EXPECT_LT(g->transform().position().y, 50.0f);
+  // Removing the body leaves a static collider behind.
+  destroy(g->get_component<Rigidbody>());
+  step(1, kDt);
+  EXPECT_EQ(physics().static_count(), 1);
+  EXPECT_FALSE(physics().locked());
+}
+
+}  // namespace
