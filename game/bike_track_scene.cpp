@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics3d.h"
-#include "game/trace.h"
+#include "engine/trace.h"
 #include "ride/bike/bike_builder.h"
 #include "ride/rider/player_controller.h"
 

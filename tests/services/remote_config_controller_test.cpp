@@ -227,12 +227,17 @@ TEST_F(RemoteConfigTest, KeySetRebuiltOnAWorkerWhileTheMainThreadReads) {
   auto state = RemoteConfigController::State();
   std::shared_ptr<services::IRemoteConfigService> service = services::remote_config_service();
   std::atomic<bool> done{false};
+  std::atomic<bool> reading{false};
   std::thread worker([&] {
+    // On a loaded machine the worker could finish before the main thread reads
+    // at all; start rebuilding only once the reads are under way.
+    while (!reading) std::this_thread::yield();
     for (int i = 0; i < 2000; ++i) services::remote_config_detail::ReloadRemoteKeys(state, service);
     done = true;
   });
   int reads = 0;
   while (!done) {
+    reading = true;
     const auto keys = RemoteConfigController::remoteKeys();
     ASSERT_EQ(keys, (std::set<std::string>{"a", "b"}));
     ASSERT_EQ(RemoteConfigController::GetIntConfig("a", 0), 1);
