@@ -56,6 +56,7 @@ class Input {
   // closes it does not.
   void begin_capture(const GameObject& view);
   void end_capture(const GameObject& view);
+  // Whether a view holds the input in this frame.
   bool captured() const { return withheld_; }
   bool captured_key_down(std::string_view key) const;
   // While captured: whether `g` lies under a view that holds the input.

@@ -135,8 +135,8 @@ Physics3DWorld::~Physics3DWorld() {
     drop_vehicle(b);
     if (b.in_world) world.removeRigidBody(b.body.get());
   }
-  for (auto& [h, s] : statics)
-    if (s.in_world) world.removeStatic(s.object.get());
+  for (auto& [key, ch] : chunks)
+    if (ch.in_world) world.removeStatic(ch.object.get());
   for (auto& [h, s] : triggers)
     if (s.in_world) world.removeCollisionObject(s.object.get());
 }
@@ -209,58 +209,96 @@ void Physics3DWorld::make_single(Collider3D& c) {
   const bool trigger = c.is_trigger;
   auto shape = shape_for(c, c.transform().lossy_scale());
   if (!shape) return;
+  if (!trigger) {
+    const Transform& t = c.transform();
+    const glm::vec3 centre = t.transform_point(c.center);
+    const ChunkKey key{static_cast<int>(std::floor(centre.x / kChunkSize)),
+                       static_cast<int>(std::floor(centre.z / kChunkSize)), c.material.friction,
+                       c.material.bounciness};
+    Chunk& ch = chunks[key];
+    if (!ch.object) {
+      ch.compound = std::make_unique<btCompoundShape>(true, 64);
+      ch.object = std::make_unique<btCollisionObject>();
+      ch.object->setCollisionShape(ch.compound.get());
+      ch.object->setFriction(c.material.friction);
+      ch.object->setRestitution(c.material.bounciness);
+      ch.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      // Asleep, so the world's per-step box update passes it by.
+      ch.object->setActivationState(ISLAND_SLEEPING);
+      ch.object->setUserIndex(kKindChunk);
+      ch.object->setUserPointer(&ch);
+    }
+    ch.compound->addChildShape(pose(centre, t.rotation()), shape.get());
+    ch.children.push_back(c.handle());
+    ch.shapes.push_back(shape);
+    ch.dirty = true;
+    chunks_dirty = true;
+    statics[c.handle()] = StaticRef{&ch, static_cast<int>(ch.children.size()) - 1};
+    return;
+  }
   Single s;
   s.shape = shape;
   s.object = std::make_unique<btCollisionObject>();
   s.object->setCollisionShape(shape.get());
   s.object->setFriction(c.material.friction);
   s.object->setRestitution(c.material.bounciness);
-  int group, mask;
-  if (trigger) {
-    tag(*s.object, kKindTrigger, c.handle());
-    s.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
-    s.object->setActivationState(DISABLE_DEACTIVATION);
-    group = btBroadphaseProxy::SensorTrigger;
-    // A trigger that moves with a body meets everything; a resting one only
-    // what moves.
-    mask = c.attached_rigidbody() ? btBroadphaseProxy::AllFilter
-                                  : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
-                                        btBroadphaseProxy::SensorTrigger;
-  } else {
-    tag(*s.object, kKindStatic, c.handle());
-    s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    // Asleep, so the world's per-step box update passes it by.
-    s.object->setActivationState(ISLAND_SLEEPING);
-    group = btBroadphaseProxy::StaticFilter;
-    mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-  }
+  tag(*s.object, kKindTrigger, c.handle());
+  s.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+  s.object->setActivationState(DISABLE_DEACTIVATION);
+  // A trigger that moves with a body meets everything; a resting one only
+  // what moves.
+  const int mask = c.attached_rigidbody() ? btBroadphaseProxy::AllFilter
+                                          : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                                btBroadphaseProxy::SensorTrigger;
   place_single(s, c);
-  if (trigger) {
-    world.addCollisionObject(s.object.get(), group, mask);
-  } else {
-    world.addStatic(s.object.get(), group, mask);
-  }
+  world.addCollisionObject(s.object.get(), btBroadphaseProxy::SensorTrigger, mask);
   s.in_world = true;
-  if (trigger) {
-    triggers[c.handle()] = std::move(s);
-  } else {
-    statics[c.handle()] = std::move(s);
+  triggers[c.handle()] = std::move(s);
+}
+
+void Physics3DWorld::refresh_chunks() {
+  if (!chunks_dirty) return;
+  chunks_dirty = false;
+  for (auto& [key, ch] : chunks) {
+    if (!ch.dirty) continue;
+    ch.dirty = false;
+    if (ch.in_world) {
+      world.removeStatic(ch.object.get());
+      ch.in_world = false;
+    }
+    if (ch.children.empty()) continue;
+    if (ch.shrunk) ch.compound->recalculateLocalAabb();
+    ch.shrunk = false;
+    world.addStatic(ch.object.get(), btBroadphaseProxy::StaticFilter,
+                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    ch.in_world = true;
   }
 }
 
 void Physics3DWorld::drop_single(Handle h) {
-  for (auto* table : {&triggers}) {
-    auto it = table->find(h);
-    if (it != table->end()) {
-      if (it->second.in_world) world.removeCollisionObject(it->second.object.get());
-      table->erase(it);
-    }
+  auto t = triggers.find(h);
+  if (t != triggers.end()) {
+    if (t->second.in_world) world.removeCollisionObject(t->second.object.get());
+    triggers.erase(t);
   }
   auto it = statics.find(h);
-  if (it != statics.end()) {
-    if (it->second.in_world) world.removeStatic(it->second.object.get());
-    statics.erase(it);
+  if (it == statics.end()) return;
+  Chunk& ch = *it->second.chunk;
+  const int i = it->second.index;
+  statics.erase(it);
+  // The compound moves its last child into the freed slot; so do we.
+  ch.compound->removeChildShapeByIndex(i);
+  const int last = static_cast<int>(ch.children.size()) - 1;
+  if (i != last) {
+    ch.children[i] = ch.children[last];
+    ch.shapes[i] = ch.shapes[last];
+    statics[ch.children[i]].index = i;
   }
+  ch.children.pop_back();
+  ch.shapes.pop_back();
+  ch.shrunk = true;  // its box is recomputed once, at the refresh
+  ch.dirty = true;
+  chunks_dirty = true;
 }
 
 void Physics3DWorld::add_collider(Collider3D& c) {
@@ -277,25 +315,21 @@ void Physics3DWorld::add_collider(Collider3D& c) {
 }
 
 void Physics3DWorld::flush_singles() {
-  if (pending_singles.empty()) return;
+  if (pending_singles.empty()) {
+    refresh_chunks();
+    return;
+  }
   auto pending = std::move(pending_singles);
   pending_singles.clear();
-  // The broadphase tree grows lopsided when neighbours arrive in order (a
-  // city laid out row by row): a big batch goes in shuffled, by a fixed seed
-  // so the world stays the same from run to run.
   if (pending.size() > 256) {
     statics.reserve(statics.size() + pending.size());
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (size_t i = pending.size() - 1; i > 0; --i) {
-      state = state * 6364136223846793005ull + 1442695040888963407ull;
-      std::swap(pending[i], pending[(state >> 33) % (i + 1)]);
-    }
   }
   for (Handle h : pending) {
     auto* c = resolve_as<Collider3D>(h);
     if (!c || !c->is_active_and_enabled() || owner.count(h) || statics.count(h) || triggers.count(h)) continue;
     make_single(*c);
   }
+  refresh_chunks();
 }
 
 void Physics3DWorld::remove_collider(Handle h) {
@@ -700,17 +734,35 @@ void Physics3DWorld::write_back() {
   }
 }
 
-Collider3D* Physics3DWorld::collider_of(const btCollisionObject* o, int child_index) const {
+Collider3D* Physics3DWorld::collider_of(const btCollisionObject* o, int part, int index, const glm::vec3& point) const {
   const int kind = o->getUserIndex();
+  if (kind == kKindChunk) {
+    const auto* ch = static_cast<const Chunk*>(o->getUserPointer());
+    const int n = static_cast<int>(ch->children.size());
+    if (part == -1 && index >= 0 && index < n) return resolve_as<Collider3D>(ch->children[index]);
+    // A triangle of a mesh child: the child whose box holds the point.
+    const btVector3 p = bt(point);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    for (int i = 0; i < n; ++i) {
+      btVector3 lo, hi;
+      ch->compound->getChildShape(i)->getAabb(ch->compound->getChildTransform(i), lo, hi);
+      lo -= pad;
+      hi += pad;
+      if (p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+          p.z() <= hi.z())
+        return resolve_as<Collider3D>(ch->children[i]);
+    }
+    return n ? resolve_as<Collider3D>(ch->children[0]) : nullptr;
+  }
   const Handle h = handle_of(o);
-  if (kind == kKindStatic || kind == kKindTrigger) return resolve_as<Collider3D>(h);
+  if (kind == kKindTrigger) return resolve_as<Collider3D>(h);
   if (kind != kKindBody) return nullptr;
   auto it = bodies.find(h);
   if (it == bodies.end()) return nullptr;
   const auto& kids = it->second.children;
   if (kids.empty()) return nullptr;
-  if (child_index < 0 || child_index >= static_cast<int>(kids.size())) child_index = 0;
-  return resolve_as<Collider3D>(kids[child_index]);
+  if (index < 0 || index >= static_cast<int>(kids.size())) index = 0;
+  return resolve_as<Collider3D>(kids[index]);
 }
 
 void Physics3DWorld::gather_contacts() {
@@ -726,8 +778,8 @@ void Physics3DWorld::gather_contacts() {
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (pt.getDistance() > kTouchDistance) continue;
-      Collider3D* ca = collider_of(oa, pt.m_index0);
-      Collider3D* cb = collider_of(ob, pt.m_index1);
+      Collider3D* ca = collider_of(oa, pt.m_partId0, pt.m_index0, gl(pt.getPositionWorldOnA()));
+      Collider3D* cb = collider_of(ob, pt.m_partId1, pt.m_index1, gl(pt.getPositionWorldOnB()));
       if (!ca || !cb || ca == cb) continue;
       const bool trigger = oa->getUserIndex() == kKindTrigger || ob->getUserIndex() == kKindTrigger;
       const bool swap = cb->handle() < ca->handle();
@@ -917,8 +969,9 @@ struct RayAll final : btCollisionWorld::RayResultCallback {
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider3D* c = w->collider_of(r.m_collisionObject, child);
+    Collider3D* c = w->collider_of(r.m_collisionObject, part, child, gl(from.lerp(to, r.m_hitFraction)));
     if (!accept(c, mask, triggers)) return m_closestHitFraction;
     if (closest_only && r.m_hitFraction >= m_closestHitFraction && !hits.empty()) return m_closestHitFraction;
     RaycastHit h;
@@ -947,8 +1000,9 @@ struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
   float length;
   SweepClosest(const Physics3DWorld* world, unsigned m, bool t, float len) : w(world), mask(m), triggers(t), length(len) {}
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider3D* c = w->collider_of(r.m_hitCollisionObject, child);
+    Collider3D* c = w->collider_of(r.m_hitCollisionObject, part, child, gl(r.m_hitPointLocal));
     if (!accept(c, mask, triggers)) return m_closestHitFraction;
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
@@ -970,12 +1024,13 @@ struct OverlapAll final : btCollisionWorld::ContactResultCallback {
   std::vector<Collider3D*> found;
   OverlapAll(const Physics3DWorld* world, const btCollisionObject* q, unsigned m, bool t)
       : w(world), query(q), mask(m), triggers(t) {}
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int index0,
-                           const btCollisionObjectWrapper* b, int, int index1) override {
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int part0, int index0,
+                           const btCollisionObjectWrapper* b, int part1, int index1) override {
     if (cp.getDistance() > 0) return 0;
     const bool a_is_query = a->getCollisionObject() == query;
     const btCollisionObject* other = a_is_query ? b->getCollisionObject() : a->getCollisionObject();
-    Collider3D* c = w->collider_of(other, a_is_query ? index1 : index0);
+    Collider3D* c = a_is_query ? w->collider_of(other, part1, index1, gl(cp.getPositionWorldOnB()))
+                               : w->collider_of(other, part0, index0, gl(cp.getPositionWorldOnA()));
     if (accept(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
     return 0;
   }
@@ -1070,7 +1125,9 @@ int Physics3D::body_count() const {
   return n;
 }
 int Physics3D::static_count() const {
-  world_->flush_singles(); return static_cast<int>(world_->statics.size() + world_->triggers.size()); }
+  world_->flush_singles();
+  return static_cast<int>(world_->statics.size() + world_->triggers.size());
+}
 int Physics3D::shared_shape_count() const {
   return static_cast<int>(world_->shapes.boxes.size() + world_->shapes.spheres.size() +
                           world_->shapes.capsules.size() + world_->shapes.meshes.size());

@@ -21,7 +21,7 @@
 namespace engine {
 
 // What a Bullet collision object stands for (its user index).
-enum ObjectKind : int { kKindBody = 1, kKindStatic = 2, kKindTrigger = 3, kKindQuery = 4 };
+enum ObjectKind : int { kKindBody = 1, kKindChunk = 2, kKindTrigger = 3, kKindQuery = 4 };
 
 // A dynamics world that keeps static colliders in the broadphase only: the
 // per-step passes over the world's object list (boxes, islands, kinematic
@@ -87,6 +87,24 @@ struct Physics3DWorld {
     bool in_world = false;
   };
 
+  // Static solids are grouped by ground cell (and surface) into one compound
+  // object each: the broadphase holds a few hundred chunks, not every tile.
+  struct Chunk {
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<Handle> children;  // in compound child order
+    std::vector<std::shared_ptr<btCollisionShape>> shapes;
+    bool in_world = false;
+    bool dirty = false;
+    bool shrunk = false;  // a child left since the last refresh
+  };
+  using ChunkKey = std::tuple<int, int, float, float>;  // cell x, cell z, friction, bounciness
+  struct StaticRef {
+    Chunk* chunk = nullptr;
+    int index = 0;
+  };
+  static constexpr float kChunkSize = 32;
+
   struct JointRec {
     std::unique_ptr<btTypedConstraint> constraint;
     Handle body_a, body_b;  // Rigidbody handles it was built between (b may be empty)
@@ -106,7 +124,10 @@ struct Physics3DWorld {
   StaticAwareWorld world{&dispatcher, &broadphase, &solver, &config};
   ShapeCache shapes;
   std::map<Handle, Body> bodies;           // by Rigidbody
-  std::unordered_map<Handle, Single, HandleHash> statics;  // by collider (solid, no body)
+  std::map<ChunkKey, Chunk> chunks;
+  std::unordered_map<Handle, StaticRef, HandleHash> statics;  // by collider (solid, no body)
+  bool chunks_dirty = false;
+  void refresh_chunks();
   std::map<Handle, Single> triggers;       // by collider
   std::map<Handle, Handle> owner;          // collider → Rigidbody it belongs to
   std::map<Handle, JointRec> joints;       // by joint
@@ -157,7 +178,9 @@ struct Physics3DWorld {
   void gather_contacts();
 
   // ---- lookups ----
-  Collider3D* collider_of(const btCollisionObject* o, int child_index) const;
+  // The collider behind a contact or hit: `part` -1 means `index` is a
+  // compound child; otherwise (a mesh triangle) the child is found by `point`.
+  Collider3D* collider_of(const btCollisionObject* o, int part, int index, const glm::vec3& point) const;
   Body* body_record(const Rigidbody& rb);
   btRigidBody* ensure_body(Rigidbody& rb);
 };

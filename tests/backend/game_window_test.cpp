@@ -135,7 +135,7 @@ TEST_F(GameWindow, TheBannerKeepsItsStripToItselfAndPopupsCoverIt) {
                                          {"ads.sim.auto_close", "true"},
                                          {"ads.sim.init_latency_s", "0.1"},
                                          {"ads.sim.load_latency_s", "0.2"},
-                                         {"ads.sim.app_open_seconds", "0.5"}});
+                                         {"ads.sim.app_open_seconds", "1"}});
   services::FakePlatform fakes = services::install_fake_platform();
   game::register_scenes(de.eng());
   game::run_boot_hook(de.eng());

@@ -187,6 +187,34 @@ TEST_F(Physics3DTest, MeshCollidersShareOneShapePerMeshAsset) {
   EXPECT_NEAR(b->transform().position().y, 0.3f, 0.05f);
 }
 
+TEST_F(Physics3DTest, RemovingATileKeepsItsNeighboursFoundByName) {
+  // Neighbouring tiles share one static chunk; taking one out reorders it.
+  std::vector<GameObject*> tiles;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* g = create_object("tile" + std::to_string(i));
+    g->transform().set_position({i * 2.0f, 0, 0});
+    g->add_component<BoxCollider>()->size = {2, 1, 2};
+    tiles.push_back(g);
+  }
+  step(1, kDt);
+  destroy(tiles[1]);
+  step(1, kDt);
+  EXPECT_EQ(physics().static_count(), 3);
+  EXPECT_FALSE(physics().raycast({2, 5, 0}, {0, -1, 0}, 10));
+  for (int i : {0, 2, 3}) {
+    RaycastHit hit = physics().raycast({i * 2.0f, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit) << i;
+    EXPECT_EQ(hit.game_object()->name, "tile" + std::to_string(i));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  }
+  // Moved and synced, a tile is found at its new place only.
+  tiles[3]->transform().set_position({6, 3, 0});
+  physics().sync_static(*tiles[3]->get_component<BoxCollider>());
+  RaycastHit moved = physics().raycast({6, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(moved);
+  EXPECT_NEAR(moved.distance, 1.5f, 1e-3f);
+}
+
 struct ForceCase {
   const char* name;
   ForceMode mode;

@@ -9,6 +9,7 @@
 #include "ride/bike/bike_builder.h"
 #include "ride/bike/bike_controller.h"
 #include "ride/bike/tire_skid.h"
+#include "ride/camera/camera_rig.h"
 #include "ride/rider/number_text.h"
 #include "ride/rider/player_controller.h"
 #include "tests/support/engine_fixture.h"
@@ -157,6 +158,56 @@ TEST_F(RideTest, NoTurningWhileTouchBrakingOrWithTheFrontWheelUp) {
   bike->turnValue = 0.75f;
   steps(1);
   EXPECT_GT(std::fmod(yaw() - y1 + 360, 360.0f), 0.1f);
+}
+
+struct SliderCase {
+  bool landscape, left_side;
+  float x;       // pointer, fraction of the width
+  float target;  // where the slider heads
+};
+
+TEST_F(RideTest, PedalZoneTouchSteersTowardsTheSliderOfTheLayout) {
+  const SliderCase cases[] = {
+      {false, false, 0.75f, 0.75f},  // portrait: the whole width
+      {true, true, 0.25f, 0.5f},     // landscape, controls left: the left half
+      {true, false, 0.75f, 0.5f},    // landscape, controls right: the right half
+      {true, false, 0.25f, 0.0f},    // ... clamped at its edge
+      {true, true, 0.9f, 1.0f},
+  };
+  const float w = static_cast<float>(eng().input().screen_width());
+  const float h = static_cast<float>(eng().input().screen_height());
+  for (const SliderCase& c : cases) {
+    bike->camRig->landscapeMode = c.landscape;
+    bike->camRig->guiLeftSide = c.left_side;
+    bike->turnValue = 0.5f;
+    // Low on the screen: pedals, and is neither recentred nor braking.
+    eng().input().feed_pointer_down({c.x * w, 0.1f * h});
+    steps(1);
+    EXPECT_NEAR(bike->turnValue, 0.5f + (c.target - 0.5f) * 0.25f, 1e-4f) << c.landscape << c.left_side << c.x;
+    EXPECT_EQ(bike->statusText->text, "Moving");
+    eng().input().feed_pointer_up({c.x * w, 0.1f * h});
+    steps(1);
+  }
+}
+
+TEST_F(RideTest, HeldCameraZoneSwitchesTheViewEveryQuarterSecond) {
+  const float w = static_cast<float>(eng().input().screen_width());
+  const float h = static_cast<float>(eng().input().screen_height());
+  eng().input().feed_pointer_down({0.7f * w, 0.9f * h});
+  steps(30);  // 0.6 s: at the start, after 0.26 s and after 0.52 s
+  EXPECT_EQ(bike->camRig->currentView, 3);
+  eng().input().feed_pointer_up({0.7f * w, 0.9f * h});
+  steps(1);
+  // The left of the top band, or an open menu, switches nothing.
+  eng().input().feed_pointer_down({0.5f * w, 0.9f * h});
+  steps(20);
+  EXPECT_EQ(bike->camRig->currentView, 3);
+  eng().input().feed_pointer_up({0.5f * w, 0.9f * h});
+  bike->settingsMenu->set_active(true);
+  steps(20);
+  eng().input().feed_pointer_down({0.7f * w, 0.9f * h});
+  steps(20);
+  EXPECT_EQ(bike->camRig->currentView, 3);
 }
 
 struct PitchCase {
