@@ -11,7 +11,8 @@ namespace game {
 
 class NoticeStrip : public engine::Behaviour<NoticeStrip> {
  public:
-  static constexpr float kShowSeconds = 6.0f;
+  // Long enough to outlast the app-open advert that can cover the screen at start.
+  static constexpr float kShowSeconds = 10.0f;
 
   engine::Ref<engine::GameObject> panel;  // shown while a notice is up
   engine::Ref<engine::UIText> text;
