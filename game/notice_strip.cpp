@@ -3,8 +3,20 @@
 #include "engine/engine.h"
 #include "framework/notices/player_notices.h"
 #include "game/gameplay_widgets.h"
+#include "services/ads/placeholder_advert.h"
 
 namespace game {
+
+namespace {
+
+// A full-screen advert is drawn over the strip: its time does not count.
+bool AdvertCoversTheScreen() {
+  for (const services::PlaceholderAdvert* ad : engine::find_objects_of_type<services::PlaceholderAdvert>())
+    if (!ad->closed) return true;
+  return false;
+}
+
+}  // namespace
 
 void NoticeStrip::update() {
   engine::GameObject* p = panel.get();
@@ -12,7 +24,7 @@ void NoticeStrip::update() {
   if (!p || !t) return;
   if (p->active_self()) {
     // Real time: a notice must not stay up for ever behind a paused game.
-    left_ -= engine::time().unscaled_delta_time();
+    if (!AdvertCoversTheScreen()) left_ -= engine::time().unscaled_delta_time();
     if (left_ > 0) return;
     p->set_active(false);
   }

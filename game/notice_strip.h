@@ -1,6 +1,7 @@
 // NoticeStrip: the strip at the top of the game-play screen that shows the
 // player notices posted by the lower layers, one at a time, each for a few
-// seconds of real time. Built by the game-play scene builder; main thread only.
+// seconds of real time (not counting time under a full-screen advert). Built
+// by the game-play scene builder; main thread only.
 #pragma once
 
 #include "engine/object.h"
@@ -11,8 +12,7 @@ namespace game {
 
 class NoticeStrip : public engine::Behaviour<NoticeStrip> {
  public:
-  // Long enough to outlast the app-open advert that can cover the screen at start.
-  static constexpr float kShowSeconds = 10.0f;
+  static constexpr float kShowSeconds = 6.0f;
 
   engine::Ref<engine::GameObject> panel;  // shown while a notice is up
   engine::Ref<engine::UIText> text;
