@@ -35,6 +35,12 @@ Prefs::Prefs(fs::path file, RenameFn rename) : file_(std::move(file)) {
   fs::create_directories(file_.parent_path(), ec);
   if (open_db()) return;
   // Damaged or not a database: keep it for inspection, start a fresh store.
+  // SQLite deletes the journal when its last connection closes; the journal
+  // belongs with the damaged file, so it must survive this close.
+  if (db_) {
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  }
   close_db();
   const fs::path aside = aside_name(file_);
   ec.clear();

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "framework/notices/player_notices.h"
 #include "game/gameplay_widgets.h"
+#include "engine/input.h"
 
 namespace game {
 
@@ -12,7 +13,8 @@ void NoticeStrip::update() {
   if (!p || !t) return;
   if (p->active_self()) {
     // Real time: a notice must not stay up for ever behind a paused game.
-    left_ -= engine::time().unscaled_delta_time();
+    // A full-screen advert holds the input while it covers the screen: its time does not count.
+    if (!engine::input().captured()) left_ -= engine::time().unscaled_delta_time();
     if (left_ > 0) return;
     p->set_active(false);
   }

@@ -1,6 +1,7 @@
 // NoticeStrip: the strip at the top of the game-play screen that shows the
 // player notices posted by the lower layers, one at a time, each for a few
-// seconds of real time. Built by the game-play scene builder; main thread only.
+// seconds of real time (not counting time under a full-screen advert). Built
+// by the game-play scene builder; main thread only.
 #pragma once
 
 #include "engine/object.h"

@@ -1,5 +1,7 @@
 #include "progress/user_data/user_data_manager.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "framework/notices/notice_texts.h"
 #include "framework/notices/player_notices.h"
@@ -75,7 +77,7 @@ std::optional<UserData> UserDataManager::TryFile(const fs::path& path, const cha
     error = engine::cat(what, " ", path.string(), " cannot be read (", to_string(r.failure), ": ", r.error,
                         ") and cannot be moved aside (", moved.error,
                         "); it is kept and nothing is saved until it can be moved");
-    not_moved_.push_back(path);
+    if (std::find(not_moved_.begin(), not_moved_.end(), path) == not_moved_.end()) not_moved_.push_back(path);
     framework::PlayerNotices::Instance().Post(framework::NoticeKind::SavesPaused,
                                               framework::notice_text::SavesPaused(path.string()));
   }
@@ -135,9 +137,10 @@ UserDataManager::LoadResult UserDataManager::Load() {
   fs::path backup_kept_at;
   std::optional<UserData> record = TryFile(backup, "Backup", backup_error, backup_kept_at);
   if (record) {
-    if (!main_missing) engine::log_error(main_error + "; loaded the backup");
     if (main_missing) {
       engine::log_warning(engine::cat("Save file ", dataFilePath.string(), " is missing; loaded the backup"));
+    } else {
+      engine::log_error(main_error + "; loaded the backup");
     }
     result.source = source = Source::Backup;
     result.error = main_missing ? "save file missing" : main_error;

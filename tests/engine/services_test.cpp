@@ -54,8 +54,9 @@ TEST_F(ServicesTest, DamagedPrefsFileIsMovedAsideAndAFreshStoreIsUsed) {
   EXPECT_EQ(eng().prefs().get_int("Fresh"), 1);
 }
 
-// A damaged store that cannot be moved aside: the log says so (never "moved
-// to") and the file stays as it was; when it can, a fresh store opens.
+// A damaged store with its journal beside it: when the store cannot be moved
+// aside the log says so (never "moved to") and the files stay as they were;
+// when it can, the journal goes with it and a fresh store opens.
 TEST_F(ServicesTest, DamagedPrefsFileThatCannotBeMovedIsReportedAndKeptWithItsJournal) {
   const fs::path file = data_dir() / "damaged" / "prefs.db";
   const auto write_damaged = [&] {
@@ -77,6 +78,12 @@ TEST_F(ServicesTest, DamagedPrefsFileThatCannotBeMovedIsReportedAndKeptWithItsJo
       {"rename refused",
        [](const fs::path&, const fs::path&, std::error_code& ec) { ec = std::make_error_code(std::errc::permission_denied); },
        false},
+      {"journal refused",
+       [](const fs::path& from, const fs::path& to, std::error_code& ec) {
+         if (from.string().ends_with("-wal")) ec = std::make_error_code(std::errc::permission_denied);
+         else fs::rename(from, to, ec);
+       },
+       true},
       {"all moved", {}, true},
   };
   for (const Case& c : cases) {
@@ -92,11 +99,20 @@ TEST_F(ServicesTest, DamagedPrefsFileThatCannotBeMovedIsReportedAndKeptWithItsJo
       EXPECT_EQ(line.find("moved to"), std::string::npos) << line;
       EXPECT_TRUE(p.moved_aside().empty());
       EXPECT_EQ(read(file), "junk ") << "kept as it was";
+      EXPECT_EQ(read(file.string() + "-wal"), "junk -wal") << "its journal too";
+      EXPECT_TRUE(fs::exists(file.string() + "-shm"));
     } else {
       ASSERT_FALSE(p.moved_aside().empty());
       EXPECT_NE(line.find("moved to " + p.moved_aside().string()), std::string::npos) << line;
       EXPECT_EQ(read(p.moved_aside()), "junk ");
-      EXPECT_EQ(p.file(), file) << "a fresh store";
+      if (std::string(c.name) == "journal refused") {
+        EXPECT_NE(line.find("could not be moved with it"), std::string::npos) << line;
+        EXPECT_EQ(read(file.string() + "-wal"), "junk -wal") << "the journal is kept where it was";
+        EXPECT_TRUE(p.file().empty()) << "no fresh store beside a stray journal";
+      } else {
+        EXPECT_EQ(read(p.moved_aside().string() + "-wal"), "junk -wal") << "the journal goes with it";
+        EXPECT_EQ(p.file(), file) << "a fresh store";
+      }
     }
     p.set_int("x", 1);
     EXPECT_EQ(p.get_int("x"), 1) << "the run keeps its preferences either way";

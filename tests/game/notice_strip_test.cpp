@@ -11,6 +11,7 @@
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/global_constants.h"
 #include "progress/user_data/user_data_manager.h"
+#include "services/ads/placeholder_advert.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -55,6 +56,13 @@ TEST_F(NoticeStripTest, EachKindShowsOnceForAFewSecondsThenTheNext) {
   run_for(1.0f);
   ASSERT_TRUE(Shown());
   EXPECT_EQ(Shown_text(), "second");
+  // Time under a full-screen advert does not count: the player cannot see the strip.
+  services::PlaceholderAdvert* ad = services::PlaceholderAdvert::Create("App open", "app_open", 1.0f, true, false);
+  run_for(game::NoticeStrip::kShowSeconds + 2.0f);
+  EXPECT_EQ(Shown_text(), "second");
+  ASSERT_TRUE(Shown());
+  ASSERT_TRUE(ad->finished);
+  ad->Close();
   run_for(game::NoticeStrip::kShowSeconds + 0.5f);
   EXPECT_FALSE(Shown());
   run_for(game::NoticeStrip::kShowSeconds);

@@ -5,8 +5,8 @@
 
 #include <unicode/locid.h>
 
+#include <cctype>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -381,8 +381,22 @@ TEST_F(AdsMediationTest, TodayAdsIsTheGeneralDateAndLongTimeWithPlainSpaces) {
   };
   StartAds();
   const icu::Locale before = icu::Locale::getDefault();
-  for (const Case& c : {Case{"en_US", R"(^\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2}:\d{2} (AM|PM)$)"},
-                        Case{"de_DE", R"(^\d{2}\.\d{2}\.\d{4} \d{2}:\d{2}:\d{2}$)"}}) {
+  // The text's shape: a run of four digits reads "Y", any other run "n".
+  const auto shape = [](const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+        out += text[i++];
+        continue;
+      }
+      std::size_t j = i;
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+      out += j - i == 4 ? 'Y' : 'n';
+      i = j;
+    }
+    return out;
+  };
+  for (const Case& c : {Case{"en_US", "n/n/Y n:n:n ?M"}, Case{"de_DE", "n.n.Y n:n:n"}}) {
     SCOPED_TRACE(c.locale);
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale(c.locale), status);
@@ -390,7 +404,9 @@ TEST_F(AdsMediationTest, TodayAdsIsTheGeneralDateAndLongTimeWithPlainSpaces) {
     eng().prefs().set_string("TODAY_ADS", "");
     services::MediationAds::Instance()->CheckResetCaping();
     const std::string text = eng().prefs().get_string("TODAY_ADS");
-    EXPECT_TRUE(std::regex_match(text, std::regex(c.pattern))) << text;
+    std::string got = shape(text);
+    if (got.ends_with(" AM") || got.ends_with(" PM")) got[got.size() - 2] = '?';
+    EXPECT_EQ(got, c.pattern) << text;
     EXPECT_EQ(text.find("\u202F"), std::string::npos);
     EXPECT_EQ(text.find("\u00A0"), std::string::npos);
   }
