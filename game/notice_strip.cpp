@@ -1,9 +1,9 @@
 #include "game/notice_strip.h"
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "framework/notices/player_notices.h"
 #include "game/gameplay_widgets.h"
-#include "engine/input.h"
 
 namespace game {
 
