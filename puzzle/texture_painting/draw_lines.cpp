@@ -50,6 +50,12 @@ void DrawLines::update() {
   }
 }
 
+void DrawLines::on_disable() {
+  if (!pressed_ && !Drawing) return;
+  pressed_ = false;
+  OnMouseUp();
+}
+
 void DrawLines::OnMouseDown() { PointerStep(); }
 void DrawLines::OnMouseDrag() { PointerStep(); }
 

@@ -33,6 +33,8 @@ class DrawLines : public engine::Behaviour<DrawLines> {
 
   void start() override;
   void update() override;
+  // A picture hidden mid-stroke never sees the release: the stroke ends here.
+  void on_disable() override;
 
   // The pointer handlers of the picture's collider.
   void OnMouseDown();
