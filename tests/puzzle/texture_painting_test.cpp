@@ -193,6 +193,21 @@ TEST_F(PaintingTest, LeavingThePicturePaintsNothingAndComingBackJoinsTheTwoPosit
   EXPECT_EQ(brush->m_Colors, original);
 }
 
+TEST_F(PaintingTest, APictureHiddenMidStrokeIsRestoredAndTheHeldFingerPaintsNoMore) {
+  // A won delete level hides its picture before the release reaches it.
+  pointer_down(screen_of(world_of({10, 10})));
+  pointer_move(screen_of(world_of({30, 20})));
+  ASSERT_GT(cleared(), 0);
+  picture->set_active(false);
+  EXPECT_FALSE(brush->Drawing);
+  EXPECT_EQ(brush->m_Colors, original);
+  EXPECT_EQ(brush->m_Texture->get_pixels(), original);
+  picture->set_active(true);
+  pointer_move(screen_of(world_of({40, 30})));
+  EXPECT_EQ(cleared(), 0);
+  pointer_up(screen_of(world_of({40, 30})));
+}
+
 TEST_F(PaintingTest, APressOffThePictureDoesNotStartAStroke) {
   pointer_down(screen_of({0.0f, 2.5f}));
   pointer_move(screen_of(world_of({20, 20})));
