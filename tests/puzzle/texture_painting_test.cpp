@@ -9,6 +9,7 @@
 #include "engine/texture2d.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "puzzle/texture_painting/draw_lines.h"
+#include "puzzle/texture_painting/picture_raster.h"
 #include "tests/puzzle/puzzle_fixture.h"
 
 namespace {
@@ -240,6 +241,53 @@ TEST_F(PaintingTest, APictureWithoutPixelsStaysWholeAndSaysWhy) {
   EXPECT_EQ(lines->m_Texture, nullptr);
   EXPECT_FALSE(lines->enabled());
   EXPECT_TRUE(logged("has no picture to rub"));
+}
+
+// Rasterised level pictures: where each shape lands, at 10 pixels a unit.
+using RasterTest = testsupport::EngineTest;
+
+TEST_F(RasterTest, ShapesLandWhereTheVectorPictureDrawsThem) {
+  engine::VectorShape square;  // filled, no outline: the unit square
+  square.points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  square.fill = {1, 0, 0, 1};
+  engine::VectorShape ring;  // a circle's outline only, 0.2 wide
+  ring.kind = engine::VectorShape::Circle;
+  ring.points = {{3, 0.5f}};
+  ring.radius = 0.5f;
+  ring.stroke = {0, 0, 1, 1};
+  ring.stroke_width = 0.2f;
+  engine::VectorShape clockwise = square;  // the other winding fills the same
+  clockwise.points = {{0, 2}, {0, 3}, {1, 3}, {1, 2}};
+  const puzzle::RasterPicture r = puzzle::RasterisePicture({square, ring, clockwise}, 10.0f);
+  ASSERT_NE(r.texture, nullptr);
+  // From x 0 to 3.6 and y -0.1 to 3, with a pixel of margin.
+  EXPECT_NEAR(r.area.min.x, -0.1f, 1e-4f);
+  EXPECT_NEAR(r.area.min.y, -0.2f, 1e-4f);
+  EXPECT_NEAR(r.area.max.x, 3.7f, 0.1f);
+  EXPECT_NEAR(r.area.max.y, 3.1f, 0.1f);
+  EXPECT_FLOAT_EQ(static_cast<float>(r.texture->width()), std::round((r.area.max.x - r.area.min.x) * 10.0f));
+  auto at = [&](glm::vec2 p) {
+    const glm::ivec2 px((p - r.area.min) * 10.0f);
+    return r.texture->get_pixel(px.x, px.y);
+  };
+  const struct {
+    glm::vec2 p;
+    glm::vec4 want;
+  } cases[] = {
+      {{0.5f, 0.5f}, {1, 0, 0, 1}},   // inside the square
+      {{0.05f, 0.95f}, {1, 0, 0, 1}}, // its inner corner
+      {{1.5f, 0.5f}, {0, 0, 0, 0}},   // between the square and the ring
+      {{3.0f, 0.5f}, {0, 0, 0, 0}},   // the ring's hole
+      {{3.47f, 0.5f}, {0, 0, 1, 1}},  // on the ring
+      {{2.5f, 0.55f}, {0, 0, 1, 1}},
+      {{0.5f, 2.5f}, {1, 0, 0, 1}},   // the clockwise square
+      {{0.5f, 1.5f}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const glm::vec4 got = at(c.p);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.want[i], 0.02f) << c.p.x << "," << c.p.y << " channel " << i;
+  }
+  EXPECT_EQ(puzzle::RasterisePicture({}, 10.0f).texture, nullptr);
 }
 
 // The shipped delete levels: the part to rub away loses its pixels under the
