@@ -35,8 +35,11 @@ PixelRect PixelRect::merged(const PixelRect& o) const {
 }
 
 Texture2D::Texture2D(int width, int height, std::string name)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), name_(std::move(name)),
-      rgba_(static_cast<size_t>(width_) * height_ * 4, 0), dirty_{0, 0, width_, height_} {}
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      name_(std::move(name)),
+      rgba_(static_cast<size_t>(width_) * height_ * 4, 0),
+      dirty_{0, 0, width_, height_} {}
 
 std::shared_ptr<Texture2D> Texture2D::create(int width, int height, bool resident) {
   TextureTable& t = table();

@@ -6,8 +6,8 @@
 
 #include "engine/backend/gl_renderer.h"
 #include "engine/image_io.h"
-#include "engine/texture2d.h"
 #include "engine/log.h"
+#include "engine/texture2d.h"
 
 namespace engine {
 

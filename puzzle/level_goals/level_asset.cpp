@@ -185,7 +185,8 @@ void BuildLevel(engine::GameObject& root, const LevelData& d) {
   lm->Description = d.Description;
   lm->distance = d.distance;
   const bool del = d.typeLevel == TypeLevel::Delete;
-  lm->first = d.erSize && del ? RubbedPicture(root, d.first, *d.erSize) : PictureObject(root, "first", d.first, kOrderFirst);
+  lm->first = del && d.erSize.has_value() ? RubbedPicture(root, d.first, *d.erSize)
+                                           : PictureObject(root, "first", d.first, kOrderFirst);
   lm->success = PictureObject(root, "success", d.success, del ? kOrderSuccess : kOrderFirst);
   engine::GameObject* hint = Child(root, "hint");
   for (size_t i = 0; i < d.hint.size(); ++i) Child(*hint, ("p" + std::to_string(i)).c_str(), d.hint[i]);

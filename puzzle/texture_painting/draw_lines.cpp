@@ -9,8 +9,7 @@
 
 namespace puzzle {
 
-DrawLines::DrawLines(const DrawLines& o)
-    : Behaviour(o), zeroAlpha(o.zeroAlpha), erSize(o.erSize) {}
+DrawLines::DrawLines(const DrawLines& o) : Behaviour(o), zeroAlpha(o.zeroAlpha), erSize(o.erSize) {}
 
 void DrawLines::start() {
   engine::SpriteRenderer* sr = get_component<engine::SpriteRenderer>();

@@ -1,9 +1,8 @@
 // Pictures written on the CPU, in a real window under Xvfb: a change shows in
 // the frame drawn right after it, and a delete level loses its pixels under
 // the eraser and gets them back on release.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +100,8 @@ TEST_F(PaintingWindow, ADeleteLevelLosesItsPixelsUnderTheEraserAndGetsThemBackOn
   // Screen points along the hint path where the picture has ink.
   std::vector<glm::vec2> path;
   for (const auto& h : level->listHint)
-    if (engine::GameObject* g = h.get()) path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
+    if (engine::GameObject* g = h.get())
+      path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
   ASSERT_GE(path.size(), 2u);
   std::vector<glm::vec2> stroke;
   for (size_t i = 1; i < path.size(); ++i)

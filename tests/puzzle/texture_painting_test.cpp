@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kW = 64, kH = 48;           // texture pixels
-constexpr float kPerUnit = 16.0f;         // texture pixels per world unit (a 4 x 3 box)
+constexpr int kW = 64, kH = 48;    // texture pixels
+constexpr float kPerUnit = 16.0f;  // texture pixels per world unit (a 4 x 3 box)
 const glm::vec4 kInk{0.8f, 0.2f, 0.1f, 1.0f};
 
 // A 4 x 3 picture at the origin carrying the brush, under an orthographic
@@ -50,9 +50,7 @@ class PaintingTest : public testsupport::EngineTest {
     step(1);
   }
 
-  static glm::vec2 world_of(glm::ivec2 texel) {
-    return glm::vec2(-2.0f, -1.5f) + (glm::vec2(texel) + 0.5f) / kPerUnit;
-  }
+  static glm::vec2 world_of(glm::ivec2 texel) { return glm::vec2(-2.0f, -1.5f) + (glm::vec2(texel) + 0.5f) / kPerUnit; }
   static glm::vec2 screen_of(glm::vec2 w) {
     return {(w.x / (5.0f * 540.0f / 960.0f) + 1.0f) * 270.0f, (w.y / 5.0f + 1.0f) * 480.0f};
   }
@@ -66,8 +64,8 @@ class PaintingTest : public testsupport::EngineTest {
   }
   bool clear(int x, int y) const { return brush->m_Colors[static_cast<size_t>(y) * kW + x].a == 0.0f; }
   int cleared() const {
-    return static_cast<int>(std::count_if(brush->m_Colors.begin(), brush->m_Colors.end(),
-                                          [](const glm::vec4& c) { return c.a == 0.0f; }));
+    return static_cast<int>(
+        std::count_if(brush->m_Colors.begin(), brush->m_Colors.end(), [](const glm::vec4& c) { return c.a == 0.0f; }));
   }
   // The texture the renderer is shown matches the working pixels.
   void expect_texture_matches_pixels() const {
@@ -107,14 +105,14 @@ struct Segment {
 
 TEST_F(PaintingTest, AStepClearsExactlyTheCapsuleBetweenTheTwoBrushPositions) {
   const Segment cases[] = {
-      {{10, 10}, {30, 10}, 5},   // along a row: both ends' far pixels at exactly erSize
-      {{20, 5}, {20, 40}, 4},    // along a column
-      {{8, 6}, {50, 33}, 7},     // slanted
-      {{30, 20}, {31, 21}, 3},   // a short step
-      {{5, 5}, {25, 15}, 0},     // erSize 0: only pixels on the segment
-      {{2, 3}, {2, 3}, 6},       // the first step only: a disc clamped at the corner
-      {{58, 44}, {63, 47}, 8},   // up to the far corner: the box is clamped
-      {{0, 0}, {63, 0}, 2},      // the whole bottom row
+      {{10, 10}, {30, 10}, 5},  // along a row: both ends' far pixels at exactly erSize
+      {{20, 5}, {20, 40}, 4},   // along a column
+      {{8, 6}, {50, 33}, 7},    // slanted
+      {{30, 20}, {31, 21}, 3},  // a short step
+      {{5, 5}, {25, 15}, 0},    // erSize 0: only pixels on the segment
+      {{2, 3}, {2, 3}, 6},      // the first step only: a disc clamped at the corner
+      {{58, 44}, {63, 47}, 8},  // up to the far corner: the box is clamped
+      {{0, 0}, {63, 0}, 2},     // the whole bottom row
   };
   for (const Segment& s : cases) {
     SCOPED_TRACE(testing::Message() << "a " << s.a.x << "," << s.a.y << " b " << s.b.x << "," << s.b.y << " r "
@@ -274,13 +272,12 @@ TEST_F(RasterTest, ShapesLandWhereTheVectorPictureDrawsThem) {
     glm::vec2 p;
     glm::vec4 want;
   } cases[] = {
-      {{0.5f, 0.5f}, {1, 0, 0, 1}},   // inside the square
-      {{0.05f, 0.95f}, {1, 0, 0, 1}}, // its inner corner
-      {{1.5f, 0.5f}, {0, 0, 0, 0}},   // between the square and the ring
-      {{3.0f, 0.5f}, {0, 0, 0, 0}},   // the ring's hole
-      {{3.47f, 0.5f}, {0, 0, 1, 1}},  // on the ring
-      {{2.5f, 0.55f}, {0, 0, 1, 1}},
-      {{0.5f, 2.5f}, {1, 0, 0, 1}},   // the clockwise square
+      {{0.5f, 0.5f}, {1, 0, 0, 1}},                                  // inside the square
+      {{0.05f, 0.95f}, {1, 0, 0, 1}},                                // its inner corner
+      {{1.5f, 0.5f}, {0, 0, 0, 0}},                                  // between the square and the ring
+      {{3.0f, 0.5f}, {0, 0, 0, 0}},                                  // the ring's hole
+      {{3.47f, 0.5f}, {0, 0, 1, 1}},                                 // on the ring
+      {{2.5f, 0.55f}, {0, 0, 1, 1}},  {{0.5f, 2.5f}, {1, 0, 0, 1}},  // the clockwise square
       {{0.5f, 1.5f}, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
