@@ -401,6 +401,16 @@ uint32_t GlRenderer::create_texture(int width, int height, int channels, const u
   return t;
 }
 
+void GlRenderer::update_texture(uint32_t id, int x, int y, int width, int height, int row_length,
+                                const uint8_t* pixels) {
+  if (!id || width <= 0 || height <= 0) return;
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
 void GlRenderer::destroy_texture(uint32_t id) {
   if (id) glDeleteTextures(1, &id);
 }

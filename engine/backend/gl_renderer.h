@@ -38,6 +38,10 @@ class GlRenderer {
 
   // Textures: `channels` 1 (coverage) or 4 (RGBA), rows top first.
   uint32_t create_texture(int width, int height, int channels, const uint8_t* pixels);
+  // Replaces the `width` x `height` block at column x, row y (rows top
+  // first) of an RGBA texture; `pixels` points at that block's first pixel
+  // inside rows of `row_length` pixels.
+  void update_texture(uint32_t id, int x, int y, int width, int height, int row_length, const uint8_t* pixels);
   void destroy_texture(uint32_t id);
   void release();
 

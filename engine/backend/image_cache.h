@@ -1,10 +1,12 @@
 // Sprite images under assets/sprites/ (PNG or JPEG through stb_image), loaded
-// on first use into textures. A missing file is remembered, not retried each
-// frame. Main thread only.
+// on first use into textures, and the engine's CPU-written textures, whose
+// changed rectangle is uploaded when the frame asks for them. A missing file
+// is remembered, not retried each frame. Main thread only.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/backend/frame_builder.h"
@@ -12,6 +14,7 @@
 namespace engine {
 
 class GlRenderer;
+class Texture2D;
 
 class ImageCache {
  public:
@@ -23,11 +26,21 @@ class ImageCache {
   void set_root(std::filesystem::path asset_root) { root_ = std::move(asset_root); }
   TextureRef image(const std::string& name);
   void clear();
+  // Bytes sent to the driver for CPU-written textures since the cache was made.
+  uint64_t uploaded_bytes() const { return uploaded_bytes_; }
 
  private:
   GlRenderer& gl_;
   std::filesystem::path root_;
   std::map<std::string, TextureRef, std::less<>> images_;
+  // Textures written on the CPU: the GL copy and the source it follows.
+  struct Written {
+    TextureRef tex;
+    std::weak_ptr<const Texture2D> source;
+  };
+  TextureRef written(const std::string& name);
+  std::map<std::string, Written, std::less<>> written_;
+  uint64_t uploaded_bytes_ = 0;
 };
 
 }  // namespace engine

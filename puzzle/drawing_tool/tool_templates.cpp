@@ -73,7 +73,9 @@ void BuildEraser(engine::GameObject& root, const nlohmann::json* data) {
   follow->delay = d.number("delay", 0.5f);
   follow->speed = d.number("speed", 5.0f);
   follow->offset = d.vec3("offset", {0, 0, 0});
-  follow->erase = RubMarkTemplate();
+  // Pictures rub away pixel by pixel now; the board-coloured marks would
+  // cover what a release brings back.
+  if (d.flag("rub_marks", false)) follow->erase = RubMarkTemplate();
 }
 
 void BuildPen(engine::GameObject& root, const nlohmann::json* data) {

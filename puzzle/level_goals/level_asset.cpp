@@ -10,6 +10,8 @@
 #include "puzzle/level_goals/wall.h"
 #include "puzzle/skeleton_anim/skeleton_animation.h"
 #include "puzzle/skeleton_anim/smart_anim.h"
+#include "puzzle/texture_painting/draw_lines.h"
+#include "puzzle/texture_painting/picture_raster.h"
 
 namespace puzzle {
 
@@ -133,6 +135,13 @@ LevelData Parse(const json& j) {
     d.distance = Number(j["distance"], "distance");
     if (d.distance < 0) throw Fault{"distance", "must not be negative"};
   }
+  if (j.contains("erSize")) {
+    const json& e = j["erSize"];
+    if (!e.is_number_integer()) throw Fault{"erSize", "expected a whole number of pixels"};
+    const long long v = e.get<long long>();
+    if (v < 0 || v > kMaxErSize) throw Fault{"erSize", "must be 0 to " + std::to_string(kMaxErSize)};
+    d.erSize = static_cast<int>(v);
+  }
   return d;
 }
 
@@ -151,6 +160,24 @@ engine::GameObject* PictureObject(engine::GameObject& parent, const char* name,
   return g;
 }
 
+// The part of a delete level the player rubs away: the picture in pixels on
+// a sprite, a trigger over the same box (so it stops no stroke) and the brush.
+engine::GameObject* RubbedPicture(engine::GameObject& parent, const std::vector<engine::VectorShape>& shapes,
+                                  int erSize) {
+  const RasterPicture raster = RasterisePicture(shapes, kPicturePixelsPerUnit);
+  if (!raster.texture) return PictureObject(parent, "first", shapes, kOrderFirst);
+  engine::GameObject* g = Child(parent, "first", raster.area.center());
+  auto* sprite = g->add_component<engine::SpriteRenderer>();
+  sprite->sprite = raster.texture->name();
+  sprite->size = raster.area.size();
+  sprite->sorting_order = kOrderFirst;
+  auto* box = g->add_component<engine::BoxCollider2D>();
+  box->size = raster.area.size();
+  box->is_trigger = true;
+  g->add_component<DrawLines>()->erSize = erSize;
+  return g;
+}
+
 // Fills a level template from its data.
 void BuildLevel(engine::GameObject& root, const LevelData& d) {
   auto* lm = root.add_component<LevelManager>();
@@ -158,7 +185,8 @@ void BuildLevel(engine::GameObject& root, const LevelData& d) {
   lm->Description = d.Description;
   lm->distance = d.distance;
   const bool del = d.typeLevel == TypeLevel::Delete;
-  lm->first = PictureObject(root, "first", d.first, kOrderFirst);
+  lm->first = del && d.erSize.has_value() ? RubbedPicture(root, d.first, *d.erSize)
+                                           : PictureObject(root, "first", d.first, kOrderFirst);
   lm->success = PictureObject(root, "success", d.success, del ? kOrderSuccess : kOrderFirst);
   engine::GameObject* hint = Child(root, "hint");
   for (size_t i = 0; i < d.hint.size(); ++i) Child(*hint, ("p" + std::to_string(i)).c_str(), d.hint[i]);

@@ -19,6 +19,9 @@
 //   "iconSuccess": [x, y], the anchor of the success icon
 //   "successAnimations": names of the success animation, in order
 //   "distance" (optional, default 1.8): gap between the points and the walls
+//   "erSize" (optional, Delete only): the "first" picture becomes pixels the
+//     eraser rubs away, with a brush of this radius in picture pixels
+//     (kPicturePixelsPerUnit to a world unit at scale 1); it comes back on release
 // Every number must be finite and within kMaxLevelMagnitude of 0.
 #pragma once
 
@@ -40,6 +43,9 @@ namespace puzzle {
 // physics is tuned for moving shapes of 0.1 to 10 units and static ones up to
 // 50 units; the board is about 5 units across and the walls 40 long.
 constexpr double kMaxLevelMagnitude = 100.0;
+// Resolution of a picture the player rubs away, and the largest brush.
+constexpr float kPicturePixelsPerUnit = 100.0f;
+constexpr int kMaxErSize = 256;
 
 struct LevelWall {
   glm::vec2 size{0.3f, 40.0f};
@@ -56,6 +62,7 @@ struct LevelData {
   glm::vec2 iconSuccess{0.0f};
   std::vector<std::string> successAnimations;
   float distance = 1.8f;
+  std::optional<int> erSize;
 };
 
 struct LevelParseResult {

@@ -110,7 +110,7 @@ TEST_F(DrawingToolTest, PenPictureTakesTheChosenPensSpriteAtSetUp) {
   EXPECT_EQ(tool().Pen->get_component<engine::SpriteRenderer>()->sprite, "star");
 }
 
-TEST_F(DrawingToolTest, EraserTrailsHalfASecondAndItsMarksGoOnRelease) {
+TEST_F(DrawingToolTest, EraserTrailsHalfASecondAndGoesOnRelease) {
   GoTo(5);
   ASSERT_EQ(level()->typeLevel, puzzle::TypeLevel::Delete);
   const glm::vec2 a(-1.0f, 0.0f), b(1.0f, 0.0f);
@@ -131,9 +131,8 @@ TEST_F(DrawingToolTest, EraserTrailsHalfASecondAndItsMarksGoOnRelease) {
   EXPECT_LT(x, b.x);  // smoothed: it eases towards the finger
   run_for(2.0f, kFrame);
   EXPECT_NEAR(eraser->transform().position().x, b.x, 0.05f);
-  // One mark per frame, all gone with the eraser.
-  const int marks = count_named("rub_mark(Clone)");
-  EXPECT_GT(marks, 100);
+  // The picture itself loses its pixels, so the eraser stamps no marks.
+  EXPECT_EQ(count_named("rub_mark(Clone)"), 0);
   pointer_up(px(b));
   EXPECT_EQ(engine::find_with_tag("Eraser"), nullptr);
   EXPECT_EQ(count_named("rub_mark(Clone)"), 0);

@@ -39,6 +39,9 @@ TEST(LevelAssetParse, EveryBadFieldIsNamed) {
       {"no icon anchor", [](auto& j) { j.erase("iconSuccess"); }, "iconSuccess"},
       {"animation name", [](auto& j) { j["successAnimations"][1] = 2; }, "successAnimations[1]"},
       {"distance", [](auto& j) { j["distance"] = "far"; }, "distance"},
+      {"brush size not whole", [](auto& j) { j["erSize"] = 2.5; }, "erSize"},
+      {"brush size negative", [](auto& j) { j["erSize"] = -1; }, "erSize"},
+      {"brush size huge", [](auto& j) { j["erSize"] = 100000; }, "erSize"},
   };
   const nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
   ASSERT_TRUE(puzzle::ParseLevelData(good).data);
@@ -88,6 +91,7 @@ TEST(LevelAssetParse, ReadsEveryField) {
   j["distance"] = 1.2;
   j["walls"]["top"]["position"] = {0, 4};
   j["first"][0]["stroke"] = "#10203040";
+  j["erSize"] = 20;
   const auto r = puzzle::ParseLevelData(j);
   ASSERT_TRUE(r.data) << r.field << " " << r.message;
   const puzzle::LevelData& d = *r.data;
@@ -101,6 +105,7 @@ TEST(LevelAssetParse, ReadsEveryField) {
   EXPECT_EQ(d.successAnimations, (std::vector<std::string>{"pop", "idle"}));
   EXPECT_NEAR(d.first[0].stroke.a, 0x40 / 255.0f, 1e-6f);
   EXPECT_NEAR(d.first[0].fill.r, 1.0f, 1e-6f);
+  EXPECT_EQ(d.erSize, 20);
 }
 
 class LevelAssetTest : public GamePlayTest {};

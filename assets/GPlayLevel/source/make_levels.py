@@ -97,12 +97,35 @@ def draw_level(desc, base, missing, n, icon, anims, stroke=INK, width=0.14, extr
         d["distance"] = distance
     LEVELS.append(d)
 
+PICTURE_PPU = 100  # pixels per world unit of a picture rubbed away (kPicturePixelsPerUnit)
+
+def extent(shapes):
+    """Width and height of a picture, outlines included."""
+    xs, ys = [], []
+    for s in shapes:
+        pad = s.get("width", 0) / 2 if "stroke" in s else 0
+        if "circle" in s:
+            (cx, cy), r = s["circle"], s["radius"] + pad
+            xs += [cx - r, cx + r]
+            ys += [cy - r, cy + r]
+        else:
+            for x, y in s.get("polygon", s.get("polyline", [])):
+                xs += [x - pad, x + pad]
+                ys += [y - pad, y + pad]
+    return max(xs) - min(xs), max(ys) - min(ys)
+
+def brush_size(shapes):
+    """Brush radius in picture pixels: a tenth of the picture's larger side,
+    kept between a fingertip (0.18 units) and the eraser's own width (0.32)."""
+    w, h = extent(shapes)
+    return int(round(PICTURE_PPU * min(max(0.1 * max(w, h), 0.18), 0.32)))
+
 def delete_level(desc, base, extra, path, n, icon, anims, distance=None):
     """A delete level: the player rubs `extra` away along `path`; `base` stays."""
     points = [pt(p) for p in resample(path, n)]
     d = {"typeLevel": "Delete", "Description": desc, "first": extra, "success": base,
          "hint": points, "walls": walls(points, distance), "iconSuccess": pt(icon),
-         "successAnimations": anims}
+         "successAnimations": anims, "erSize": brush_size(extra)}
     if distance is not None:
         d["distance"] = distance
     LEVELS.append(d)
