@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/contact_delivery.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -52,25 +53,13 @@ using Pair = std::pair<Handle, Handle>;
 Pair make_pair_sorted(Handle a, Handle b) { return b < a ? Pair{b, a} : Pair{a, b}; }
 
 void deliver(GameObject& to, Collider2D& other, bool enter) {
-  std::vector<Handle> comps;
-  comps.reserve(to.components().size());
-  for (auto& c : to.components()) comps.push_back(c->handle());
-  Registry& reg = Engine::current().objects();
-  for (Handle h : comps) {
-    auto* c = static_cast<Component*>(reg.resolve(h));
-    if (!c || !c->enabled()) continue;
-    try {
-      if (enter) {
-        c->on_trigger_enter_2d(other);
-      } else {
-        c->on_trigger_exit_2d(other);
-      }
-    } catch (const std::exception& ex) {
-      log_error(cat("Exception in a trigger callback on '", to.name, "': ", ex.what()));
-    } catch (...) {
-      log_error(cat("Unknown exception in a trigger callback on '", to.name, "'"));
+  deliver_to_components(to, "trigger", [&](Component& c) {
+    if (enter) {
+      c.on_trigger_enter_2d(other);
+    } else {
+      c.on_trigger_exit_2d(other);
     }
-  }
+  });
 }
 
 }  // namespace

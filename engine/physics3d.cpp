@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/contact_delivery.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics3d_world.h"
@@ -56,27 +57,6 @@ float volume_of(const Collider3D::ShapeSpec& s, glm::vec3 scale) {
     case Collider3D::ShapeSpec::Mesh: break;
   }
   return 0;
-}
-
-// Delivers one callback to every enabled component of an object. Callbacks
-// may destroy things, so components are looked up by handle one at a time.
-template <class Fn>
-void deliver(GameObject& to, Fn&& fn) {
-  std::vector<Handle> comps;
-  comps.reserve(to.components().size());
-  for (auto& c : to.components()) comps.push_back(c->handle());
-  Registry& reg = Engine::current().objects();
-  for (Handle h : comps) {
-    auto* c = static_cast<Component*>(reg.resolve(h));
-    if (!c || !c->enabled()) continue;
-    try {
-      fn(*c);
-    } catch (const std::exception& ex) {
-      log_error(cat("Exception in a physics callback on '", to.name, "': ", ex.what()));
-    } catch (...) {
-      log_error(cat("Unknown exception in a physics callback on '", to.name, "'"));
-    }
-  }
 }
 
 // The receivers of a collider's events: its own object, and its body's object
@@ -919,7 +899,7 @@ void Physics3D::dispatch_callbacks() {
     auto send = [&](Collider3D& to, Collider3D& other, bool first) {
       const Handle oh = other.handle();
       for (GameObject* g : receivers(to)) {
-        deliver(*g, [&](Component& comp) {
+        deliver_to_components(*g, "physics", [&](Component& comp) {
           auto* o = resolve_as<Collider3D>(oh);
           if (!o) return;
           switch (e.kind) {
@@ -1038,8 +1018,8 @@ struct OverlapAll final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::vector<RaycastHit> Physics3D::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
-                                               unsigned layer_mask, bool hit_triggers) {
+std::vector<RaycastHit> Physics3D::cast_ray(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                            unsigned layer_mask, bool hit_triggers, bool closest_only) {
   if (world_->locked) {
     log_error("A ray was cast while the 3D world steps");
     return {};
@@ -1049,26 +1029,22 @@ std::vector<RaycastHit> Physics3D::raycast_all(const glm::vec3& origin, const gl
   if (len <= 0 || !(max_distance > 0)) return {};
   const float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
   const btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
-  RayAll cb(world_.get(), layer_mask, hit_triggers, false, from, to);
+  RayAll cb(world_.get(), layer_mask, hit_triggers, closest_only, from, to);
   world_->world.rayTest(from, to, cb);
-  std::sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return cb.hits;
+  return std::move(cb.hits);
+}
+
+std::vector<RaycastHit> Physics3D::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                               unsigned layer_mask, bool hit_triggers) {
+  std::vector<RaycastHit> hits = cast_ray(origin, direction, max_distance, layer_mask, hit_triggers, false);
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return hits;
 }
 
 RaycastHit Physics3D::raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                               unsigned layer_mask, bool hit_triggers) {
-  if (world_->locked) {
-    log_error("A ray was cast while the 3D world steps");
-    return {};
-  }
-  sync();
-  const float len = glm::length(direction);
-  if (len <= 0 || !(max_distance > 0)) return {};
-  const float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
-  const btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
-  RayAll cb(world_.get(), layer_mask, hit_triggers, true, from, to);
-  world_->world.rayTest(from, to, cb);
-  return cb.hits.empty() ? RaycastHit{} : cb.hits.front();
+  std::vector<RaycastHit> hits = cast_ray(origin, direction, max_distance, layer_mask, hit_triggers, true);
+  return hits.empty() ? RaycastHit{} : hits.front();
 }
 
 RaycastHit Physics3D::sphere_cast(const glm::vec3& origin, float radius, const glm::vec3& direction,

@@ -106,6 +106,10 @@ class Physics3D {
   Physics3DWorld& world() { return *world_; }
 
  private:
+  // Both ray queries: every hit along the ray, or only the closest.
+  std::vector<RaycastHit> cast_ray(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                   unsigned layer_mask, bool hit_triggers, bool closest_only);
+
   std::unique_ptr<Physics3DWorld> world_;
 };
 
