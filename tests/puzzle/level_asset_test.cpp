@@ -14,13 +14,27 @@ using namespace puzzletest;
 
 namespace {
 
+// One way to spoil a good level file, and the field the refusal must name.
+struct SpoiltField {
+  const char* what;
+  std::function<void(nlohmann::json&)> spoil;
+  const char* field;
+};
+
+template <std::size_t N>
+void ExpectEachSpoilIsRefusedWithItsField(const nlohmann::json& good, const SpoiltField (&cases)[N]) {
+  for (const SpoiltField& c : cases) {
+    nlohmann::json j = good;
+    c.spoil(j);
+    const puzzle::LevelParseResult r = puzzle::ParseLevelData(j);
+    EXPECT_FALSE(r.data) << c.what;
+    EXPECT_EQ(r.field, c.field) << c.what;
+    EXPECT_FALSE(r.message.empty()) << c.what;
+  }
+}
+
 TEST(LevelAssetParse, EveryBadFieldIsNamed) {
-  struct Case {
-    const char* what;
-    std::function<void(nlohmann::json&)> spoil;
-    const char* field;
-  };
-  const Case cases[] = {
+  const SpoiltField cases[] = {
       {"no type", [](auto& j) { j.erase("typeLevel"); }, "typeLevel"},
       {"unknown type", [](auto& j) { j["typeLevel"] = "Paint"; }, "typeLevel"},
       {"type not text", [](auto& j) { j["typeLevel"] = 1; }, "typeLevel"},
@@ -45,26 +59,14 @@ TEST(LevelAssetParse, EveryBadFieldIsNamed) {
   };
   const nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
   ASSERT_TRUE(puzzle::ParseLevelData(good).data);
-  for (const Case& c : cases) {
-    nlohmann::json j = good;
-    c.spoil(j);
-    const puzzle::LevelParseResult r = puzzle::ParseLevelData(j);
-    EXPECT_FALSE(r.data) << c.what;
-    EXPECT_EQ(r.field, c.field) << c.what;
-    EXPECT_FALSE(r.message.empty()) << c.what;
-  }
+  ExpectEachSpoilIsRefusedWithItsField(good, cases);
 }
 
 // Numbers the physics cannot take: not finite once read as float, or far
 // beyond the few units a level spans.
 TEST(LevelAssetParse, NumbersOutOfRangeAreNamed) {
-  struct Case {
-    const char* what;
-    std::function<void(nlohmann::json&)> spoil;
-    const char* field;
-  };
   const double nan = std::nan("");
-  const Case cases[] = {
+  const SpoiltField cases[] = {
       {"hint beyond float", [](auto& j) { j["hint"][0][0] = 1e39; }, "hint[0][0]"},
       {"hint far away", [](auto& j) { j["hint"][1][1] = -1e6; }, "hint[1][1]"},
       {"wall size not a number", [nan](auto& j) { j["walls"]["top"]["size"][0] = nan; }, "walls.top.size[0]"},
@@ -76,14 +78,7 @@ TEST(LevelAssetParse, NumbersOutOfRangeAreNamed) {
   nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
   good["walls"]["bottom"]["size"] = {100, 0.3};  // at the limit: still a level
   ASSERT_TRUE(puzzle::ParseLevelData(good).data);
-  for (const Case& c : cases) {
-    nlohmann::json j = good;
-    c.spoil(j);
-    const puzzle::LevelParseResult r = puzzle::ParseLevelData(j);
-    EXPECT_FALSE(r.data) << c.what;
-    EXPECT_EQ(r.field, c.field) << c.what;
-    EXPECT_FALSE(r.message.empty()) << c.what;
-  }
+  ExpectEachSpoilIsRefusedWithItsField(good, cases);
 }
 
 TEST(LevelAssetParse, ReadsEveryField) {
