@@ -2,13 +2,14 @@
 // on (two tracks, every bone and slot keyed), the pose is laid and its world
 // transforms worked out, and the slots' shapes are written for drawing. The
 // budget is 50 microseconds a frame.
+#include "engine/skeleton.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "engine/skeleton.h"
 #include "engine/skeleton_data.h"
 #include "engine/skeleton_state.h"
 
@@ -54,8 +55,8 @@ std::shared_ptr<const engine::SkeletonData> MakeData(int bones, int slots) {
         const float v = static_cast<float>((k * 7 + b) % 5) - 2.0f;
         tl.rotate.keys.push_back({t, 5.0f * v, engine::CurveKind::Linear});
         tl.translate.keys.push_back({t, {0.02f * v, 0.01f * v}, engine::CurveKind::Linear});
-        tl.scale.keys.push_back({t, {1.0f + 0.02f * v, 1.0f - 0.02f * v},
-                                 k == 2 ? engine::CurveKind::Stepped : engine::CurveKind::Linear});
+        tl.scale.keys.push_back(
+            {t, {1.0f + 0.02f * v, 1.0f - 0.02f * v}, k == 2 ? engine::CurveKind::Stepped : engine::CurveKind::Linear});
       }
       anim.bones.push_back(tl);
     }

@@ -3,11 +3,10 @@
 // draws. Built from shared SkeletonData; main thread (or one owner) only.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/skeleton_data.h"
 

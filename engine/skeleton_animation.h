@@ -15,9 +15,6 @@ namespace engine {
 class SkeletonAnimation : public Behaviour<SkeletonAnimation> {
  public:
   std::string skeleton_path;  // resource of the skeleton JSON (without ".json")
-  // World skeletons sit in the scene; interface ones on a canvas. The pose is
-  // the same; the flag tells the owner which it is.
-  bool interface_kind = false;
 
   // Loads `skeleton_path` (or keeps `data` when already given) and starts from
   // the setup pose with no tracks. With `overwrite`, reloads even when loaded.

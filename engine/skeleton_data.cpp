@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
@@ -83,7 +82,10 @@ bool Hex(std::string_view t, glm::vec4& out) {
     int v = 0;
     for (size_t d = 1 + k * 2; d < 3 + k * 2; ++d) {
       const char ch = t[d];
-      int x = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+      int x = ch >= '0' && ch <= '9'   ? ch - '0'
+              : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+              : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                       : -1;
       if (x < 0) return false;
       v = v * 16 + x;
     }
@@ -95,7 +97,8 @@ bool Hex(std::string_view t, glm::vec4& out) {
 
 glm::vec4 Colour(const json& v, const std::string& where) {
   glm::vec4 c;
-  if (!v.is_string() || !Hex(v.get<std::string>(), c)) throw Fault{where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\""};
+  if (!v.is_string() || !Hex(v.get<std::string>(), c))
+    throw Fault{where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\""};
   return c;
 }
 
@@ -274,8 +277,9 @@ SkeletonData Parse(const json& j) {
         if (it == k.end()) throw Fault{At(kw, "color"), "missing"};
         return Colour(*it, At(kw, "color"));
       });
-      tl.attachment = Curve<std::string>(List(t, "attachment", ws), At(ws, "attachment"),
-                                         [](const json& k, const std::string& kw) { return Str(k, "name", kw, false); });
+      tl.attachment =
+          Curve<std::string>(List(t, "attachment", ws), At(ws, "attachment"),
+                             [](const json& k, const std::string& kw) { return Str(k, "name", kw, false); });
       for (auto& key : tl.attachment.keys) key.curve = CurveKind::Stepped;
       end = std::max({end, tl.color.end_time(), tl.attachment.end_time()});
       anim.slots.push_back(std::move(tl));

@@ -3,15 +3,14 @@
 // once loaded; parse on any thread, load through the resources on the main one.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/keyframes.h"
 #include "engine/render.h"
@@ -50,7 +49,7 @@ struct Skin {
 
 struct BoneTimeline {
   int bone = 0;
-  Keyframes<float> rotate;  // degrees, added to the setup rotation
+  Keyframes<float> rotate;         // degrees, added to the setup rotation
   Keyframes<glm::vec2> translate;  // added to the setup position
   Keyframes<glm::vec2> scale;      // multiplies the setup scale
 };

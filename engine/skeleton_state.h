@@ -14,13 +14,13 @@
 namespace engine {
 
 struct TrackEntry {
-  std::string animation;  // name asked for
+  std::string animation;                        // name asked for
   const SkeletonAnimationData* data = nullptr;  // null: the name is unknown (holds the setup pose)
   bool loop = false;
-  float duration = 0;  // seconds of one pass
-  float time = 0;      // seconds since it started
-  float alpha = 1;     // how much it covers the tracks below
-  int passes = 0;      // completed passes so far
+  float duration = 0;              // seconds of one pass
+  float time = 0;                  // seconds since it started
+  float alpha = 1;                 // how much it covers the tracks below
+  int passes = 0;                  // completed passes so far
   std::function<void()> Complete;  // raised at the end of every pass
 
   // Time inside the current pass (a finished single pass holds its end).

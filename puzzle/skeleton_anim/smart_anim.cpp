@@ -103,12 +103,15 @@ void SmartAnim::RunMultiAnim() {
     SkeletalExtensions::SetAnimation(*s, name, true, nullptr, 0);
   } else {
     engine::Ref<SmartAnim> self(this);
-    SkeletalExtensions::SetAnimation(*s, name, false, [self] {
-      if (SmartAnim* me = self.get()) {
-        ++me->i;
-        me->RunMultiAnim();
-      }
-    }, 0);
+    SkeletalExtensions::SetAnimation(
+        *s, name, false,
+        [self] {
+          if (SmartAnim* me = self.get()) {
+            ++me->i;
+            me->RunMultiAnim();
+          }
+        },
+        0);
   }
 }
 

@@ -6,11 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/object.h"
 #include "engine/skeleton_animation.h"

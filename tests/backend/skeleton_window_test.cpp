@@ -54,7 +54,8 @@ TEST_F(SkeletonWindow, AWonLevelsPictureMovesThroughItsEntranceAndIdle) {
 
   std::vector<glm::vec2> path;
   for (const auto& h : level->listHint)
-    if (engine::GameObject* g = h.get()) path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
+    if (engine::GameObject* g = h.get())
+      path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
   ASSERT_GE(path.size(), 2u);
   auto window = [height](glm::vec2 s) {
     return glm::ivec2(static_cast<int>(std::lround(s.x)), height - static_cast<int>(std::lround(s.y)));

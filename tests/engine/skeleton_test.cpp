@@ -1,11 +1,12 @@
 // The skeletal runtime: curves, the pose of a bone hierarchy, skins, and the
 // animation state's tracks and completion events.
+#include "engine/skeleton.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/keyframes.h"
-#include "engine/skeleton.h"
 #include "engine/skeleton_data.h"
 #include "engine/skeleton_state.h"
 
@@ -53,7 +54,8 @@ void ExpectNear(glm::vec2 got, glm::vec2 want) {
 
 TEST(KeyframesTest, SamplesLinearAndSteppedSpansAndHoldsBeyondTheEnds) {
   engine::Keyframes<float> k;
-  k.keys = {{1, 10, engine::CurveKind::Linear}, {2, 20, engine::CurveKind::Stepped}, {3, 40, engine::CurveKind::Linear}};
+  k.keys = {
+      {1, 10, engine::CurveKind::Linear}, {2, 20, engine::CurveKind::Stepped}, {3, 40, engine::CurveKind::Linear}};
   struct Case {
     float time, want;
   } cases[] = {{0, 10}, {1, 10}, {1.5f, 15}, {1.99f, 19.9f}, {2, 20}, {2.5f, 20}, {2.999f, 20}, {3, 40}, {9, 40}};
@@ -183,7 +185,7 @@ TEST_F(AnimationStateTest, SteppedKeysHoldAndAttachmentsSwitch) {
 TEST_F(AnimationStateTest, UpperTrackMixesOverTheLowerOne) {
   state.SetAnimation(0, "turn", true);
   engine::TrackEntry& lift = state.SetAnimation(1, "lift", true);
-  advance(1.0f - 0.05f, 0.95f);  // 0.95 s: body turned 85.5 degrees, lifted 1.9
+  advance(1.0f - 0.05f, 0.95f);                       // 0.95 s: body turned 85.5 degrees, lifted 1.9
   EXPECT_NEAR(sk.bones()[0].rotation, 85.5f, 1e-3f);  // track 1 leaves rotation to track 0
   ExpectNear(sk.bones()[0].position, {2, 2.9f});
   lift.alpha = 0.5f;

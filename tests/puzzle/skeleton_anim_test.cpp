@@ -104,7 +104,8 @@ TEST_F(SkeletonRulesTest, SingleNameLoopsOnTheBaseTrack) {
 
 TEST_F(SkeletonRulesTest, RepeatedRequestDoesNotRestart) {
   int completions = 0;
-  SkeletalExtensions::SetAnimation(*skel, "enter", false, [&] { ++completions; }, 0);
+  SkeletalExtensions::SetAnimation(
+      *skel, "enter", false, [&] { ++completions; }, 0);
   const engine::TrackEntry* first = track1();
   seconds(0.3f);
   const puzzle::AnimInfo again = SkeletalExtensions::SetAnimation(*skel, "enter", false, nullptr, 5);
@@ -136,7 +137,8 @@ TEST_F(SkeletonRulesTest, LowerPriorityWaitsForACompletedPass) {
 
 TEST_F(SkeletonRulesTest, CompletionOnEveryPassOfALoop) {
   int completions = 0;
-  const puzzle::AnimInfo info = SkeletalExtensions::SetAnimation(*skel, "idle", true, [&] { ++completions; }, 0);
+  const puzzle::AnimInfo info = SkeletalExtensions::SetAnimation(
+      *skel, "idle", true, [&] { ++completions; }, 0);
   EXPECT_FLOAT_EQ(info.duration, 1.0f);
   seconds(0.9f);
   EXPECT_EQ(completions, 0);
@@ -177,6 +179,18 @@ TEST_F(SkeletonRulesTest, SkinMixCombinesInOrderAndTintTakesThePrefixedSlots) {
   seconds(0.65f);
   EXPECT_EQ(done, 2);
   EXPECT_EQ(SkeletalExtensions::Find(*skel), nullptr);  // no priority table on this road
+}
+
+TEST_F(SkeletonRulesTest, InitializeRestartsOnlyWhenOverriding) {
+  skel->state().SetAnimation(0, "wave", true);
+  skel->skeleton().slots()[0].color = glm::vec4(0, 0, 1, 1);
+  SkeletalExtensions::Initialize(*skel, false);
+  EXPECT_TRUE(skel->state().GetCurrent(0));
+  EXPECT_EQ(skel->skeleton().slots()[0].color, glm::vec4(0, 0, 1, 1));
+  SkeletalExtensions::Initialize(*skel, true);
+  EXPECT_EQ(skel->state().GetCurrent(0), nullptr);
+  EXPECT_EQ(skel->skeleton().slots()[0].color, glm::vec4(1));
+  ASSERT_TRUE(skel->valid());
 }
 
 }  // namespace
