@@ -5,10 +5,10 @@
 
 #include "engine/engine.h"
 #include "engine/physics2d.h"
+#include "engine/skeleton_animation.h"
 #include "puzzle/drawing_tool/template_data.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "puzzle/level_goals/wall.h"
-#include "puzzle/skeleton_anim/skeleton_animation.h"
 #include "puzzle/skeleton_anim/smart_anim.h"
 #include "puzzle/texture_painting/draw_lines.h"
 #include "puzzle/texture_painting/picture_raster.h"
@@ -131,6 +131,7 @@ LevelData Parse(const json& j) {
   const json& anims = Require(j, "successAnimations", "");
   if (!anims.is_array()) throw Fault{"successAnimations", "expected a list of animation names"};
   for (size_t i = 0; i < anims.size(); ++i) d.successAnimations.push_back(Text(anims[i], Index("successAnimations", i)));
+  if (j.contains("successSkeleton")) d.successSkeleton = Text(j["successSkeleton"], "successSkeleton");
   if (j.contains("distance")) {
     d.distance = Number(j["distance"], "distance");
     if (d.distance < 0) throw Fault{"distance", "must not be negative"};
@@ -203,9 +204,11 @@ void BuildLevel(engine::GameObject& root, const LevelData& d) {
   }
   lm->iconSuccess = Child(root, "iconSuccess", d.iconSuccess);
   engine::GameObject* anim = PictureObject(root, "anim", d.success, kOrderSuccessAnim);
-  anim->add_component<SkeletonAnimation>();
+  auto* skeleton = anim->add_component<engine::SkeletonAnimation>();
+  skeleton->skeleton_path = d.successSkeleton;
+  if (!d.successSkeleton.empty()) skeleton->Initialize(true);
   auto* smart = anim->add_component<SmartAnim>();
-  smart->skeletonAnimation = anim->get_component<SkeletonAnimation>();
+  smart->skeletonAnimation = skeleton;
   smart->lsAnimation = d.successAnimations;
   lm->anim = anim;
 }

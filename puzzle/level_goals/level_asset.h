@@ -18,6 +18,8 @@
 //     (both required; a level with hint points moves its walls next to them at start)
 //   "iconSuccess": [x, y], the anchor of the success icon
 //   "successAnimations": names of the success animation, in order
+//   "successSkeleton" (optional): resource of the solved picture's skeleton
+//     (the animations are its own); without it the picture stands still
 //   "distance" (optional, default 1.8): gap between the points and the walls
 //   "erSize" (optional, Delete only): the "first" picture becomes pixels the
 //     eraser rubs away, with a brush of this radius in picture pixels
@@ -61,6 +63,7 @@ struct LevelData {
   std::array<LevelWall, 4> walls;  // left, right, bottom, top
   glm::vec2 iconSuccess{0.0f};
   std::vector<std::string> successAnimations;
+  std::string successSkeleton;
   float distance = 1.8f;
   std::optional<int> erSize;
 };

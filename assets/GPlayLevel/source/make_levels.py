@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the puzzle's level assets (../LevelN.json) from the drawings below.
+"""Writes the puzzle's level assets (../LevelN.json) from the drawings below,
+and the skeleton of every solved picture (../../skeletons/LevelN.json), whose
+"entrance" plays once when the level is won and whose "idle" then loops.
 
 The JSON files are the assets the game reads; this script is how their
 pictures were authored. Edit a drawing here and run it again, or edit a JSON
@@ -85,14 +87,105 @@ def walls(hint, distance=None):
             "top": {"size": flat, "position": pt((0, max(ys) + d))}}
 
 LEVELS = []
+SKELETONS = []
+
+def shapes_points(shapes):
+    out = []
+    for sh in shapes:
+        if "circle" in sh:
+            (cx, cy), r = sh["circle"], sh["radius"]
+            out += [(cx - r, cy - r), (cx + r, cy + r)]
+        else:
+            out += [tuple(p) for p in sh.get("polygon", sh.get("polyline", []))]
+    return out
+
+def moved(shapes, origin):
+    """The shapes in the space of a bone standing at `origin`."""
+    ox, oy = origin
+    out = []
+    for sh in shapes:
+        sh = dict(sh)
+        for key in ("polygon", "polyline"):
+            if key in sh:
+                sh[key] = [pt((x - ox, y - oy)) for x, y in sh[key]]
+        if "circle" in sh:
+            sh["circle"] = pt((sh["circle"][0] - ox, sh["circle"][1] - oy))
+        out.append(sh)
+    return out
+
+def key(t, **values):
+    k = {"time": round(t, 3)}
+    k.update({n: (round(v, 3) if isinstance(v, float) else v) for n, v in values.items()})
+    return k
+
+def sparks(radius, dot, n=6, turn=0):
+    return [circle((radius * math.cos(math.radians(turn + 360 * i / n)), radius * math.sin(math.radians(turn + 360 * i / n))),
+                   dot, "#ffc43d", None) for i in range(n)]
+
+# How the solved picture moves once it is in: the old preset names pick a style.
+def idle_animation(style):
+    if style == "bounce":
+        return {"bones": {"root": {"translate": [key(0, x=0.0, y=0.0), key(0.4, x=0.0, y=0.18), key(0.8, x=0.0, y=0.0)],
+                                   "scale": [key(0, x=1.06, y=0.94), key(0.12, x=1.0, y=1.0), key(0.68, x=1.0, y=1.0),
+                                             key(0.8, x=1.06, y=0.94)]}}}
+    if style == "jump":
+        return {"bones": {"root": {"translate": [key(0, x=0.0, y=0.0), key(0.2, x=0.0, y=0.0), key(0.5, x=0.0, y=0.35),
+                                                 key(0.8, x=0.0, y=0.0), key(1.2, x=0.0, y=0.0)],
+                                   "scale": [key(0, x=1.0, y=1.0, curve="stepped"), key(0.1, x=1.08, y=0.9, curve="stepped"),
+                                             key(0.2, x=1.0, y=1.0, curve="stepped"), key(0.8, x=1.08, y=0.9, curve="stepped"),
+                                             key(0.9, x=1.0, y=1.0)]}}}
+    if style == "wiggle":
+        return {"bones": {"body": {"rotate": [key(0, value=0.0), key(0.3, value=5.0), key(0.9, value=-5.0), key(1.2, value=0.0)]},
+                          "part": {"rotate": [key(0, value=0.0), key(0.6, value=-6.0), key(1.2, value=0.0)]}}}
+    if style == "spin":
+        return {"bones": {"part": {"rotate": [key(0, value=0.0), key(1.6, value=-360.0)]},
+                          "body": {"scale": [key(0, x=1.0, y=1.0), key(0.8, x=1.03, y=1.03), key(1.6, x=1.0, y=1.0)]}}}
+    return {"bones": {"body": {"scale": [key(0, x=1.0, y=1.0), key(0.8, x=1.04, y=1.04), key(1.6, x=1.0, y=1.0)]},
+                      "part": {"rotate": [key(0, value=0.0), key(0.4, value=3.0), key(1.2, value=-3.0), key(1.6, value=0.0)]}}}
+
+def skeleton(base, part, style):
+    """The solved picture as bones: the picture stands on its bottom edge
+    (root), turns about its middle (body), and the piece the player made
+    turns about its own middle (part); sparks flash round it on the way in."""
+    xs, ys = zip(*shapes_points(base + part))
+    cx, bottom, top = (min(xs) + max(xs)) / 2, min(ys), max(ys)
+    middle = (cx, (bottom + top) / 2)
+    px, py = zip(*shapes_points(part or base))
+    centre = ((min(px) + max(px)) / 2, (min(py) + max(py)) / 2)
+    body = (0.0, middle[1] - bottom)
+    part_at = (centre[0] - middle[0], centre[1] - middle[1])
+    spark_at = (centre[0] - cx, centre[1] - bottom)
+    bones = [{"name": "root", "x": round(cx, 3), "y": round(bottom, 3)},
+             {"name": "body", "parent": "root", "x": round(body[0], 3), "y": round(body[1], 3)},
+             {"name": "part", "parent": "body", "x": round(part_at[0], 3), "y": round(part_at[1], 3)},
+             {"name": "spark", "parent": "root", "x": round(spark_at[0], 3), "y": round(spark_at[1], 3)}]
+    slots = [{"name": "picture", "bone": "body", "attachment": "picture"},
+             {"name": "part", "bone": "part", "attachment": "part" if part else ""},
+             {"name": "spark", "bone": "spark", "color": "#ffffff00"}]
+    skin = {"picture": {"picture": moved(base, middle)},
+            "spark": {"near": sparks(0.55, 0.09), "far": sparks(0.95, 0.06, turn=30)}}
+    if part:
+        skin["part"] = {"part": moved(part, centre)}
+    entrance = {"bones": {"root": {"scale": [key(0, x=0.2, y=0.2), key(0.36, x=1.12, y=1.12), key(0.6, x=1.0, y=1.0)]}},
+                "slots": {"spark": {"color": [key(0, color="#ffffff00"), key(0.15, color="#ffffffff"),
+                                              key(0.6, color="#ffffff00")],
+                                    "attachment": [key(0, name="near"), key(0.3, name="far")]}}}
+    if part:
+        entrance["slots"]["part"] = {"color": [key(0, color="#ffffff00"), key(0.3, color="#ffffffff")]}
+    return {"bones": bones, "slots": slots, "skins": {"default": skin},
+            "animations": {"entrance": entrance, "idle": idle_animation(style)}}
+
+SUCCESS_ANIMATIONS = ["entrance", "idle"]
 
 def draw_level(desc, base, missing, n, icon, anims, stroke=INK, width=0.14, extra_success=(), distance=None, hint=None):
     """A draw level: `base` lacks the part traced by `missing` (a polyline)."""
-    success = list(base) + list(extra_success) + [line(missing, stroke, width)]
+    part = list(extra_success) + [line(missing, stroke, width)]
+    success = list(base) + part
     points = [pt(p) for p in (hint or resample(missing, n))]
     d = {"typeLevel": "Draw", "Description": desc, "first": base, "success": success,
          "hint": points, "walls": walls(points, distance), "iconSuccess": pt(icon),
-         "successAnimations": anims}
+         "successAnimations": SUCCESS_ANIMATIONS, "successSkeleton": "skeletons/Level%d" % (len(LEVELS) + 1)}
+    SKELETONS.append(skeleton(list(base), part, anims[-1]))
     if distance is not None:
         d["distance"] = distance
     LEVELS.append(d)
@@ -125,7 +218,9 @@ def delete_level(desc, base, extra, path, n, icon, anims, distance=None):
     points = [pt(p) for p in resample(path, n)]
     d = {"typeLevel": "Delete", "Description": desc, "first": extra, "success": base,
          "hint": points, "walls": walls(points, distance), "iconSuccess": pt(icon),
-         "successAnimations": anims, "erSize": brush_size(extra)}
+         "successAnimations": SUCCESS_ANIMATIONS, "successSkeleton": "skeletons/Level%d" % (len(LEVELS) + 1),
+         "erSize": brush_size(extra)}
+    SKELETONS.append(skeleton(list(base), [], anims[-1]))
     if distance is not None:
         d["distance"] = distance
     LEVELS.append(d)
@@ -415,7 +510,13 @@ def main():
         with open(os.path.join(out_dir, "Level%d.json" % i), "w") as fh:
             json.dump(level, fh, separators=(", ", ": "))
             fh.write("\n")
-    print("wrote %d levels" % len(LEVELS))
+    skel_dir = os.path.join(os.path.dirname(out_dir), "skeletons")
+    os.makedirs(skel_dir, exist_ok=True)
+    for i, skel in enumerate(SKELETONS, start=1):
+        with open(os.path.join(skel_dir, "Level%d.json" % i), "w") as fh:
+            json.dump(skel, fh, separators=(",", ":"))
+            fh.write("\n")
+    print("wrote %d levels and their skeletons" % len(LEVELS))
 
 if __name__ == "__main__":
     main()
