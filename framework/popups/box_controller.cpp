@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "framework/boot/scene_name.h"
+#include "framework/popups/box_templates.h"
 
 namespace framework {
 
@@ -170,6 +171,7 @@ engine::Routine BoxController::LoadBox(BaseBox* instance, std::function<void(Bas
   if (!instance) {
     // The template is built a frame after the request and copied a frame
     // later, so a large box never stalls the frame that asked for it.
+    RegisterBoxTemplates();
     co_await engine::next_frame();
     engine::GameObject* source = engine::resources().load_template(path);
     co_await engine::next_frame();
