@@ -55,7 +55,9 @@ void BaseBox::DoAppear() {
   if (!isAnim || !panel) return;
   engine::tween::cancel(*panel);
   panel->transform().set_local_scale(glm::vec3(0.0f));
-  engine::tween::scale(*panel, glm::vec3(1.0f), kBoxAnimSeconds).set_ease(engine::Ease::OutBack).set_ignore_time_scale();
+  engine::tween::scale(*panel, glm::vec3(1.0f), kBoxAnimSeconds)
+      .set_ease(engine::Ease::OutBack)
+      .set_ignore_time_scale();
 }
 
 void BaseBox::Show() { game_object().set_active(true); }

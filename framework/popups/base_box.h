@@ -25,9 +25,9 @@ class BaseBox : public engine::Component {
   engine::Ref<CanvasGroup> canvasGroupPanel;     // input blocking of a non-popup box's panel
   bool isBoxSave = false;
   std::string iDPopup;
-  std::function<void()> OnCloseBox;                // once, when the box is disabled
-  std::function<void(int)> OnChangeLayer;          // the canvas's sorting-layer id after re-layering
-  std::function<void()> actionOpenSaveBox;         // reopens the box after a scene load
+  std::function<void()> OnCloseBox;         // once, when the box is disabled
+  std::function<void(int)> OnChangeLayer;   // the canvas's sorting-layer id after re-layering
+  std::function<void()> actionOpenSaveBox;  // reopens the box after a scene load
 
   virtual void SetIDPopup();
   // Concrete boxes hide this with their own set-up; the base only records

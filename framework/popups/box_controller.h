@@ -65,8 +65,8 @@ class BoxController : public engine::Behaviour<BoxController> {
  private:
   void Relayer();
   void OnSceneLoaded(const std::string& scene);
-  engine::Routine LoadBox(BaseBox* instance, std::function<void(BaseBox*)> first,
-                          std::function<void(BaseBox*)> loaded, std::string path);
+  engine::Routine LoadBox(BaseBox* instance, std::function<void(BaseBox*)> first, std::function<void(BaseBox*)> loaded,
+                          std::string path);
   engine::Routine ClearLoadingAfterFirstDraw();
   int listener_ = 0;
 };

@@ -1,8 +1,7 @@
 #include "framework/popups/box_templates.h"
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/resources.h"
@@ -107,9 +106,8 @@ void BuildBox(engine::GameObject& root, const nlohmann::json* data, const char* 
 template <class Box>
 void Register(engine::Resources& res, const char* path, const char* name) {
   if (res.has_template(path)) return;
-  res.register_template(path, [name](engine::GameObject& root, const nlohmann::json* data) {
-    BuildBox<Box>(root, data, name);
-  });
+  res.register_template(
+      path, [name](engine::GameObject& root, const nlohmann::json* data) { BuildBox<Box>(root, data, name); });
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Panel entry and exit animations: where each kind starts, overshoots and
 // rests, the overshoot step's length, and the hide that deactivates.
+#include "framework/popups/animation_popup.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/ui.h"
-#include "framework/popups/animation_popup.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -94,14 +95,10 @@ TEST_F(AnimationPopupTest, EveryHideEndsOffItsEdgeAndDeactivates) {
     glm::vec2 nudge, out;  // from (10, 20)
     bool has_nudge;
   } cases[] = {
-      {TypePopup::LeftToRight, {-90, 0}, {2200, 0}, true},
-      {TypePopup::RightToLeft, {110, 0}, {-2200, 0}, true},
-      {TypePopup::UpToDown, {0, 120}, {0, -1200}, true},
-      {TypePopup::DownToUp, {0, -80}, {0, 1200}, true},
-      {TypePopup::LeftToRightDefault, {}, {2200, 0}, false},
-      {TypePopup::RightToLeftDefault, {}, {-2200, 0}, false},
-      {TypePopup::UpToDownDefault, {}, {0, -1200}, false},
-      {TypePopup::DownToUpDefault, {}, {0, 1200}, false},
+      {TypePopup::LeftToRight, {-90, 0}, {2200, 0}, true},   {TypePopup::RightToLeft, {110, 0}, {-2200, 0}, true},
+      {TypePopup::UpToDown, {0, 120}, {0, -1200}, true},     {TypePopup::DownToUp, {0, -80}, {0, 1200}, true},
+      {TypePopup::LeftToRightDefault, {}, {2200, 0}, false}, {TypePopup::RightToLeftDefault, {}, {-2200, 0}, false},
+      {TypePopup::UpToDownDefault, {}, {0, -1200}, false},   {TypePopup::DownToUpDefault, {}, {0, 1200}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));

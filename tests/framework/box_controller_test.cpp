@@ -1,5 +1,7 @@
 // Stacked boxes: drawing order on the stack, the back key through it, boxes
 // kept out of it, saved boxes and the debug listing.
+#include "framework/popups/box_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/ui.h"
 #include "framework/popups/base_box.h"
 #include "framework/popups/base_scene.h"
-#include "framework/popups/box_controller.h"
 #include "tests/support/engine_fixture.h"
 
 namespace sample {
@@ -143,9 +144,8 @@ TEST_F(BoxControllerTest, BackKeyWithNoBoxesReachesTheSceneUnlessHeldOff) {
 
 TEST_F(BoxControllerTest, BackKeyIsOffUntilAFrameIsDrawnAfterTheLoadingScene) {
   eng().scenes().register_scene("LoadingScene", [](engine::Engine&) {});
-  eng().scenes().register_scene("GamePlay", [](engine::Engine&) {
-    engine::create_object("Scene")->add_component<sample::EscapeScene>();
-  });
+  eng().scenes().register_scene(
+      "GamePlay", [](engine::Engine&) { engine::create_object("Scene")->add_component<sample::EscapeScene>(); });
   eng().scenes().load_scene_now("LoadingScene");
   BoxController::Instance()->isLoadingShow = true;
   step(5);
