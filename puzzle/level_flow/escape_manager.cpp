@@ -1,6 +1,7 @@
 #include "puzzle/level_flow/escape_manager.h"
 
 #include "engine/engine.h"
+#include "framework/popups/box_controller.h"
 #include "puzzle/level_flow/game_play_manager.h"
 
 namespace puzzle {
@@ -20,6 +21,10 @@ std::string_view ToString(CurrentPopup popup) {
 
 void EscapeManager::update() {
   if (!engine::input().key_down("escape")) return;
+  // A stacked box takes the back key first (the box controller closes it on
+  // the key's release).
+  if (framework::BoxController* boxes = framework::BoxController::Existing())
+    if (!boxes->IsEmptyStackBox()) return;
   GamePlayManager* gpm = GamePlayManager::Existing();
   if (!gpm) return;
   switch (currentPopup) {
