@@ -88,4 +88,29 @@ void Skeleton::draw(std::vector<VectorShape>& out) const {
   out.resize(n);
 }
 
+void Skeleton::draw_images(std::vector<SkeletonImage>& out) const {
+  out.clear();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& slot = slots_[i];
+    if (slot.color.a <= 0) continue;
+    const Attachment* att = attachment(static_cast<int>(i));
+    if (!att || att->image.empty()) continue;
+    const Bone& bone = bones_[static_cast<size_t>(data_->slots[i].bone)];
+    // The image's own axes, carried through the bone: a sprite can turn, size
+    // and mirror, so a skewed bone shows as its nearest rotation and scale.
+    const float r = glm::radians(att->image_rotation);
+    const glm::vec2 ix{std::cos(r), std::sin(r)}, iy{-std::sin(r), std::cos(r)};
+    const glm::vec2 wx = bone.ax * ix.x + bone.ay * ix.y;
+    const glm::vec2 wy = bone.ax * iy.x + bone.ay * iy.y;
+    SkeletonImage& o = out.emplace_back();
+    o.slot = static_cast<int>(i);
+    o.sprite = &att->image;
+    o.position = bone.to_world(att->image_offset);
+    o.rotation = glm::degrees(std::atan2(wx.y, wx.x));
+    o.size = {att->image_size.x * glm::length(wx), att->image_size.y * glm::length(wy)};
+    o.mirrored = wx.x * wy.y - wx.y * wy.x < 0;
+    o.color = slot.color;
+  }
+}
+
 }  // namespace engine

@@ -27,6 +27,17 @@ struct Slot {
   std::string attachment;
 };
 
+// One image a slot draws this pose, in skeleton space.
+struct SkeletonImage {
+  int slot = 0;
+  const std::string* sprite = nullptr;  // the attachment's image name (owned by the data)
+  glm::vec2 position{0.0f};             // centre
+  float rotation = 0;                   // degrees
+  glm::vec2 size{1.0f};
+  bool mirrored = false;  // the bone's axes flip the picture (a negative scale)
+  glm::vec4 color{1.0f};
+};
+
 class Skeleton {
  public:
   Skeleton() = default;
@@ -56,6 +67,9 @@ class Skeleton {
   // Replaces `out` with the shapes of every slot in draw order, in skeleton
   // space, each colour multiplied by its slot's; a slot of alpha 0 draws nothing.
   void draw(std::vector<VectorShape>& out) const;
+  // Replaces `out` with the images of every slot in draw order (slots of alpha
+  // 0 or without an image attachment draw none).
+  void draw_images(std::vector<SkeletonImage>& out) const;
 
  private:
   std::shared_ptr<const SkeletonData> data_;

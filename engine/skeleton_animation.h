@@ -1,10 +1,12 @@
 // SkeletonAnimation: the skeleton component. Owns a posed Skeleton and its
 // animation state, moves them on every frame and draws the pose into the
-// object's VectorPicture. Main thread only.
+// object's VectorPicture; image attachments are child sprites named
+// "SlotImage <slot>", drawn above the shapes. Main thread only.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/skeleton.h"
@@ -33,9 +35,12 @@ class SkeletonAnimation : public Behaviour<SkeletonAnimation> {
   void update() override;
 
  private:
+  void place_images(int sorting_order);
+
   std::shared_ptr<const SkeletonData> data_;
   Skeleton skeleton_;
   SkeletonAnimationState state_;
+  std::vector<SkeletonImage> images_;  // reused every frame
 };
 
 }  // namespace engine

@@ -229,9 +229,19 @@ SkeletonData Parse(const json& j) {
       if (!byName.is_object()) throw Fault{ws, "expected attachment names"};
       for (const auto& [attName, shapes] : byName.items()) {
         const std::string wa = At(ws, attName);
-        if (!shapes.is_array()) throw Fault{wa, "expected a list of shapes"};
         Attachment att;
-        for (size_t k = 0; k < shapes.size(); ++k) att.shapes.push_back(Shape(shapes[k], At(wa, k)));
+        if (shapes.is_object()) {
+          // An image: {"image": name, "width": w, "height": h, "x": .., "y": .., "rotation": deg}
+          att.image = Str(shapes, "image", wa);
+          att.image_size = {Num(shapes, "width", 1, wa), Num(shapes, "height", 1, wa)};
+          if (!(att.image_size.x > 0) || !(att.image_size.y > 0)) throw Fault{wa, "an image needs a positive width and height"};
+          att.image_offset = {Num(shapes, "x", 0, wa), Num(shapes, "y", 0, wa)};
+          att.image_rotation = Num(shapes, "rotation", 0, wa);
+        } else if (shapes.is_array()) {
+          for (size_t k = 0; k < shapes.size(); ++k) att.shapes.push_back(Shape(shapes[k], At(wa, k)));
+        } else {
+          throw Fault{wa, "expected a list of shapes or an image object"};
+        }
         skin.attachments[slot][attName] = std::move(att);
       }
     }

@@ -33,8 +33,14 @@ struct SlotData {
 };
 
 // What a slot draws: shapes in its bone's space.
+// What a slot draws: vector shapes in its bone's space, or a named image
+// (a sprite picture) placed, sized and turned in its bone's space.
 struct Attachment {
   std::vector<VectorShape> shapes;
+  std::string image;             // sprite name; empty: shapes only
+  glm::vec2 image_size{1.0f};    // units in bone space
+  glm::vec2 image_offset{0.0f};  // centre of the image in bone space
+  float image_rotation = 0;      // degrees, in bone space
 };
 
 struct Skin {

@@ -8,7 +8,10 @@
 
 #include "engine/keyframes.h"
 #include "engine/skeleton_data.h"
+#include "engine/skeleton_animation.h"
 #include "engine/skeleton_state.h"
+#include "engine/render.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -78,6 +81,8 @@ TEST(SkeletonDataTest, ReportsTheFieldAtFault) {
       {"unknown curve", [](json& j) { j["animations"]["fade"]["slots"]["hat"]["color"][0]["curve"] = "bezier"; },
        "animations.fade.slots.hat.color[0].curve"},
       {"bad colour", [](json& j) { j["slots"][1]["color"] = "red"; }, "slots[1].color"},
+      {"image without a size", [](json& j) { j["skins"]["gold"]["hat"]["cap"] = {{"image", "star"}, {"width", 0}}; },
+       "skins.gold.hat.cap"},
   };
   for (const Case& c : cases) {
     json j = Fixture();
@@ -212,4 +217,76 @@ TEST_F(AnimationStateTest, UnknownNameHoldsTheSetupPose) {
   EXPECT_FLOAT_EQ(sk.bones()[0].rotation, 0);
 }
 
+// Image attachments become child sprites that follow their bone: placed,
+// turned, sized and mirrored with it, above the shapes in slot order, and
+// hidden when their slot draws nothing.
+class SkeletonImageTest : public testsupport::EngineTest {};
+
+TEST_F(SkeletonImageTest, ImageSlotsAreChildSpritesThatFollowTheirBone) {
+  json j = Fixture();
+  // A slot named with a '/' (as the character skins are), on the arm bone.
+  j["slots"].push_back({{"name", "Stickman/badge"}, {"bone", "arm"}, {"attachment", "star"}});
+  j["skins"]["default"]["Stickman/badge"] = {
+      {"star", {{"image", "star"}, {"width", 2}, {"height", 1}, {"x", 1}, {"y", 0}, {"rotation", 0}}}};
+  j["animations"]["hide"] = {
+      {"slots", {{"Stickman/badge", {{"color", {{{"time", 0}, {"color", "#ffffffff"}, {"curve", "stepped"}},
+                                                 {{"time", 0.5}, {"color", "#ffffff00"}}}}}}}}};
+  std::string error;
+  auto data = engine::ParseSkeletonData(j, error);
+  ASSERT_TRUE(data) << error;
+
+  engine::GameObject* g = engine::create_object("skeleton");
+  g->add_component<engine::VectorPicture>()->sorting_order = 4;
+  auto* anim = g->add_component<engine::SkeletonAnimation>();
+  anim->set_data(data);
+  const auto image = [&]() -> engine::GameObject* {
+    for (int i = 0; i < g->transform().child_count(); ++i)
+      if (g->transform().child(i)->game_object().name == "SlotImage Stickman/badge")
+        return &g->transform().child(i)->game_object();
+    return nullptr;
+  };
+  struct Case {
+    const char* what;
+    float body_rotation, arm_scale_x;
+    glm::vec2 position;  // body at (2, 1), arm one unit out, the image one more along the arm
+    float rotation;
+    bool mirrored;
+  } cases[] = {
+      {"setup pose", 0, 1, {4, 1}, 0, false},
+      {"body turned", 90, 1, {2, 3}, 90, false},
+      {"arm mirrored", 0, -1, {2, 1}, 180, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    anim->skeleton().set_to_setup_pose();
+    anim->skeleton().bones()[0].rotation = c.body_rotation;
+    anim->skeleton().bones()[1].scale.x = c.arm_scale_x;
+    anim->skeleton().update_world_transform();
+    std::vector<engine::SkeletonImage> images;
+    anim->skeleton().draw_images(images);
+    ASSERT_EQ(images.size(), 1u);
+    ExpectNear(images[0].position, c.position);
+    EXPECT_NEAR(std::remainder(images[0].rotation - c.rotation, 360.0f), 0.0f, 1e-3f);
+    ExpectNear(images[0].size, {2, 1});
+    EXPECT_EQ(images[0].mirrored, c.mirrored);
+  }
+
+  // Through the component: the child sprite carries the posed image.
+  anim->state().SetAnimation(0, "hide", false);
+  step();
+  engine::GameObject* child = image();
+  ASSERT_TRUE(child);
+  EXPECT_TRUE(child->active_self());
+  const auto* sprite = child->get_component<engine::SpriteRenderer>();
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->sprite, "star");
+  EXPECT_EQ(sprite->sorting_order, 4 + 1 + 2) << "above the shapes, in slot order";
+  EXPECT_NEAR(child->transform().local_position().x, 4, 1e-4f);
+  EXPECT_NEAR(child->transform().local_position().y, 1, 1e-4f);
+  run_for(0.6f);
+  EXPECT_FALSE(child->active_self()) << "a slot faded out draws no image";
+  EXPECT_EQ(image(), child) << "the same child, not a new one per frame";
+}
+
 }  // namespace
+
