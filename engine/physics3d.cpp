@@ -621,8 +621,8 @@ void Physics3DWorld::sync_joints() {
     if (!ba || (bref && !bb)) continue;
     const Transform& jt = joint->transform();
     const glm::vec3 pivot = jt.transform_point(joint->anchor);
-    const Joint3D::Spec spec = joint->joint_spec();
-    const glm::vec3 axis_w = glm::normalize(jt.rotation() * spec.axis);
+    const Joint3D::JointSpec def = joint->joint_spec();
+    const glm::vec3 axis_w = glm::normalize(jt.rotation() * def.axis);
     // A joint frame whose x axis is the joint axis.
     const glm::quat frame_w = glm::rotation(glm::vec3(1, 0, 0), axis_w);
     const btTransform pivot_w = pose(pivot, frame_w);
@@ -630,23 +630,23 @@ void Physics3DWorld::sync_joints() {
     btRigidBody& other = bb ? *bb : btTypedConstraint::getFixedBody();
     const btTransform fb = bb ? bb->getWorldTransform().inverse() * pivot_w : pivot_w;
     std::unique_ptr<btTypedConstraint> c;
-    switch (spec.kind) {
-      case Joint3D::Spec::Hinge: {
+    switch (def.kind) {
+      case Joint3D::JointSpec::Hinge: {
         // The hinge turns about its frames' z axis.
         const btTransform za = fa * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
         const btTransform zb = fb * btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
         auto hinge = std::make_unique<btHingeConstraint>(*ba, other, za, zb);
-        if (spec.use_limits) hinge->setLimit(spec.min_angle * kDeg2Rad, spec.max_angle * kDeg2Rad);
+        if (def.use_limits) hinge->setLimit(def.min_angle * kDeg2Rad, def.max_angle * kDeg2Rad);
         c = std::move(hinge);
         break;
       }
-      case Joint3D::Spec::ConeTwist: {
+      case Joint3D::JointSpec::ConeTwist: {
         auto cone = std::make_unique<btConeTwistConstraint>(*ba, other, fa, fb);
-        cone->setLimit(spec.swing1 * kDeg2Rad, spec.swing2 * kDeg2Rad, spec.twist * kDeg2Rad);
+        cone->setLimit(def.swing1 * kDeg2Rad, def.swing2 * kDeg2Rad, def.twist * kDeg2Rad);
         c = std::move(cone);
         break;
       }
-      case Joint3D::Spec::Fixed:
+      case Joint3D::JointSpec::Fixed:
         c = std::make_unique<btFixedConstraint>(*ba, other, fa, fb);
         break;
     }

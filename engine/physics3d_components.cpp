@@ -231,27 +231,27 @@ void Joint3D::on_disable() {
   if (Physics3D* p = physics()) p->detach(*this);
 }
 
-Joint3D::Spec HingeJoint::joint_spec() const {
-  Spec s;
-  s.kind = Spec::Hinge;
+Joint3D::JointSpec HingeJoint::joint_spec() const {
+  JointSpec s;
+  s.kind = JointSpec::Hinge;
   s.axis = axis;
   s.use_limits = use_limits;
   s.min_angle = min_angle;
   s.max_angle = max_angle;
   return s;
 }
-Joint3D::Spec ConeTwistJoint::joint_spec() const {
-  Spec s;
-  s.kind = Spec::ConeTwist;
+Joint3D::JointSpec ConeTwistJoint::joint_spec() const {
+  JointSpec s;
+  s.kind = JointSpec::ConeTwist;
   s.axis = axis;
   s.swing1 = swing1;
   s.swing2 = swing2;
   s.twist = twist;
   return s;
 }
-Joint3D::Spec FixedJoint::joint_spec() const {
-  Spec s;
-  s.kind = Spec::Fixed;
+Joint3D::JointSpec FixedJoint::joint_spec() const {
+  JointSpec s;
+  s.kind = JointSpec::Fixed;
   return s;
 }
 

@@ -25,14 +25,14 @@ class Joint3D : public Component {
   void on_enable() override;
   void on_disable() override;
 
-  struct Spec {
+  struct JointSpec {
     enum Kind { Hinge, ConeTwist, Fixed } kind = Fixed;
     glm::vec3 axis{1, 0, 0};  // local hinge axis / twist axis
     bool use_limits = false;
     float min_angle = 0, max_angle = 0;         // hinge, degrees
     float swing1 = 0, swing2 = 0, twist = 0;    // cone-twist spans, degrees
   };
-  virtual Spec joint_spec() const = 0;
+  virtual JointSpec joint_spec() const = 0;
 
  protected:
   Joint3D() = default;
@@ -49,7 +49,7 @@ class HingeJoint : public Behaviour<HingeJoint, Joint3D> {
   glm::vec3 axis{1, 0, 0};
   bool use_limits = false;
   float min_angle = -45, max_angle = 45;
-  Spec joint_spec() const override;
+  JointSpec joint_spec() const override;
 };
 
 // Swing about the two axes across `axis` up to swing1 / swing2 degrees,
@@ -58,12 +58,12 @@ class ConeTwistJoint : public Behaviour<ConeTwistJoint, Joint3D> {
  public:
   glm::vec3 axis{1, 0, 0};
   float swing1 = 30, swing2 = 30, twist = 20;
-  Spec joint_spec() const override;
+  JointSpec joint_spec() const override;
 };
 
 class FixedJoint : public Behaviour<FixedJoint, Joint3D> {
  public:
-  Spec joint_spec() const override;
+  JointSpec joint_spec() const override;
 };
 
 }  // namespace engine
