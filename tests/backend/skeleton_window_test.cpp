@@ -11,11 +11,11 @@
 #include "engine/image_io.h"
 #include "engine/render.h"
 #include "engine/skeleton_animation.h"
-#include "game/scenes.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "tests/backend/desktop_harness.h"
+#include "tests/backend/level_screen_boot.h"
 
 namespace backendtest {
 namespace {
@@ -36,16 +36,10 @@ TEST_F(SkeletonWindow, AWonLevelsPictureMovesThroughItsEntranceAndIdle) {
   auto backend = open_window(why);
   ASSERT_TRUE(backend) << why;
   DesktopEngine de(std::move(backend));
-  game::register_scenes(de.eng());
-  ASSERT_TRUE(de.eng().scenes().load_scene_now(game::first_scene()));
-  puzzle::GamePlayManager* gpm = nullptr;
-  for (int i = 0; i < 600 && !(gpm = engine::find_object_of_type<puzzle::GamePlayManager>()); ++i) de.step();
+  puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
   ASSERT_TRUE(gpm) << "the game never came up";
-  de.step(30);
-  UserDataManager::Instance().GetService().Level_Last_Play = 2;
   UserDataManager::Instance().GetService().StarRateGame = 5;  // no rate request over the picture
-  gpm->SetupLevel();
-  gpm->SetupUILevel();
+  open_level(*gpm, 2);
   de.step(40);
   puzzle::LevelManager* level = puzzle::LevelManager::Current();
   ASSERT_TRUE(level);
