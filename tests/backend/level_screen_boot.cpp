@@ -1,6 +1,7 @@
 #include "tests/backend/level_screen_boot.h"
 
 #include "engine/engine.h"
+#include "engine/render.h"
 #include "game/scenes.h"
 #include "progress/user_data/user_data_manager.h"
 
@@ -19,6 +20,15 @@ void open_level(puzzle::GamePlayManager& gpm, int level) {
   UserDataManager::Instance().GetService().Level_Last_Play = level;
   gpm.SetupLevel();
   gpm.SetupUILevel();
+}
+
+std::vector<glm::vec2> hint_path_on_screen(const puzzle::LevelManager& level) {
+  std::vector<glm::vec2> path;
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return path;
+  for (const auto& h : level.listHint)
+    if (engine::GameObject* g = h.get()) path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
+  return path;
 }
 
 }  // namespace backendtest

@@ -43,13 +43,9 @@ TEST_F(SkeletonWindow, AWonLevelsPictureMovesThroughItsEntranceAndIdle) {
   de.step(40);
   puzzle::LevelManager* level = puzzle::LevelManager::Current();
   ASSERT_TRUE(level);
-  engine::Camera* cam = engine::Camera::main();
   const int height = de.eng().input().screen_height();
 
-  std::vector<glm::vec2> path;
-  for (const auto& h : level->listHint)
-    if (engine::GameObject* g = h.get())
-      path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
+  const std::vector<glm::vec2> path = hint_path_on_screen(*level);
   ASSERT_GE(path.size(), 2u);
   auto window = [height](glm::vec2 s) {
     return glm::ivec2(static_cast<int>(std::lround(s.x)), height - static_cast<int>(std::lround(s.y)));

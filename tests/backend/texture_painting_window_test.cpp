@@ -91,10 +91,7 @@ TEST_F(PaintingWindow, ADeleteLevelLosesItsPixelsUnderTheEraserAndGetsThemBackOn
   const int height = de.eng().input().screen_height();
 
   // Screen points along the hint path where the picture has ink.
-  std::vector<glm::vec2> path;
-  for (const auto& h : level->listHint)
-    if (engine::GameObject* g = h.get())
-      path.push_back(glm::vec2(cam->world_to_screen_point(g->transform().position())));
+  const std::vector<glm::vec2> path = hint_path_on_screen(*level);
   ASSERT_GE(path.size(), 2u);
   std::vector<glm::vec2> stroke;
   for (size_t i = 1; i < path.size(); ++i)
