@@ -47,6 +47,11 @@ void Input::feed_pointer_down(glm::vec2 pos) { queue_.push_back({Event::Down, po
 void Input::feed_pointer_move(glm::vec2 pos) { queue_.push_back({Event::Move, pos, {}, false}); }
 void Input::feed_pointer_up(glm::vec2 pos) { queue_.push_back({Event::Up, pos, {}, false}); }
 void Input::feed_middle(bool down) { queue_.push_back({Event::Middle, {}, {}, down}); }
+void Input::feed_scroll(float notches) {
+  Event e{Event::Scroll, {}, {}, false};
+  e.pos.y = notches;
+  queue_.push_back(std::move(e));
+}
 void Input::feed_key(std::string key, bool down) { queue_.push_back({Event::Key, {}, std::move(key), down}); }
 
 void Input::begin_frame(float dt) {
@@ -55,6 +60,7 @@ void Input::begin_frame(float dt) {
   withheld_ = !captures_.empty();
   pointer_down_ = pointer_up_ = false;
   middle_down_ = middle_up_ = false;
+  scroll_ = 0;
   keys_down_.clear();
   keys_up_.clear();
   bool pointer_changed = false;
@@ -64,6 +70,8 @@ void Input::begin_frame(float dt) {
     Event& e = queue_.front();
     if (e.kind == Event::Move) {
       pointer_pos_ = e.pos;
+    } else if (e.kind == Event::Scroll) {
+      scroll_ += e.pos.y;  // every notch of the frame adds up
     } else if (e.kind == Event::Down || e.kind == Event::Up) {
       if (pointer_changed) break;  // the next transition waits for the next frame
       const bool down = e.kind == Event::Down;
@@ -113,6 +121,7 @@ void Input::reset() {
   queue_.clear();
   pointer_down_ = pointer_held_ = pointer_up_ = false;
   middle_down_ = middle_held_ = middle_up_ = false;
+  scroll_ = 0;
   keys_held_.clear();
   keys_down_.clear();
   keys_up_.clear();

@@ -32,6 +32,9 @@ class Input {
   bool middle_down() const { return !withheld_ && middle_down_; }
   bool middle_held() const { return !withheld_ && middle_held_; }
   bool middle_up() const { return !withheld_ && middle_up_; }
+  // Mouse-wheel notches turned this frame: positive away from the player
+  // (scroll up), negative toward. 0 when nothing turned or a view holds input.
+  float scroll_delta() const { return withheld_ ? 0.0f : scroll_; }
   // Key names: "escape", "space", "return", "left", "right", "up", "down",
   // "a".."z", "0".."9", "left shift", "tab", "backspace", "f1".."f12".
   bool key_down(std::string_view key) const;
@@ -67,6 +70,7 @@ class Input {
   void feed_pointer_move(glm::vec2 pos);
   void feed_pointer_up(glm::vec2 pos);
   void feed_middle(bool down);
+  void feed_scroll(float notches);
   void feed_key(std::string key, bool down);
   void set_screen_size(int w, int h) {
     screen_w_ = w;
@@ -90,7 +94,7 @@ class Input {
   bool raw_pointer_up() const { return pointer_up_; }
 
   struct Event {
-    enum Kind { Down, Move, Up, Middle, Key } kind;
+    enum Kind { Down, Move, Up, Middle, Key, Scroll } kind;
     glm::vec2 pos{0};
     std::string key;
     bool down = false;
@@ -99,6 +103,7 @@ class Input {
   bool pointer_down_ = false, pointer_held_ = false, pointer_up_ = false;
   bool middle_down_ = false, middle_held_ = false, middle_up_ = false;
   glm::vec2 pointer_pos_{0};
+  float scroll_ = 0;
   std::set<std::string, std::less<>> keys_held_, keys_down_, keys_up_;
   std::unordered_map<std::string, float> smoothed_;
   int screen_w_ = 540, screen_h_ = 960;

@@ -96,6 +96,23 @@ std::vector<GameObject*> ui_draw_order() {
   return out;
 }
 
+std::optional<Rect> ui_clip_rect(const GameObject& g) {
+  std::optional<Rect> clip;
+  for (const GameObject* p = g.parent_object(); p; p = p->parent_object()) {
+    const UIRectMask* m = p->get_component<UIRectMask>();
+    const UIRect* r = p->get_component<UIRect>();
+    if (!m || !m->enabled() || !r) continue;
+    const Rect mr = r->screen_rect();
+    if (!clip) {
+      clip = mr;
+    } else {
+      clip->min = glm::max(clip->min, mr.min);
+      clip->max = glm::min(clip->max, mr.max);
+    }
+  }
+  return clip;
+}
+
 GameObject* EventSystem::hit_test(glm::vec2 screen) const {
   const std::vector<GameObject*> order = ui_draw_order();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -103,7 +120,10 @@ GameObject* EventSystem::hit_test(glm::vec2 screen) const {
     UIRect* r = g->get_component<UIRect>();
     UIImage* img = g->get_component<UIImage>();
     const bool target = (img && img->raycast_target && img->enabled()) || g->get_component<UIButton>();
-    if (target && r->screen_rect().contains(screen)) return g;
+    if (!target || !r->screen_rect().contains(screen)) continue;
+    const std::optional<Rect> clip = ui_clip_rect(*g);
+    if (clip && !clip->contains(screen)) continue;
+    return g;
   }
   return nullptr;
 }

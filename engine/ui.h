@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ class UIRect : public Behaviour<UIRect> {
   Canvas* canvas() const;
 };
 
+// Shows its descendants only inside its own rect (a scrolling list's
+// viewport): what lies outside is cut off when drawn and takes no presses.
+class UIRectMask : public Behaviour<UIRectMask> {};
+
+// The screen rect that the masks above `g` leave visible (their
+// intersection), or nothing when no mask is above it.
+std::optional<Rect> ui_clip_rect(const GameObject& g);
+
 class UIImage : public Behaviour<UIImage>, public Tintable {
  public:
   std::string sprite = "rounded";  // see SpriteRenderer::sprite
@@ -121,6 +130,9 @@ class EventSystem {
     selected_.reset();
     pressed_.reset();
   }
+  // Forgets the press in progress, so its release clicks nothing (a drag
+  // that turned out to scroll a list).
+  void cancel_press() { pressed_.reset(); }
 
  private:
   Ref<GameObject> selected_;

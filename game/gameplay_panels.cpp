@@ -109,24 +109,35 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* popup = Popup(&canvas, "LevelList", {980, 1700}, "SELECT LEVEL", &panel);
   gpm.levelController = popup;
   CloseButton(panel, [] { G()->ClickButtonCloseSelectLevel(); });
-  auto* list = popup->add_component<LevelListPanel>();
-  engine::Ref<GameObject> card(panel);
-  list->makeRow = [card](int r, int rows) -> UILevelController* {
-    GameObject* parent = card.get();
-    if (!parent) return nullptr;
-    const float row_h = std::min(150.0f, 1420.0f / static_cast<float>(std::max(1, rows)));
-    GameObject* row = Rect(parent, "Row" + std::to_string(r), kTop, {0, -190.0f - row_h * r}, {900, row_h});
+  auto* panel_ctl = popup->add_component<LevelListPanel>();
+  // The viewport: rows scroll inside it and are cut at its edges.
+  GameObject* viewport = Rect(panel, "Viewport", kTop, {0, -170}, {940, 1490});
+  auto* list = viewport->add_component<engine::ScrollList>();
+  list->item_height = 280;
+  list->padding_top = 20;
+  list->padding_bottom = 20;
+  panel_ctl->list = list;
+  list->make_item = [](GameObject& content) -> engine::ScrollListItem* {
+    const float row_h = 280;
+    GameObject* row = Rect(&content, "Row", kTop, {0, 0}, {900, row_h});
     auto* ctl = row->add_component<UILevelController>();
     for (int c = 0; c < 3; ++c) {
-      GameObject* tile = Rect(row, "Tile" + std::to_string(c), kCenter, {-290.0f + 290.0f * c, 0}, {250, row_h - 22});
-      auto* frame = Image(tile, "rounded", colour::Teal, 30.0f);
+      GameObject* tile =
+          Rect(row, "Tile" + std::to_string(c), kCenter, {-290.0f + 290.0f * c, 0}, {250, row_h - 30});
+      auto* frame = Image(tile, "rounded", colour::Teal, 36.0f);
       auto* item = tile->add_component<ItemLevel>();
       item->imgKhung = frame;
-      item->textLevel = Text(tile, "Number", "", std::min(64.0f, row_h * 0.5f), colour::White, kCenter, {0, 0},
-                             {240, row_h - 30}, true);
-      GameObject* mark = Rect(tile, "Select", kTopRight, {8, 8}, {48, 48});
+      item->textLevel = Text(tile, "Number", "", 96, colour::White, kCenter, {0, 8}, {240, 150}, true);
+      GameObject* mark = Rect(tile, "Select", kTopRight, {-10, -10}, {64, 64});
       Image(mark, "star", colour::White, 0.0f, false);
       item->imageSelect = mark;
+      // A small padlock on locked tiles: shackle over a body.
+      GameObject* lock = Rect(tile, "Lock", kBottom, {0, 22}, {64, 72});
+      GameObject* shackle = Rect(lock, "Shackle", kTop, {0, 0}, {42, 42});
+      Image(shackle, "ring", colour::InkSoft, 0.0f, false);
+      GameObject* body = Rect(lock, "Body", kBottom, {0, 0}, {64, 44});
+      Image(body, "rounded", colour::InkSoft, 10.0f, false);
+      item->lockIcon = lock;
       engine::Ref<ItemLevel> ref(item);
       tile->add_component<engine::UIButton>()->add_listener([ref] {
         if (ItemLevel* it = ref.get()) it->ClickLevel();

@@ -343,6 +343,13 @@ void DesktopBackend::handle(Engine& engine, const SDL_Event& e) {
       }
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float notches = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      in.feed_scroll(notches);
+      break;
+    }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || touch_finger_ >= 0) break;
       last_pointer_ = mouse_point(e.motion.x, e.motion.y);

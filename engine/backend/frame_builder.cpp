@@ -213,6 +213,15 @@ void FrameBuilder::add_ui(TextureSource& textures, DrawList& out) {
       }
       break;
     }
+    // Inside a mask (a scrolling list's viewport) only the visible part is drawn.
+    const std::optional<Rect> clip = ui_clip_rect(*g);
+    if (clip && (clip->max.x <= clip->min.x || clip->max.y <= clip->min.y)) continue;
+    auto quad = [&](Quad q, const glm::vec2 in_uvs[4], const glm::vec4& color, const glm::vec4& shape, uint32_t texture,
+                    float extra) {
+      glm::vec2 uvs[4] = {in_uvs[0], in_uvs[1], in_uvs[2], in_uvs[3]};
+      if (clip && !clip_quad(q, uvs, *clip)) return;
+      out.add_quad(q.corners, uvs, color, shape, texture, extra);
+    };
     auto tint = [&](glm::vec4 c, bool darken) {
       if (darken) c = glm::vec4(glm::vec3(c) * style_.press_darken, c.a);
       if (disabled) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(0.62f), 0.5f), c.a * 0.7f);
@@ -245,16 +254,16 @@ void FrameBuilder::add_ui(TextureSource& textures, DrawList& out) {
         const glm::vec2 sh = shadow.size() * 0.5f;
         const glm::vec2 suv[4] = {{-sh.x, -sh.y}, {sh.x, -sh.y}, {sh.x, sh.y}, {-sh.x, sh.y}};
         const float r = k == ShapeKind::Circle ? std::min(h.x, h.y) : (k == ShapeKind::Square ? 0.0f : radius);
-        out.add_quad(sq.corners, suv, glm::vec4(0, 0, 0, style_.shadow_alpha * img->color.a * (disabled ? 0.5f : 1.0f)),
-                     shape_params(ShapeKind::Shadow, h.x, h.y, r), 0, blur);
+        quad(sq, suv, glm::vec4(0, 0, 0, style_.shadow_alpha * img->color.a * (disabled ? 0.5f : 1.0f)),
+             shape_params(ShapeKind::Shadow, h.x, h.y, r), 0, blur);
       }
       const glm::vec4 color = tint(img->color, self_pressed);
       if (tex.id) {
         const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        out.add_quad(q.corners, uvs, color, shape_params(ShapeKind::Image), tex.id);
+        quad(q, uvs, color, shape_params(ShapeKind::Image), tex.id, 0);
       } else {
         const float param = k == ShapeKind::Rounded ? radius : (k == ShapeKind::Ring ? 0.22f : 0.0f);
-        out.add_quad(q.corners, local, color, shape_params(k, h.x, h.y, param));
+        quad(q, local, color, shape_params(k, h.x, h.y, param), 0, 0);
       }
     }
 
@@ -269,12 +278,15 @@ void FrameBuilder::add_ui(TextureSource& textures, DrawList& out) {
         const glm::vec2 o = text_origin(sr, size, txt->align);
         const Quad q = rect_quad(Rect{o, o + size}, {0.5f, 0.5f}, angle, press_center, press_scale);
         const glm::vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        out.add_quad(q.corners, uvs, color, shape_params(ShapeKind::Text), tex.id);
+        quad(q, uvs, color, shape_params(ShapeKind::Text), tex.id, 0);
       } else {
         const BitmapTextLayout layout = layout_bitmap_text(txt->text, static_cast<float>(px), static_cast<float>(wrap));
         const glm::vec2 size = layout.size * glm::vec2(sx, sy);
         const glm::vec2 o = text_origin(sr, size, txt->align);
-        draw_bitmap_text(out, layout, o, static_cast<float>(px), txt->align, color, sy);
+        // Bitmap glyphs are not cut: a block outside the mask is left out whole.
+        const bool outside = clip && (o.x + size.x <= clip->min.x || o.x >= clip->max.x || o.y + size.y <= clip->min.y ||
+                                      o.y >= clip->max.y);
+        if (!outside) draw_bitmap_text(out, layout, o, static_cast<float>(px), txt->align, color, sy);
       }
     }
   }

@@ -28,6 +28,35 @@ glm::vec2 drawable_to_viewport(glm::vec2 p, const Viewport& v) {
   return glm::clamp(q, glm::vec2(0), glm::vec2(v.size));
 }
 
+bool clip_quad(Quad& q, glm::vec2 uvs[4], const Rect& clip) {
+  glm::vec2 lo = q.corners[0], hi = q.corners[0];
+  for (const glm::vec2& c : q.corners) {
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  if (hi.x <= clip.min.x || lo.x >= clip.max.x || hi.y <= clip.min.y || lo.y >= clip.max.y) return false;
+  const bool upright = q.corners[0].y == q.corners[1].y && q.corners[1].x == q.corners[2].x &&
+                       q.corners[2].y == q.corners[3].y && q.corners[3].x == q.corners[0].x;
+  if (!upright) return true;
+  const glm::vec2 size = hi - lo;
+  if (size.x <= 0 || size.y <= 0) return false;
+  // Bilinear in the unturned quad: uv(x, y) from the four corner uvs.
+  const glm::vec2 uv_bl = uvs[0], uv_br = uvs[1], uv_tr = uvs[2], uv_tl = uvs[3];
+  auto uv_at = [&](glm::vec2 p) {
+    const glm::vec2 t = (p - lo) / size;
+    const glm::vec2 bottom = glm::mix(uv_bl, uv_br, t.x);
+    const glm::vec2 top = glm::mix(uv_tl, uv_tr, t.x);
+    return glm::mix(bottom, top, t.y);
+  };
+  const glm::vec2 nlo = glm::max(lo, clip.min), nhi = glm::min(hi, clip.max);
+  const glm::vec2 corners[4] = {{nlo.x, nlo.y}, {nhi.x, nlo.y}, {nhi.x, nhi.y}, {nlo.x, nhi.y}};
+  for (int i = 0; i < 4; ++i) {
+    q.corners[i] = corners[i];
+    uvs[i] = uv_at(corners[i]);
+  }
+  return true;
+}
+
 Quad rect_quad(const Rect& r, glm::vec2 pivot, float angle, glm::vec2 press_center, float press_scale) {
   Quad q;
   q.corners[0] = r.min;

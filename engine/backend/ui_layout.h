@@ -38,6 +38,12 @@ struct Quad {
 Quad rect_quad(const Rect& r, glm::vec2 pivot = {0.5f, 0.5f}, float angle = 0, glm::vec2 press_center = {0, 0},
                float press_scale = 1.0f);
 
+// Cuts a quad down to the part inside `clip`, moving its uv corners with it
+// (uvs interpolate linearly across an unturned quad, so shapes, images and
+// text stay where they were). Returns false when nothing is left. A turned
+// quad is kept whole when it touches `clip` at all.
+bool clip_quad(Quad& q, glm::vec2 uvs[4], const Rect& clip);
+
 // Bottom-left corner of a text block of `size` pixels placed in `r`:
 // horizontally by `align`, vertically centred. Whole pixels, so text
 // textures land on the pixel grid.

@@ -1,8 +1,10 @@
 #include "progress/daily_login/level_list.h"
 
+#include <algorithm>
+
 #include "progress/game_manager/game_manager.h"
-#include "progress/user_data/user_data_manager.h"
 #include "progress/game_manager/game_play_screen.h"
+#include "progress/user_data/user_data_manager.h"
 
 void ItemLevel::Reload(int _lv) {
   level = _lv;
@@ -10,7 +12,8 @@ void ItemLevel::Reload(int _lv) {
   const UserData& d = UserDataManager::Instance().GetService();
   engine::UIImage* frame = imgKhung.get();
   engine::GameObject* mark = imageSelect.get();
-  if (level > d.Level_Unlock) {
+  const bool locked = level > d.Level_Unlock;
+  if (locked) {
     if (frame) frame->color = sprKhungLock;
     if (mark) mark->set_active(false);
   } else if (level == d.Level_Last_Play) {
@@ -20,6 +23,7 @@ void ItemLevel::Reload(int _lv) {
     if (frame) frame->color = sprKhungUnlock;
     if (mark) mark->set_active(false);
   }
+  if (engine::GameObject* lock = lockIcon.get()) lock->set_active(locked);
 }
 
 void ItemLevel::ClickLevel() {
@@ -27,23 +31,21 @@ void ItemLevel::ClickLevel() {
 }
 
 void UILevelController::Reload(engine::GameObject*, int _index) {
-  for (int i = 0; i < 3; ++i)
-    if (ItemLevel* item = listItemLevel[static_cast<size_t>(i)].get()) item->Reload(3 * _index + i + 1);
+  const int max_level = GameManager::Instance().maxLevel;
+  for (int i = 0; i < 3; ++i) {
+    ItemLevel* item = listItemLevel[static_cast<size_t>(i)].get();
+    if (!item) continue;
+    item->Reload(3 * _index + i + 1);
+    item->game_object().set_active(item->level <= max_level);
+  }
 }
 
 void LevelListPanel::on_enable() {
+  engine::ScrollList* l = list.get();
+  if (!l) return;
   const int max_level = GameManager::Instance().maxLevel;
-  const int needed = (max_level + 2) / 3;
-  while (makeRow && static_cast<int>(rows.size()) < needed) {
-    UILevelController* row = makeRow(static_cast<int>(rows.size()), needed);
-    if (!row) break;
-    rows.push_back(row);
-  }
-  for (size_t r = 0; r < rows.size(); ++r) {
-    UILevelController* row = rows[r].get();
-    if (!row) continue;
-    row->Reload(&game_object(), static_cast<int>(r));
-    for (auto& tile : row->listItemLevel)
-      if (ItemLevel* t = tile.get()) t->game_object().set_active(t->level <= max_level);
-  }
+  l->item_count = (std::max(0, max_level) + 2) / 3;
+  l->refresh();
+  const int last = UserDataManager::Instance().GetService().Level_Last_Play;
+  l->center_on_index(std::max(0, last - 1) / 3);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/ui.h"
 #include "progress/daily_login/level_list.h"
+#include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
 #include "puzzle/level_flow/level_screen_texts.h"
 #include "puzzle/level_flow/pulse_animation.h"
@@ -253,7 +254,8 @@ TEST_F(LevelFlowTest, LevelListPlaysUnlockedLevelsAndIgnoresLockedOnesSilently) 
   EXPECT_EQ(escape().currentPopup, puzzle::CurrentPopup::SelectLevel);
   auto* list = gpm().levelController->get_component<LevelListPanel>();
   auto tile = [&](int lv) -> engine::Ref<engine::GameObject> {
-    ItemLevel* item = list->rows[static_cast<size_t>((lv - 1) / 3)]->listItemLevel[static_cast<size_t>((lv - 1) % 3)].get();
+    engine::GameObject* row = list->list->row_for((lv - 1) / 3);
+    ItemLevel* item = row->get_component<UILevelController>()->listItemLevel[static_cast<size_t>((lv - 1) % 3)].get();
     return &item->game_object();
   };
   // Locked: nothing at all, not even the button sound.
@@ -282,8 +284,8 @@ TEST_F(LevelFlowTest, LevelTilesShowLockedChosenAndUnlocked) {
   record().Level_Last_Play = 5;
   gpm().ClickButtonSelectLevel();
   auto* list = gpm().levelController->get_component<LevelListPanel>();
-  UILevelController* row1 = list->rows[1].get();
-  UILevelController* row2 = list->rows[2].get();
+  UILevelController* row1 = list->list->row_for(1)->get_component<UILevelController>();
+  UILevelController* row2 = list->list->row_for(2)->get_component<UILevelController>();
   struct Case {
     ItemLevel* item;
     int level;
@@ -302,6 +304,32 @@ TEST_F(LevelFlowTest, LevelTilesShowLockedChosenAndUnlocked) {
     EXPECT_EQ(c.item->imageSelect->active_self(), c.chosen) << c.level;
     EXPECT_EQ(c.item->imgKhung->color, c.frame) << c.level;
   }
+}
+
+TEST_F(LevelFlowTest, TheLevelListOpensAtTheLevelLastPlayedAndMakesOnlyVisibleRows) {
+  StartGame();
+  record().Level_Unlock = 26;
+  record().Level_Last_Play = 25;
+  gpm().ClickButtonSelectLevel();
+  step(2, kFrame);
+  auto* panel = gpm().levelController->get_component<LevelListPanel>();
+  engine::ScrollList* list = panel->list.get();
+  ASSERT_NE(list, nullptr);
+  const int rows = (GameManager::Instance().maxLevel + 2) / 3;
+  EXPECT_EQ(list->item_count, rows);
+  EXPECT_LT(list->rows_made(), rows) << "rows off screen are not made";
+  engine::GameObject* row = list->row_for(8);  // levels 25, 26, 27
+  ASSERT_NE(row, nullptr) << "the row of the level last played is in view";
+  ItemLevel* chosen = row->get_component<UILevelController>()->listItemLevel[0].get();
+  EXPECT_EQ(chosen->level, 25);
+  EXPECT_TRUE(chosen->imageSelect->active_self());
+  const engine::Rect view = list->get_component<engine::UIRect>()->screen_rect();
+  const engine::Rect tile = chosen->get_component<engine::UIRect>()->screen_rect();
+  EXPECT_GE(tile.min.y, view.min.y);
+  EXPECT_LE(tile.max.y, view.max.y);
+  // Tapping it plays it.
+  Tap(engine::Ref<engine::GameObject>(&chosen->game_object()));
+  EXPECT_EQ(gpm().currentLevel, 25);
 }
 
 TEST_F(LevelFlowTest, ConnectionGateAndImposterSwitchAtTheirBoundaries) {
