@@ -1,0 +1,27 @@
+// The seven-day gift: one gift of gems for each day the player comes back,
+// growing through the week. Count_Claim_Login_Day counts the gifts taken; the
+// week starts again after day 7. At most one gift a UTC day. Main thread only.
+#pragma once
+
+#include <array>
+
+class LoginGift {
+ public:
+  static constexpr std::array<int, 7> kGems{20, 30, 40, 50, 70, 100, 150};
+  // Profile key: the UTC day (days since 1970-01-01) of the last gift taken.
+  static constexpr const char* kClaimDayKey = "Login_Gift_Claim_Day";
+
+  // 0-based day of the week that the next gift is (Count_Claim_Login_Day mod 7).
+  static int NextDay();
+  // Gems of the next gift.
+  static int NextGems() { return kGems[static_cast<size_t>(NextDay())]; }
+  // Whether today's gift (UTC) has been taken.
+  static bool TakenToday();
+  // The gift screen opens on a counted login of a returning player (the
+  // first day of all goes straight to the first level) while today's gift
+  // is still there.
+  static bool ShouldOpen(bool countedThisStart);
+  // Records the gift of NextDay() as taken today and saves the record.
+  // Does nothing (returns false) when today's gift was already taken.
+  static bool RecordClaim();
+};
