@@ -36,6 +36,11 @@ void itemAdsGem::ClickAds() {
         }
         const int k = d.Count_Ads_Gem;
         d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
+        game::Trace::Event("ladder_reward", {{"slot", me->id},
+                                             {"gems", me->countGem},
+                                             {"from", k},
+                                             {"to", d.Count_Ads_Gem},
+                                             {"balance", d.Gem}});
         if (gpm)
           for (auto& slot : gpm->AdsGemSlots())
             if (itemAdsGem* s = slot.get()) s->Init();
@@ -45,6 +50,7 @@ void itemAdsGem::ClickAds() {
         }
         UserDataManager::Instance().Save();
         game::Trace::Event("record_saved", {{"after", "free_gem_slot"}});
+        if (me->onRewarded) me->onRewarded(d.Count_Ads_Gem);
       },
       "ads_free_gem");
 }

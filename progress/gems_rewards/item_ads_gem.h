@@ -3,6 +3,8 @@
 // its own rewarded video. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "engine/object.h"
 
 class itemAdsGem : public engine::Behaviour<itemAdsGem> {
@@ -12,6 +14,9 @@ class itemAdsGem : public engine::Behaviour<itemAdsGem> {
   engine::Ref<engine::GameObject> imgIconGem;   // where its gems fly from
   engine::Ref<engine::GameObject> imgClaimed;   // shown once taken
   engine::Ref<engine::GameObject> imgSelected;  // shown on the slot due next
+  // Runs after a paid reward is saved, with the new ladder position (the
+  // view uses it to celebrate a full ladder).
+  std::function<void(int)> onRewarded;
 
   // Shows the slot's state from the record's Count_Ads_Gem.
   void Init();
