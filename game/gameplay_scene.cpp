@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "framework/popups/animation_popup.h"
 #include "game/gameplay_widgets.h"
+#include "game/login_gift_view.h"
 #include "game/notice_strip.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/gems_rewards/item_fly.h"
@@ -209,6 +210,7 @@ void BuildGamePlayScene(engine::Engine&) {
   gpm->GemFly = fly->add_component<ItemFly>();
   fly->set_active(false);
   BuildNoticeStrip(*canvas_obj);
+  BuildDailyLogin();
 }
 
 }  // namespace game

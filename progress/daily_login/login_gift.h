@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 class LoginGift {
  public:
@@ -14,7 +15,7 @@ class LoginGift {
   // 0-based day of the week that the next gift is (Count_Claim_Login_Day mod 7).
   static int NextDay();
   // Gems of the next gift.
-  static int NextGems() { return kGems[static_cast<size_t>(NextDay())]; }
+  static int NextGems() { return kGems[static_cast<std::size_t>(NextDay())]; }
   // Whether today's gift (UTC) has been taken.
   static bool TakenToday();
   // The gift screen opens on a counted login of a returning player (the

@@ -43,4 +43,5 @@ void UILogin7Day::SetCountLogin() {
   engine::Prefs& p = engine::prefs();
   if (countLogin == 3 && p.get_int("Feature_selected_Login_Day_3", 0) == 0) p.set_int("Feature_selected_Login_Day_3", 1);
   if (countLogin == 5 && p.get_int("Feature_selected_Login_Day_5", 0) == 0) p.set_int("Feature_selected_Login_Day_5", 1);
+  if (onCounted) onCounted(countedThisStart);
 }

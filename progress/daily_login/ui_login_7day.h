@@ -3,6 +3,8 @@
 // The first component made is the instance. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "engine/object.h"
 
 class UILogin7Day : public engine::Behaviour<UILogin7Day> {
@@ -11,6 +13,9 @@ class UILogin7Day : public engine::Behaviour<UILogin7Day> {
   int countLogin = 0;  // Count_Login_Day as it stood after this start's count
   // Whether this start counted today (the gift screen opens then).
   bool countedThisStart = false;
+  // Told after each count (true when today was counted): the scene opens
+  // the gift screen from here.
+  std::function<void(bool)> onCounted;
 
   void awake() override;
   void start() override;

@@ -1,0 +1,111 @@
+#include "game/login_gift_view.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/resources.h"
+#include "framework/localization/localization.h"
+#include "framework/popups/box_controller.h"
+#include "game/gameplay_widgets.h"
+#include "progress/daily_login/login_gift.h"
+#include "progress/daily_login/login_gift_box.h"
+#include "progress/daily_login/ui_login_7day.h"
+
+namespace game {
+
+using namespace game::ui;
+using engine::GameObject;
+
+namespace {
+
+std::string WithNumber(std::string text, int n) {
+  const auto at = text.find("{0}");
+  if (at == std::string::npos) return text + " " + std::to_string(n);
+  return text.replace(at, 3, std::to_string(n));
+}
+
+// One day: a card with its number, a gem and the amount; a gold glow behind
+// the day that is due and a tick over the days taken.
+void DayTile(GameObject& panel, LoginGiftBox& box, int day, glm::vec2 at, glm::vec2 size) {
+  GameObject* tile = Rect(&panel, "Day" + std::to_string(day + 1), kCenter, at, size);
+  GameObject* glow = Rect(tile, "Today", kCenter, {0, 0}, size + glm::vec2(26, 26));
+  Image(glow, "rounded", {colour::Gold.r, colour::Gold.g, colour::Gold.b, 0.55f}, 44.0f, false);
+  GameObject* card = Rect(tile, "Card", kCenter, {0, 0}, size);
+  auto* frame = Image(card, "rounded", colour::White, 34.0f, false);
+  Text(card, "Label", WithNumber(framework::tr("Login_Gift_Day_N"), day + 1), 38, colour::InkSoft, kTop, {0, -14},
+       {size.x - 16, 56}, true);
+  const float gem = day == 6 ? 130.0f : 96.0f;
+  GameObject* icon = Rect(card, "Gem", kCenter, {0, 6}, {gem, gem});
+  Image(icon, "gem", colour::Teal, 0.0f, false);
+  Text(card, "Amount", "+" + std::to_string(LoginGift::kGems[static_cast<size_t>(day)]), 44, colour::Ink, kBottom,
+       {0, 14}, {size.x - 16, 64}, true);
+  GameObject* taken = Rect(card, "Taken", kCenter, {0, 0}, size);
+  Image(taken, "rounded", {1, 1, 1, 0.7f}, 34.0f, false);
+  GameObject* tick = Rect(taken, "Tick", kCenter, {0, 0}, {110, 110});
+  Image(tick, "circle", colour::Green, 0.0f, false);
+  Text(tick, "Mark", "\u2714", 70, colour::White, kCenter, {0, 0}, {110, 110}, true);
+  auto& slot = box.days[static_cast<size_t>(day)];
+  slot.frame = frame;
+  slot.claimed = taken;
+  slot.today = glow;
+}
+
+void BuildGiftBox(GameObject& root, const nlohmann::json*) {
+  root.name = "LoginGiftBox";
+  root.layer = engine::kUILayer;
+  root.add_component<engine::Canvas>();
+  auto* box = root.add_component<LoginGiftBox>();
+  box->isPopup = true;
+
+  GameObject* dim = Fill(&root, "Dim");
+  Image(dim, "square", colour::Shade, 0.0f);
+  const glm::vec2 size{980, 1240};
+  GameObject* panel = Rect(&root, "MainPanel", kCenter, {0, 0}, size);
+  Image(panel, "rounded", colour::Card, 48.0f);
+  box->mainPanel = panel;
+  GameObject* band = Rect(panel, "Title", kTop, {0, -36}, {size.x - 120, 120});
+  Image(band, "rounded", colour::Gold, 40.0f, false);
+  Text(band, "Text", framework::tr("Login_Gift_Title"), 58, colour::White, kCenter, {0, 0}, {size.x - 160, 110}, true);
+  Text(panel, "Info", framework::tr("Login_Gift_Info"), 40, colour::InkSoft, kTop, {0, -180}, {size.x - 100, 90});
+
+  // Days 1 to 4 on the first row, 5 and 6 with the larger day 7 below.
+  const glm::vec2 tile{200, 280};
+  for (int d = 0; d < 4; ++d) DayTile(*panel, *box, d, {-330.0f + 220.0f * d, 150}, tile);
+  DayTile(*panel, *box, 4, {-330, -170}, tile);
+  DayTile(*panel, *box, 5, {-110, -170}, tile);
+  DayTile(*panel, *box, 6, {220, -170}, {420, 280});
+
+  engine::Ref<LoginGiftBox> self(box);
+  GameObject* claim = Button(panel, "BtnClaim", kBottom, {0, 60}, {480, 150}, colour::Green,
+                             framework::tr("Login_Gift_Claim"), 60, [self] {
+                               if (LoginGiftBox* b = self.get()) b->ClickClaim();
+                             });
+  box->btnClaim = claim->get_component<engine::UIButton>();
+  CloseButton(panel, [self] {
+    if (LoginGiftBox* b = self.get()) b->Close();
+  });
+  root.set_active(false);
+}
+
+void OpenGiftBox() {
+  framework::BoxController::Instance()->GetBoxAsync(
+      nullptr, nullptr,
+      [](framework::BaseBox* box) {
+        if (box) box->Show();
+      },
+      LoginGiftBox::PATH);
+}
+
+}  // namespace
+
+void BuildDailyLogin() {
+  engine::Resources& res = engine::resources();
+  if (!res.has_template(LoginGiftBox::PATH)) res.register_template(LoginGiftBox::PATH, BuildGiftBox);
+  GameObject* counter = engine::create_object("UILogin7Day");
+  auto* login = counter->add_component<UILogin7Day>();
+  login->onCounted = [](bool counted) {
+    if (LoginGift::ShouldOpen(counted)) OpenGiftBox();
+  };
+}
+
+}  // namespace game
