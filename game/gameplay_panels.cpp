@@ -127,15 +127,15 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
       auto* frame = Image(tile, "rounded", colour::Teal, 36.0f);
       auto* item = tile->add_component<ItemLevel>();
       item->imgKhung = frame;
-      item->textLevel = Text(tile, "Number", "", 96, colour::White, kCenter, {0, 8}, {240, 150}, true);
+      item->textLevel = Text(tile, "Number", "", 96, colour::White, kCenter, {0, 16}, {240, 150}, true);
       GameObject* mark = Rect(tile, "Select", kTopRight, {-10, -10}, {64, 64});
       Image(mark, "star", colour::White, 0.0f, false);
       item->imageSelect = mark;
       // A small padlock on locked tiles: shackle over a body.
-      GameObject* lock = Rect(tile, "Lock", kBottom, {0, 22}, {64, 72});
-      GameObject* shackle = Rect(lock, "Shackle", kTop, {0, 0}, {42, 42});
+      GameObject* lock = Rect(tile, "Lock", kBottom, {0, 14}, {50, 56});
+      GameObject* shackle = Rect(lock, "Shackle", kTop, {0, 0}, {34, 34});
       Image(shackle, "ring", colour::InkSoft, 0.0f, false);
-      GameObject* body = Rect(lock, "Body", kBottom, {0, 0}, {64, 44});
+      GameObject* body = Rect(lock, "Body", kBottom, {0, 0}, {50, 34});
       Image(body, "rounded", colour::InkSoft, 10.0f, false);
       item->lockIcon = lock;
       engine::Ref<ItemLevel> ref(item);
