@@ -19,11 +19,6 @@ using engine::GameObject;
 
 namespace {
 
-engine::Ref<OpenBox>& Loaded() {
-  static engine::Ref<OpenBox> box;
-  return box;
-}
-
 GameObject* Cell(GameObject* parent, int i) {
   GameObject* cell = Rect(parent, "Cell" + std::to_string(i), kCenter, {-290.0f + 290.0f * i, 0}, {250, 270});
   // A gold rim around a light card.
@@ -94,8 +89,9 @@ void DressRewardBox(framework::BaseBox& base) {
 }
 
 OpenBox* ExistingRewardBox() {
-  OpenBox* box = Loaded().get();
-  return box && !box->game_object().is_destroying() ? box : nullptr;
+  for (OpenBox* box : engine::find_objects_of_type<OpenBox>(true))
+    if (!box->game_object().is_destroying()) return box;
+  return nullptr;
 }
 
 void ShowRewardBox(std::function<void(OpenBox&)> fill, const std::string& message) {
@@ -110,7 +106,6 @@ void ShowRewardBox(std::function<void(OpenBox&)> fill, const std::string& messag
         if (!base) return;
         OpenBox* box = base->get_component<OpenBox>();
         if (!box) return;
-        Loaded() = box;
         for (engine::UIText* t : base->game_object().get_components_in_children<engine::UIText>(true))
           if (t->game_object().name == "Message") t->text = message.empty() ? framework::tr("RewardBox_Text") : message;
         if (fill) fill(*box);
