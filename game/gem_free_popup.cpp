@@ -83,7 +83,7 @@ void BuildFreeGemPopup(GameObject& canvas, puzzle::GamePlayManager& gpm) {
   GameObject* popup = Popup(&canvas, "PopupFreeGem", {960, 1180}, framework::tr("FreeGem_Title"), &panel);
   gpm.popupFreeGem = popup;
   CloseButton(panel, [] { G()->CloseFreeGem(); });
-  Text(panel, "Info", framework::tr("FreeGem_Info"), 40, colour::InkSoft, kTop, {0, -170}, {880, 80});
+  Text(panel, "Info", framework::tr("FreeGem_Info"), 36, colour::InkSoft, kTop, {0, -170}, {880, 80});
   for (int i = 0; i < 7; ++i) Slot(panel, gpm, i);
   Button(panel, "BtnWatch", kBottom, {0, 70}, {520, 150}, colour::Green, "\u25B6 " + framework::tr("FreeGem_Watch"),
          60, [] { G()->ViewAdsFreeGem(); });

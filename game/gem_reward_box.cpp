@@ -39,18 +39,21 @@ void DressRewardBox(framework::BaseBox& base) {
       t->text = framework::tr("RewardBox_Title");
       t->color = colour::Ink;
     }
+  // The template's close button is a plain disc; give it the screen's cross.
+  if (engine::Transform* close = panel->transform().find("BtnClose"))
+    Text(&close->game_object(), "Cross", "\u2715", 54, colour::White, kCenter, {0, 0}, {110, 110}, true);
   Text(panel, "Message", framework::tr("RewardBox_Text"), 46, colour::InkSoft, kTop, {0, -160}, {880, 80});
 
   auto* box = root.add_component<OpenBox>();
   box->sprItem = {"gem", "pen", "eraser", "star"};
 
-  GameObject* stage = Rect(panel, "Stage", kCenter, {0, 150}, {900, 520});
+  GameObject* stage = Rect(panel, "Stage", kCenter, {0, 170}, {900, 520});
   GameObject* burst = Rect(stage, "Burst", kCenter, {0, 0}, {760, 760});
-  Image(burst, BurstPicture(), {1.0f, 0.86f, 0.45f, 0.9f}, 0.0f, false);
+  Image(burst, BurstPicture(), {1.0f, 0.80f, 0.32f, 1.0f}, 0.0f, false);
   GameObject* chest = Rect(stage, "Chest", kCenter, {0, -20}, {400, 350});
   Image(chest, ChestPicture(), colour::White, 0.0f, false);
 
-  GameObject* rewards = Rect(panel, "Rewards", kCenter, {0, -215}, {900, 280});
+  GameObject* rewards = Rect(panel, "Rewards", kCenter, {0, -190}, {900, 280});
   box->rewardtransform = rewards;
   for (int i = 0; i < kRewardCells; ++i) {
     GameObject* cell = Cell(rewards, i);
@@ -63,12 +66,12 @@ void DressRewardBox(framework::BaseBox& base) {
   }
 
   engine::Ref<OpenBox> self(box);
-  GameObject* claim = Button(panel, "BtnClaim", kBottom, {-215, 70}, {380, 150}, colour::Green,
+  GameObject* claim = Button(panel, "BtnClaim", kBottom, {-215, 50}, {380, 150}, colour::Green,
                              framework::tr("RewardBox_Claim"), 56, [self] {
                                if (OpenBox* b = self.get()) b->ClaimReward(1);
                              });
   box->btnClaim = claim->get_component<engine::UIButton>();
-  GameObject* x2 = Button(panel, "BtnClaimX2", kBottom, {215, 70}, {380, 150}, colour::Gold,
+  GameObject* x2 = Button(panel, "BtnClaimX2", kBottom, {215, 50}, {380, 150}, colour::Gold,
                           "\u25B6 " + framework::tr("RewardBox_ClaimX2"), 52, [self] {
                             // A doubled claim is paid for with a rewarded video.
                             services::AdsManager::instance().ShowRewardVideo(
