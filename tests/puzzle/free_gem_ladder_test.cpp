@@ -98,6 +98,21 @@ TEST_F(FreeGemLadderTest, EachStepPaysTheTappedSlotAndMovesTheMarks) {
   EXPECT_EQ(game::ExistingRewardBox(), nullptr) << "no chest before the ladder is full";
 }
 
+TEST_F(FreeGemLadderTest, ThePopupsWatchButtonTracesTheSlotItPays) {
+  record().Count_Ads_Gem = 2;
+  const int gems = record().Gem;
+  trace.clear();
+  gpm().ViewAdsFreeGem();
+  WatchRewarded();
+  ASSERT_EQ(events("ladder_reward").size(), 1u);
+  const nlohmann::json line = events("ladder_reward")[0].line;
+  EXPECT_EQ(line["slot"], 2);
+  EXPECT_EQ(line["gems"], game::kLadderGems[2]);
+  EXPECT_EQ(line["from"], 2);
+  EXPECT_EQ(line["to"], 3);
+  EXPECT_EQ(line["balance"], gems + game::kLadderGems[2]);
+}
+
 TEST_F(FreeGemLadderTest, AFullLadderOpensTheGemChest) {
   record().Count_Ads_Gem = 6;
   Take(6);
