@@ -5,10 +5,10 @@
 #include "engine/engine.h"
 #include "game/gameplay_scene.h"
 #include "game/gameplay_widgets.h"
+#include "game/gem_free_popup.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
-#include "progress/gems_rewards/item_ads_gem.h"
 #include "progress/pens_erasers/shop_items.h"
 #include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
@@ -55,44 +55,6 @@ void BuildQuit(GameObject& canvas, GamePlayManager& gpm) {
   Text(panel, "Ask", "Leave the puzzles for now?", 50, colour::Ink, kCenter, {0, 60}, {800, 120});
   Button(panel, "BtnStay", kBottom, {-190, 60}, {320, 140}, colour::Teal, "STAY", 56, [] { G()->ClosePopupQuit(); });
   Button(panel, "BtnQuit", kBottom, {190, 60}, {320, 140}, colour::Coral, "QUIT", 56, [] { G()->QuitGame(); });
-}
-
-void BuildFreeGem(GameObject& canvas, GamePlayManager& gpm) {
-  GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "PopupFreeGem", {960, 1180}, "FREE GEMS", &panel);
-  gpm.popupFreeGem = popup;
-  CloseButton(panel, [] { G()->CloseFreeGem(); });
-  Text(panel, "Info", "Watch a video, collect the next chest of gems.", 40, colour::InkSoft, kTop, {0, -170},
-       {880, 80});
-  const int amounts[7] = {10, 15, 20, 25, 30, 40, 60};
-  for (int i = 0; i < 7; ++i) {
-    const int col = i < 4 ? i : i - 4;
-    const int row = i < 4 ? 0 : 1;
-    const float x = row == 0 ? -330.0f + 220.0f * col : -220.0f + 220.0f * col;
-    GameObject* tile = Rect(panel, "Slot" + std::to_string(i), kCenter, {x, 170.0f - 300.0f * row}, {200, 260});
-    Image(tile, "rounded", colour::White, 36.0f);
-    auto* slot = tile->add_component<itemAdsGem>();
-    slot->id = i;
-    slot->countGem = amounts[i];
-    engine::Ref<itemAdsGem> ref(slot);
-    tile->add_component<engine::UIButton>()->add_listener([ref] {
-      if (itemAdsGem* s = ref.get()) s->ClickAds();
-    });
-    GameObject* selected = Rect(tile, "Selected", kCenter, {0, 0}, {200, 260});
-    Image(selected, "rounded", {colour::Gold.r, colour::Gold.g, colour::Gold.b, 0.45f}, 36.0f, false);
-    slot->imgSelected = selected;
-    GameObject* icon = Rect(tile, "IconGem", kCenter, {0, 30}, {110, 110});
-    Image(icon, "gem", colour::Teal, 0.0f, false);
-    slot->imgIconGem = icon;
-    Text(tile, "Count", "+" + std::to_string(amounts[i]), 46, colour::Ink, kBottom, {0, 20}, {190, 70}, true);
-    GameObject* claimed = Rect(tile, "Claimed", kCenter, {0, 0}, {200, 260});
-    Image(claimed, "rounded", {1, 1, 1, 0.75f}, 36.0f, false);
-    Text(claimed, "Tick", "\u2714", 110, colour::Green, kCenter, {0, 0}, {190, 190}, true);
-    slot->imgClaimed = claimed;
-    gpm.listItemAdsGems.push_back(slot);
-  }
-  Button(panel, "BtnWatch", kBottom, {0, 70}, {520, 150}, colour::Green, "\u25B6 WATCH", 60,
-         [] { G()->ViewAdsFreeGem(); });
 }
 
 void BuildNoInternet(GameObject& canvas, GamePlayManager& gpm) {
@@ -225,7 +187,7 @@ void BuildGamePlayPanels(GameObject& canvas, GamePlayManager& gpm) {
   gpm.penController = BuildShop<UIPenColtroller, ItemPen>(canvas, "ShopPen", "PENS", "pen", [] { G()->CloseShopPen(); });
   gpm.eraserController =
       BuildShop<UIEraserColtroller, ItemEraser>(canvas, "ShopEraser", "ERASERS", "eraser", [] { G()->CloseShopEraser(); });
-  BuildFreeGem(canvas, gpm);
+  BuildFreeGemPopup(canvas, gpm);
   BuildRate(canvas, gpm);
   BuildQuit(canvas, gpm);
   BuildNoInternet(canvas, gpm);

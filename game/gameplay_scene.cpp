@@ -4,10 +4,10 @@
 #include "engine/render.h"
 #include "framework/popups/animation_popup.h"
 #include "game/gameplay_widgets.h"
+#include "game/gem_fly_view.h"
 #include "game/login_gift_view.h"
 #include "game/notice_strip.h"
 #include "progress/game_manager/game_manager.h"
-#include "progress/gems_rewards/item_fly.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
 #include "puzzle/drawing_tool/tool_templates.h"
@@ -93,6 +93,9 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   gpm.txtGem = Text(gem, "TxtGem", "0", 56, colour::Ink, {1, 0.5f}, {-26, 0}, {160, 90}, true);
   gpm.txtGem->align = engine::TextAlign::Right;
   gpm.btnGem = gem;
+  auto* pulse = gem->add_component<GemLabelPulse>();
+  pulse->label = gpm.txtGem;
+  pulse->icon = gem_icon;
 
   gpm.textLevel = Text(canvas, "TextLevel", "LEVEL 1", 68, colour::Ink, kTop, {0, -70}, {440, 100}, true);
   gpm.textContent = Text(canvas, "TextContent", "", 50, colour::InkSoft, kTop, {0, -215}, {960, 120});
@@ -205,10 +208,7 @@ void BuildGamePlayScene(engine::Engine&) {
   controller->layer = engine::kUILayer;
   controller->transform().set_parent(canvas_obj, false);
   controller->add_component<engine::UIRect>()->stretch = true;
-  GameObject* fly = Rect(controller, "GemFly", kBottomLeft, {0, 0}, {72, 72});
-  Image(fly, "gem", colour::Teal, 0.0f, false);
-  gpm->GemFly = fly->add_component<ItemFly>();
-  fly->set_active(false);
+  BuildGemFly(*controller, *gpm);
   BuildNoticeStrip(*canvas_obj);
   BuildDailyLogin();
 }

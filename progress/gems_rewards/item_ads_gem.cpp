@@ -14,6 +14,10 @@ void Show(const engine::Ref<engine::GameObject>& g, bool on) {
 }
 }  // namespace
 
+void itemAdsGem::TraceReward(int slot, int gems, int from, int to, int balance) {
+  game::Trace::Event("ladder_reward", {{"slot", slot}, {"gems", gems}, {"from", from}, {"to", to}, {"balance", balance}});
+}
+
 void itemAdsGem::Init() {
   const int k = UserDataManager::Instance().GetService().Count_Ads_Gem;
   Show(imgClaimed, id < k);
@@ -36,11 +40,7 @@ void itemAdsGem::ClickAds() {
         }
         const int k = d.Count_Ads_Gem;
         d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
-        game::Trace::Event("ladder_reward", {{"slot", me->id},
-                                             {"gems", me->countGem},
-                                             {"from", k},
-                                             {"to", d.Count_Ads_Gem},
-                                             {"balance", d.Gem}});
+        TraceReward(me->id, me->countGem, k, d.Count_Ads_Gem, d.Gem);
         if (gpm)
           for (auto& slot : gpm->AdsGemSlots())
             if (itemAdsGem* s = slot.get()) s->Init();

@@ -22,4 +22,6 @@ class itemAdsGem : public engine::Behaviour<itemAdsGem> {
   void Init();
   // The slot's own advert button: a rewarded video, then this slot's gems.
   void ClickAds();
+  // The trace line of a paid ladder slot (every path that pays one writes it).
+  static void TraceReward(int slot, int gems, int from, int to, int balance);
 };

@@ -20,6 +20,11 @@ void Show(engine::GameObject* g, bool on) {
 void Enable(const engine::Ref<engine::UIButton>& b, bool on) {
   if (engine::UIButton* btn = b.get()) btn->interactable = on;
 }
+engine::GameObject* CellObject(const itemBox& cell) {
+  if (engine::GameObject* g = cell.cell.get()) return g;
+  if (engine::UIImage* img = cell.imgItem.get()) return &img->game_object();
+  return nullptr;
+}
 }  // namespace
 
 int OpenBox::GetIndexId(const std::string& nameID) {
@@ -57,7 +62,7 @@ void OpenBox::InitObject(int _countObj, const std::vector<int>& _itemid, const s
     engine::UIImage* img = cell.imgItem.get();
     // A cell without an id or a value for it stays hidden.
     const bool used = i < n && i < static_cast<int>(_itemid.size()) && i < static_cast<int>(_itemvalue.size());
-    if (img) Show(&img->game_object(), used);
+    Show(CellObject(cell), used);
     if (!used) continue;
     const int id = _itemid[static_cast<size_t>(i)];
     const std::string& value = _itemvalue[static_cast<size_t>(i)];
@@ -101,7 +106,7 @@ void OpenBox::ClaimReward(int indexCount) {
   for (int i = 0; i < countObj && i < static_cast<int>(listITemBox.size()); ++i) {
     engine::UIImage* img = listITemBox[static_cast<size_t>(i)].imgItem.get();
     const glm::vec3 from = img ? ItemFly::UIPoint(img->game_object()) : glm::vec3(0.0f);
-    if (img) img->game_object().set_active(false);
+    Show(CellObject(listITemBox[static_cast<size_t>(i)]), false);
     if (itemid[static_cast<size_t>(i)] != kGemItem) continue;
     const int old = d.Gem;
     const int64_t grown = std::clamp<int64_t>(

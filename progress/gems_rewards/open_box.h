@@ -12,6 +12,7 @@
 
 // One reward cell of the box.
 struct itemBox {
+  engine::Ref<engine::GameObject> cell;  // shown and hidden as a whole (the image's object when empty)
   engine::Ref<engine::UIImage> imgItem;
   engine::Ref<engine::UIText> txtCount;
 };

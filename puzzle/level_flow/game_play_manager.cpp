@@ -564,6 +564,7 @@ void GamePlayManager::GrantFreeGem(bool fromButton) {
   } else {
     d.Count_Ads_Gem = k < 6 ? k + 1 : 0;
   }
+  itemAdsGem::TraceReward(slot_index, slot ? slot->countGem : 0, k, d.Count_Ads_Gem, d.Gem);
   RefreshFreeGemSlots();
   if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0)
     engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);

@@ -1,0 +1,105 @@
+// The free-gem popup and the reward box in a real window under Xvfb: the
+// ladder's slots are drawn, the box's cells come out of the chest when it
+// opens, and a click on the claim button pays them.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/image_io.h"
+#include "game/gameplay_widgets.h"
+#include "game/gem_box_animator.h"
+#include "game/gem_reward_box.h"
+#include "progress/gems_rewards/item_ads_gem.h"
+#include "progress/gems_rewards/open_box.h"
+#include "progress/user_data/user_data_manager.h"
+#include "puzzle/level_flow/game_play_manager.h"
+#include "tests/backend/desktop_harness.h"
+#include "tests/backend/level_screen_boot.h"
+
+namespace backendtest {
+namespace {
+
+using RewardBoxWindow = XDisplayTest;
+
+void maybe_save(const Frame& f, const char* name) {
+  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
+    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
+  }
+}
+
+// Pixels of the element's screen rect within `tol` of `colour`.
+int pixels_near(const Frame& f, const engine::GameObject& g, const glm::vec4& colour, float tol = 0.1f) {
+  const engine::Rect r = g.get_component<engine::UIRect>()->screen_rect();
+  return f.count_near(glm::ivec2(r.min), glm::ivec2(r.max), colour, tol);
+}
+
+TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClaims) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
+  ASSERT_TRUE(gpm) << "the game never came up";
+  UserData& record = UserDataManager::Instance().GetService();
+  record.StarRateGame = 5;  // no rate request on top
+
+  // The ladder three slots in: three taken, the fourth due.
+  record.Count_Ads_Gem = 3;
+  gpm->OpenFreeGem();
+  de.step(25);
+  const Frame ladder = de.capture();
+  maybe_save(ladder, "free_gem_popup.png");
+  ASSERT_EQ(gpm->listItemAdsGems.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    itemAdsGem& slot = *gpm->listItemAdsGems[static_cast<size_t>(i)];
+    // A taken slot shows the green tick; the others their gem picture.
+    if (i < 3) {
+      EXPECT_GT(pixels_near(ladder, *slot.imgClaimed, game::ui::colour::Green), 400) << i;
+    } else {
+      EXPECT_LT(pixels_near(ladder, *slot.imgIconGem, game::ui::colour::Green, 0.05f), 50) << i;
+    }
+  }
+  gpm->CloseFreeGem();
+  de.step(15);
+
+  game::ShowRewardBox([](OpenBox& b) { b.InitObject(3, {0, 0, 1}, {"x50", "x100", "x1"}); });
+  de.step(20);  // loaded and opening: the chest shakes, no cells yet
+  OpenBox* box = game::ExistingRewardBox();
+  ASSERT_NE(box, nullptr);
+  const Frame closed = de.capture();
+  for (const itemBox& cell : box->listITemBox)
+    EXPECT_EQ(pixels_near(closed, *cell.cell, game::ui::colour::Gold, 0.05f), 0) << "no cell before the lid opens";
+
+  de.step(static_cast<int>(game::GemBoxAnimator::kOpenSeconds * 60) + 20);
+  ASSERT_EQ(box->anim->Current(), BoxAnimator::kEnd);
+  const Frame open = de.capture();
+  maybe_save(open, "reward_box.png");
+  for (const itemBox& cell : box->listITemBox) {
+    // Each cell: its gold rim, its picture and its count.
+    EXPECT_GT(pixels_near(open, *cell.cell, game::ui::colour::Gold, 0.05f), 1000);
+    EXPECT_GT(pixels_near(open, cell.txtCount->game_object(), game::ui::colour::Ink, 0.1f), 80);
+  }
+  EXPECT_GT(pixels_near(open, box->listITemBox[0].imgItem->game_object(), game::ui::colour::Teal, 0.12f), 300)
+      << "the gem cell shows a gem";
+
+  // Click the claim button as a player would.
+  const int gems = record.Gem;
+  const engine::Rect r = box->btnClaim->get_component<engine::UIRect>()->screen_rect();
+  const int height = de.eng().input().screen_height();
+  const glm::ivec2 at(static_cast<int>(r.center().x), height - static_cast<int>(r.center().y));
+  push_motion(at.x, at.y);
+  push_mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y);
+  de.step(2);
+  push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y);
+  de.step(2);
+  EXPECT_EQ(record.Gem, gems + 150);
+  de.step(95);
+  EXPECT_FALSE(box->game_object().active_self()) << "the box closes after the claim";
+}
+
+}  // namespace
+}  // namespace backendtest
