@@ -7,9 +7,11 @@
 #include "framework/localization/localization.h"
 #include "framework/popups/box_controller.h"
 #include "game/gameplay_widgets.h"
+#include "game/gem_reward_box.h"
 #include "progress/daily_login/login_gift.h"
 #include "progress/daily_login/login_gift_box.h"
 #include "progress/daily_login/ui_login_7day.h"
+#include "progress/gems_rewards/open_box.h"
 
 namespace game {
 
@@ -81,6 +83,9 @@ void BuildGiftBox(GameObject& root, const nlohmann::json*) {
                                if (LoginGiftBox* b = self.get()) b->ClickClaim();
                              });
   box->btnClaim = claim->get_component<engine::UIButton>();
+  box->openReward = [](int, std::function<void(OpenBox&)> filled) {
+    ShowRewardBox([filled](OpenBox& reward) { filled(reward); }, framework::tr("Login_Gift_Reward"));
+  };
   CloseButton(panel, [self] {
     if (LoginGiftBox* b = self.get()) b->Close();
   });

@@ -1,7 +1,6 @@
 #include "progress/daily_login/login_gift_box.h"
 
-#include "framework/popups/box_controller.h"
-#include "framework/popups/box_paths.h"
+#include "engine/engine.h"
 #include "progress/daily_login/login_gift.h"
 #include "progress/gems_rewards/open_box.h"
 
@@ -21,7 +20,7 @@ void LoginGiftBox::Refresh() {
     if (engine::GameObject* g = t.claimed.get()) g->set_active(is_taken);
     if (engine::GameObject* g = t.today.get()) g->set_active(is_today);
   }
-  if (engine::UIButton* b = btnClaim.get()) b->interactable = due && !reward_.get();
+  if (engine::UIButton* b = btnClaim.get()) b->interactable = due && claim_ == Claim::Idle;
 }
 
 void LoginGiftBox::on_enable() {
@@ -30,44 +29,42 @@ void LoginGiftBox::on_enable() {
 }
 
 void LoginGiftBox::ClickClaim() {
-  if (LoginGift::TakenToday() || reward_.get()) return;
+  if (LoginGift::TakenToday() || claim_ != Claim::Idle || !openReward) return;
   const int gems = LoginGift::NextGems();
   engine::Ref<LoginGiftBox> self(this);
-  framework::BoxController::Instance()->GetBoxAsync(
-      nullptr,
-      [self, gems](framework::BaseBox* box) {
-        LoginGiftBox* me = self.get();
-        OpenBox* reward = box ? box->game_object().get_component_in_children<OpenBox>(true) : nullptr;
-        if (!me || !reward) return;
-        reward->InitObject(gems);
-        me->reward_ = reward;
-        me->pending_ = true;
-        me->Refresh();
-      },
-      [](framework::BaseBox* box) {
-        if (box) box->Show();
-      },
-      framework::BoxPaths::POPUP_REWARD_BASE);
+  claim_ = Claim::Opening;
+  opening_for_ = 0;
+  Refresh();
+  openReward(gems, [self, gems](OpenBox& reward) {
+    LoginGiftBox* me = self.get();
+    if (!me || me->claim_ != Claim::Opening) return;
+    reward.InitObject(gems);
+    me->reward_ = &reward;
+    me->claim_ = Claim::Open;
+    me->Refresh();
+  });
 }
 
 void LoginGiftBox::update() {
-  if (!pending_) return;
-  OpenBox* reward = reward_.get();
-  if (!reward) {
-    // The reward box went away without paying: the gift stays for later today.
-    pending_ = false;
-    Refresh();
+  if (claim_ == Claim::Opening) {
+    // A box that never comes (its template failed to load) gives the button back.
+    opening_for_ += engine::Engine::current().time().unscaled_delta_time();
+    if (opening_for_ > 3.0f) {
+      claim_ = Claim::Idle;
+      Refresh();
+    }
     return;
   }
-  // The reward box pays (once, single or double); the day counts as taken then.
-  if (reward->Paid()) {
+  if (claim_ != Claim::Open) return;
+  OpenBox* reward = reward_.get();
+  // The reward box pays once (single or double); the day counts as taken then.
+  if (reward && reward->Paid()) {
     LoginGift::RecordClaim();
-    reward_.reset();
-    pending_ = false;
-    Refresh();
-  } else if (!reward->game_object().active_in_hierarchy()) {
-    reward_.reset();
-    pending_ = false;
-    Refresh();
+  } else if (reward && reward->game_object().active_in_hierarchy()) {
+    return;
   }
+  // Paid, or closed unpaid (the gift then stays for later today).
+  reward_.reset();
+  claim_ = Claim::Idle;
+  Refresh();
 }

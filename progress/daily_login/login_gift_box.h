@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -26,6 +27,9 @@ class LoginGiftBox : public engine::Behaviour<LoginGiftBox, framework::BaseBox> 
   glm::vec4 colorTaken{0.85f, 0.87f, 0.90f, 1.0f};
   glm::vec4 colorToday{1.00f, 0.80f, 0.30f, 1.0f};
   glm::vec4 colorLater{1.00f, 1.00f, 1.00f, 1.0f};
+  // Opens the reward box holding `gems` and hands it back once it is filled
+  // (the scene dresses and shows the box; set where the screen is built).
+  std::function<void(int gems, std::function<void(OpenBox&)> filled)> openReward;
 
   // Days of this week taken: 0 .. 7 (7 right after day 7 was taken today).
   static int TakenThisWeek();
@@ -38,6 +42,9 @@ class LoginGiftBox : public engine::Behaviour<LoginGiftBox, framework::BaseBox> 
   void update() override;
 
  private:
+  // Idle; a reward box asked for and loading; open and not yet paid.
+  enum class Claim { Idle, Opening, Open };
+  Claim claim_ = Claim::Idle;
+  float opening_for_ = 0;        // seconds spent waiting for the box to load
   engine::Ref<OpenBox> reward_;  // the reward box paying today's gift, while open
-  bool pending_ = false;         // a reward box was opened and has not paid or gone yet
 };
