@@ -56,6 +56,7 @@ const char* glyph(char c) {
     case 'y': return "101101010010010";
     case 'z': return "111001010100111";
     case '_': return "000000000000111";
+    case ' ': return "000000000000000";
     default: return "000000000000000";
   }
 }
@@ -86,17 +87,20 @@ void text(engine::Image& img, int x, int y, const std::string& s, int scale, std
 
 }  // namespace
 
-engine::Image render_model(const MeshBuilder& mesh, int size) {
+engine::Image render_model(const MeshBuilder& mesh, int width, int height, bool night) {
   engine::Image img;
-  img.width = size;
-  img.height = size;
-  img.rgba.resize(static_cast<size_t>(size) * size * 4);
-  for (int y = 0; y < size; ++y) {
+  img.width = width;
+  img.height = height;
+  img.rgba.resize(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
     // A sky gradient, lighter toward the horizon.
-    const float t = static_cast<float>(y) / static_cast<float>(size);
-    const std::array<uint8_t, 3> sky = {static_cast<uint8_t>(150 + 70 * t), static_cast<uint8_t>(190 + 45 * t),
-                                        static_cast<uint8_t>(230 + 15 * t)};
-    for (int x = 0; x < size; ++x) put_pixel(img, x, y, sky);
+    const float t = static_cast<float>(y) / static_cast<float>(height);
+    const std::array<uint8_t, 3> sky =
+        night ? std::array<uint8_t, 3>{static_cast<uint8_t>(14 + 20 * t), static_cast<uint8_t>(18 + 26 * t),
+                                       static_cast<uint8_t>(40 + 40 * t)}
+              : std::array<uint8_t, 3>{static_cast<uint8_t>(150 + 70 * t), static_cast<uint8_t>(190 + 45 * t),
+                                       static_cast<uint8_t>(230 + 15 * t)};
+    for (int x = 0; x < width; ++x) put_pixel(img, x, y, sky);
   }
   const auto& verts = mesh.vertices();
   if (verts.empty()) return img;
@@ -115,9 +119,14 @@ engine::Image render_model(const MeshBuilder& mesh, int size) {
     y0 = std::min(y0, sy);
     y1 = std::max(y1, sy);
   }
-  const float scale = static_cast<float>(size) * 0.9f / std::max(x1 - x0, y1 - y0);
+  const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+  const float scale = 0.92f * std::min(fw / (x1 - x0), fh / (y1 - y0));
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-  std::vector<float> depth(static_cast<size_t>(size) * size, -std::numeric_limits<float>::max());
+  std::vector<float> depth(static_cast<size_t>(width) * height, -std::numeric_limits<float>::max());
+  auto sample = [&](glm::vec2 uv) {
+    return palette.pixel(std::min(palette.width - 1, static_cast<int>(uv.x * static_cast<float>(palette.width))),
+                         std::min(palette.height - 1, static_cast<int>(uv.y * static_cast<float>(palette.height))));
+  };
 
   for (size_t i = 0; i + 2 < verts.size(); i += 3) {
     const glm::vec3 n = verts[i].normal;
@@ -125,23 +134,26 @@ engine::Image render_model(const MeshBuilder& mesh, int size) {
     std::array<glm::vec3, 3> s;
     for (int k = 0; k < 3; ++k) {
       const glm::vec3 p = verts[i + static_cast<size_t>(k)].position;
-      s[static_cast<size_t>(k)] = {(glm::dot(p, right) - cx) * scale + static_cast<float>(size) / 2,
-                                   static_cast<float>(size) / 2 - (glm::dot(p, up) - cy) * scale,
+      s[static_cast<size_t>(k)] = {(glm::dot(p, right) - cx) * scale + fw / 2, fh / 2 - (glm::dot(p, up) - cy) * scale,
                                    glm::dot(p, toward_eye)};
     }
-    const glm::vec2 uv = verts[i].uv;
-    const uint8_t* pc = palette.pixel(std::min(palette.width - 1, static_cast<int>(uv.x * static_cast<float>(palette.width))),
-                                      std::min(palette.height - 1, static_cast<int>(uv.y * static_cast<float>(palette.height))));
-    const float light = 0.5f + 0.5f * std::max(0.0f, glm::dot(n, sun));
-    const std::array<uint8_t, 3> colour = {static_cast<uint8_t>(std::min(255.0f, pc[0] * light)),
-                                           static_cast<uint8_t>(std::min(255.0f, pc[1] * light)),
-                                           static_cast<uint8_t>(std::min(255.0f, pc[2] * light))};
+    const uint8_t* pc = sample(verts[i].uv);
+    const uint8_t* pe = sample(verts[i].emission_uv);
+    // By day the sun and sky light the face; by night a little moonlight and
+    // the emission of lit windows and lamps.
+    const float light = night ? 0.16f + 0.08f * std::max(0.0f, glm::dot(n, sun))
+                              : 0.5f + 0.5f * std::max(0.0f, glm::dot(n, sun));
+    const float glow = night ? 1.0f : 0.0f;
+    std::array<uint8_t, 3> colour;
+    for (size_t c = 0; c < 3; ++c) {
+      colour[c] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(pc[c]) * light + glow * static_cast<float>(pe[c])));
+    }
     const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[1].y - s[0].y) * (s[2].x - s[0].x);
     if (std::abs(area) < 1e-6f) continue;
     const int bx0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
-    const int bx1 = std::min(size - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
+    const int bx1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
     const int by0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
-    const int by1 = std::min(size - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
+    const int by1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
     for (int py = by0; py <= by1; ++py) {
       for (int px = bx0; px <= bx1; ++px) {
         const float fx = static_cast<float>(px) + 0.5f, fy = static_cast<float>(py) + 0.5f;
@@ -150,7 +162,7 @@ engine::Image render_model(const MeshBuilder& mesh, int size) {
         const float w2 = 1 - w0 - w1;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
         const float z = w0 * s[0].z + w1 * s[1].z + w2 * s[2].z;
-        float& d = depth[static_cast<size_t>(py) * size + px];
+        float& d = depth[static_cast<size_t>(py) * width + px];
         if (z <= d) continue;
         d = z;
         put_pixel(img, px, py, colour);
@@ -160,26 +172,63 @@ engine::Image render_model(const MeshBuilder& mesh, int size) {
   return img;
 }
 
+namespace {
+
+MeshBuilder build(const std::vector<ModelSpec>& set, const std::string& name) {
+  for (const auto& spec : set) {
+    if (spec.name == name) return spec.build();
+  }
+  return {};
+}
+
+// One street through all four districts at one scale: an east-west run with
+// its buildings on the south side facing it, as the tiles turn them.
+MeshBuilder district_street(const std::vector<ModelSpec>& set) {
+  const std::vector<int> lots = {24, 57, 26, 59, 1, 16, 17, 18, 19, 28, 29, 30, 31, 32, 35, 38, 41, 44};
+  MeshBuilder street;
+  for (size_t i = 0; i < lots.size(); ++i) {
+    const float x = 20.0f * static_cast<float>(i);
+    street.append(build(set, "tile_" + std::to_string(lots[i])), place({x, 0, 0}, 0));
+    street.append(build(set, i % 6 == 5 ? "tile_15" : "tile_21"), place({x, 0, 20}, 90));
+    if (i % 3 == 1) street.append(build(set, "street_light"), place({x, 0.15f, 11.5f}, 0));
+  }
+  return street;
+}
+
+void blit(engine::Image& sheet, const engine::Image& picture, int ox, int oy) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = picture.pixel(x, y);
+      put_pixel(sheet, ox + x, oy + y, {p[0], p[1], p[2]});
+    }
+  }
+}
+
+}  // namespace
+
 bool write_contact_sheet(const std::filesystem::path& file) {
   const auto set = model_set();
   constexpr int kCell = 200;
   constexpr int kLabel = 16;
   constexpr int kColumns = 10;
+  constexpr int kStrip = 420;
   const int rows = static_cast<int>((set.size() + kColumns - 1) / kColumns);
   engine::Image sheet;
   sheet.width = kColumns * kCell;
-  sheet.height = rows * (kCell + kLabel);
+  const int grid_top = 2 * (kStrip + kLabel);
+  sheet.height = grid_top + rows * (kCell + kLabel);
   sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+  // The districts side by side, by day and by night.
+  const MeshBuilder street = district_street(set);
+  for (int n = 0; n < 2; ++n) {
+    const int oy = n * (kStrip + kLabel);
+    blit(sheet, render_model(street, sheet.width - 4, kStrip - 4, n == 1), 2, oy + 2);
+    text(sheet, 6, oy + kStrip, n == 0 ? "neighbourhood  uptown  midtown  downtown" : "night", 2, {30, 30, 30});
+  }
   for (size_t i = 0; i < set.size(); ++i) {
     const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
-    const engine::Image picture = render_model(set[i].build(), kCell - 4);
-    const int ox = col * kCell + 2, oy = row * (kCell + kLabel) + 2;
-    for (int y = 0; y < picture.height; ++y) {
-      for (int x = 0; x < picture.width; ++x) {
-        const uint8_t* p = picture.pixel(x, y);
-        put_pixel(sheet, ox + x, oy + y, {p[0], p[1], p[2]});
-      }
-    }
+    const int ox = col * kCell + 2, oy = grid_top + row * (kCell + kLabel) + 2;
+    blit(sheet, render_model(set[i].build(), kCell - 4, kCell - 4, false), ox, oy);
     text(sheet, ox + 2, oy + kCell - 2, set[i].name, 2, {30, 30, 30});
   }
   return engine::write_png(file, sheet);

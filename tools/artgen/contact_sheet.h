@@ -10,12 +10,13 @@
 
 namespace artgen {
 
-// One model seen from the front-right and above, fitted into a size x size
-// picture on a sky-coloured background.
-engine::Image render_model(const MeshBuilder& mesh, int size);
+// One model seen from the front-right and above, fitted into a width x height
+// picture on a sky-coloured background; at night only the emission lights it.
+engine::Image render_model(const MeshBuilder& mesh, int width, int height, bool night);
 
-// All models in a grid, each labelled with its file name; false when the file
-// cannot be written.
+// A street through the four districts by day and by night, then all models in
+// a grid, each labelled with its file name; false when the file cannot be
+// written.
 bool write_contact_sheet(const std::filesystem::path& file);
 
 }  // namespace artgen

@@ -118,13 +118,15 @@ MeshBuilder parking_lot() {
   FlatPainter p;
   p.paint({-10, -10, 10, 10}, Swatch::Pavement);
   p.paint({-9.2f, -9.2f, 9.2f, 10}, Swatch::Asphalt);
-  // Two rows of bays facing a central aisle that opens to the street (+z).
+  // Two rows of bays facing a central aisle; the street row leaves a gap in
+  // the middle, the way in from the road (+z).
   for (float x = -9.2f; x <= 9.3f; x += 2.6f) {
     p.paint_over({x - 0.06f, -9.2f, x + 0.06f, -4.2f}, Swatch::LaneWhite);
-    p.paint_over({x - 0.06f, 3.0f, x + 0.06f, 8.0f}, Swatch::LaneWhite);
+    if (std::abs(x) > 3.0f) p.paint_over({x - 0.06f, 3.0f, x + 0.06f, 8.0f}, Swatch::LaneWhite);
   }
   p.paint_over({-9.2f, -4.3f, 9.2f, -4.15f}, Swatch::LaneWhite);
-  p.paint_over({-9.2f, 2.95f, 9.2f, 3.1f}, Swatch::LaneWhite);
+  p.paint_over({-9.2f, 2.95f, -3.9f, 3.1f}, Swatch::LaneWhite);
+  p.paint_over({3.9f, 2.95f, 9.2f, 3.1f}, Swatch::LaneWhite);
   // Arrows down the aisle toward the exit.
   for (float x : {-4.0f, 4.0f}) p.paint_over({x - 0.2f, -2.5f, x + 0.2f, 1.5f}, Swatch::LaneWhite);
   p.paint({-1.0f, -1.5f, 1.0f, 1.0f}, Swatch::Grass);

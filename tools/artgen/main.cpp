@@ -4,10 +4,12 @@
 //                                         named model (all when none is named)
 //                                         and models.json, the manifest
 //   artgen --contact-sheet FILE           draws every model into one PNG
+//   artgen --render NAME FILE [SIZE]      draws one model (SIZE pixels square, 512)
 //
 // A name the tool has no model for is refused. Exit status: 0 done, 1 writing
 // failed, 2 bad arguments.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -24,7 +26,17 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: artgen OUT_DIR [NAME ...] | artgen --contact-sheet FILE";
+constexpr const char* kUsage =
+    "usage: artgen OUT_DIR [NAME ...] | artgen --contact-sheet FILE | artgen --render NAME FILE [SIZE]";
+
+int render_one(const std::string& name, const std::string& file, int size) {
+  for (const auto& spec : artgen::model_set()) {
+    if (spec.name != name) continue;
+    return engine::write_png(file, artgen::render_model(spec.build(), size, size, false)) ? 0 : 1;
+  }
+  std::fprintf(stderr, "artgen: no model is called %s\n", name.c_str());
+  return 2;
+}
 
 int write_models(const std::filesystem::path& dir, const std::vector<std::string>& names) {
   const auto set = artgen::model_set();
@@ -90,6 +102,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     return artgen::write_contact_sheet(argv[2]) ? 0 : 1;
+  }
+  if (first == "--render") {
+    const int size = argc == 5 ? std::atoi(argv[4]) : 512;
+    if ((argc != 4 && argc != 5) || size < 16 || size > 4096) {
+      std::fprintf(stderr, "%s\n", kUsage);
+      return 2;
+    }
+    return render_one(argv[2], argv[3], size);
   }
   std::vector<std::string> names(argv + 2, argv + argc);
   return write_models(first, names);

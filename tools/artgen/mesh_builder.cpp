@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace artgen {
@@ -183,8 +184,13 @@ void MeshBuilder::hip_roof(const Rect& r, float y0, float rise, Swatch roof) {
   triangle(p00, p01, a, roof);  // -x
 }
 
-void MeshBuilder::append(const MeshBuilder& other) {
-  vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+void MeshBuilder::append(const MeshBuilder& other, const glm::mat4& m) {
+  const glm::mat3 turn(m);
+  for (Vertex v : other.vertices_) {
+    v.position = glm::vec3(m * glm::vec4(v.position, 1.0f));
+    v.normal = glm::normalize(turn * v.normal);
+    vertices_.push_back(v);
+  }
 }
 
 glm::mat4 place(glm::vec3 offset, float yaw_degrees) {

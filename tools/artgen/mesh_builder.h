@@ -74,8 +74,8 @@ class MeshBuilder {
   const std::vector<Vertex>& vertices() const { return vertices_; }
   size_t triangle_count() const { return vertices_.size() / 3; }
 
-  // Appends another builder's faces (already in this model's space).
-  void append(const MeshBuilder& other);
+  // Appends another builder's faces, moved by `m`.
+  void append(const MeshBuilder& other, const glm::mat4& m = glm::mat4(1.0f));
 
  private:
   std::vector<Vertex> vertices_;
