@@ -3,23 +3,22 @@
 // budget, road pieces open where the road-type table turns them, and the
 // manifest tells the truth. Also the tool's arguments and its mesh primitives.
 #include <gtest/gtest.h>
+#include <tiny_gltf.h>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <tiny_gltf.h>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
@@ -238,9 +237,10 @@ float height(int index) { return tile(index).accessor_max.y; }
 TEST(ArtgenModels, DistrictsReadApartByHeight) {
   // Neighbourhood houses < uptown blocks < midtown offices < downtown towers,
   // every variant of one district against every variant of the next.
-  const std::vector<std::vector<int>> districts = {
-      {24, 25, 26, 27, 56, 57, 58, 59}, {1, 7, 16, 17, 18, 19}, {28, 29, 30, 31},
-      {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44}};
+  const std::vector<std::vector<int>> districts = {{24, 25, 26, 27, 56, 57, 58, 59},
+                                                   {1, 7, 16, 17, 18, 19},
+                                                   {28, 29, 30, 31},
+                                                   {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44}};
   for (size_t d = 0; d + 1 < districts.size(); ++d) {
     for (int lower : districts[d]) {
       for (int higher : districts[d + 1]) EXPECT_LT(height(lower), height(higher)) << lower << " vs " << higher;
@@ -303,7 +303,7 @@ TEST(ArtgenModels, RoadPiecesOpenWhereTheRoadTypeTableTurnsThem) {
       {kNorth | kSouth, straights, 0},
       {kNorth | kSouth, {20, 22}, 180},  // a transition turned toward a run to the south
       {kEast | kWest, straights, 90},
-      {kEast | kWest, {21, 23}, 270},    // a transition turned toward a run to the west
+      {kEast | kWest, {21, 23}, 270},  // a transition turned toward a run to the west
       {kNorth | kEast, {13}, 180},
       {kEast | kSouth, {13}, -90},
       {kSouth | kWest, {13}, 0},
@@ -402,18 +402,42 @@ TEST(ArtgenMeshBuilder, ClosedShapesFaceOutward) {
     void (*make)(MeshBuilder&);
   };
   const std::vector<Shape> shapes = {
-      {"box", {1, 1.5f, -2}, [](MeshBuilder& m) { m.box({0, 0, -3}, {2, 3, -1}, Swatch::Stone); }},
+      {"box",
+       {1, 1.5f, -2},
+       [](MeshBuilder& m) {
+         m.box({0, 0, -3}, {2, 3, -1}, Swatch::Stone);
+       }},
       {"prism",
        {0.5f, 1, 0.4f},
        [](MeshBuilder& m) {
          const std::array<glm::vec2, 5> o = {glm::vec2{0, 0}, {1, 0}, {1.3f, 0.6f}, {0.5f, 1.2f}, {-0.3f, 0.6f}};
          m.prism(o, 0, 2, Swatch::Stone, Swatch::RoofTar);
        }},
-      {"cylinder", {3, 1, 3}, [](MeshBuilder& m) { m.cylinder({3, 0, 3}, 1, 2, 7, Swatch::Stone, Swatch::Stone); }},
-      {"frustum", {0, 0.5f, 0}, [](MeshBuilder& m) { m.frustum({0, 0, 0}, 1, 0.5f, 1, 6, Swatch::Stone, Swatch::Stone); }},
-      {"cone", {0, 0.4f, 0}, [](MeshBuilder& m) { m.cone({0, 0, 0}, 1, 2, 6, Swatch::Pine); }},
-      {"ball", {2, 2, 2}, [](MeshBuilder& m) { m.ball({2, 2, 2}, {1, 0.8f, 1.2f}, Swatch::LeafGreen); }},
-      {"puff", {0, 0.2f, 0}, [](MeshBuilder& m) { m.ball({0, 0, 0}, {2, 1, 1.5f}, Swatch::CloudWhite, true); }},
+      {"cylinder",
+       {3, 1, 3},
+       [](MeshBuilder& m) {
+         m.cylinder({3, 0, 3}, 1, 2, 7, Swatch::Stone, Swatch::Stone);
+       }},
+      {"frustum",
+       {0, 0.5f, 0},
+       [](MeshBuilder& m) {
+         m.frustum({0, 0, 0}, 1, 0.5f, 1, 6, Swatch::Stone, Swatch::Stone);
+       }},
+      {"cone",
+       {0, 0.4f, 0},
+       [](MeshBuilder& m) {
+         m.cone({0, 0, 0}, 1, 2, 6, Swatch::Pine);
+       }},
+      {"ball",
+       {2, 2, 2},
+       [](MeshBuilder& m) {
+         m.ball({2, 2, 2}, {1, 0.8f, 1.2f}, Swatch::LeafGreen);
+       }},
+      {"puff",
+       {0, 0.2f, 0},
+       [](MeshBuilder& m) {
+         m.ball({0, 0, 0}, {2, 1, 1.5f}, Swatch::CloudWhite, true);
+       }},
       {"turned box", {5, 0.5f, 0}, [](MeshBuilder& m) {
          m.set_transform(artgen::place({5, 0, 0}, 37));
          m.box({-1, 0, -0.5f}, {1, 1, 0.5f}, Swatch::Wood);
@@ -471,7 +495,9 @@ TEST(ArtgenMeshBuilder, PaintedPatchesTileTheAreaWithoutOverlap) {
       for (size_t i = 0; i < v.size(); i += 3) {
         const glm::vec2 a{v[i].position.x, v[i].position.z}, b{v[i + 1].position.x, v[i + 1].position.z},
             c{v[i + 2].position.x, v[i + 2].position.z};
-        auto side = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+        auto side = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) {
+          return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        };
         const glm::vec2 s{x, z};
         const float d0 = side(a, b, s), d1 = side(b, c, s), d2 = side(c, a, s);
         if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) ++hits;

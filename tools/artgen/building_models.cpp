@@ -107,16 +107,25 @@ MeshBuilder uptown_building(int variant) {
   }
   const float roof_y = kLotY + top + 0.6f;
   switch (variant) {
-    case 0: rooftop_box(m, {-4, roof_y, -3}, {2.5f, 1.2f, 2}, Swatch::Metal); break;
-    case 1: rooftop_box(m, {3, roof_y, -2}, {3, 1.0f, 2.5f}, Swatch::Metal); break;
-    case 2: water_tower(m, {4, roof_y, -3}); break;
-    case 3: rooftop_box(m, {4, roof_y, 3.5f}, {2, 1.4f, 2}, Swatch::BrickBrown); break;
+    case 0:
+      rooftop_box(m, {-4, roof_y, -3}, {2.5f, 1.2f, 2}, Swatch::Metal);
+      break;
+    case 1:
+      rooftop_box(m, {3, roof_y, -2}, {3, 1.0f, 2.5f}, Swatch::Metal);
+      break;
+    case 2:
+      water_tower(m, {4, roof_y, -3});
+      break;
+    case 3:
+      rooftop_box(m, {4, roof_y, 3.5f}, {2, 1.4f, 2}, Swatch::BrickBrown);
+      break;
     case 4:
       // A small penthouse set back from the street.
       m.box({-5, roof_y, -5}, {5, roof_y + 2.8f, 2}, Swatch::Cornice, Swatch::RoofGravel);
       water_tower(m, {-5.5f, roof_y, 3.5f});
       break;
-    default: break;
+    default:
+      break;
   }
   return m;
 }
@@ -145,7 +154,8 @@ MeshBuilder neighbourhood_house(int variant, bool alternate) {
   const Look& look = kLooks[static_cast<size_t>(slot)];
   const float side = alternate ? 1.0f : -1.0f;  // where the house sits across the lot
   const float cx = side * (10.0f - look.width / 2 - 1.5f) * 0.5f;
-  const Rect body{cx - look.width / 2, -4.0f - look.depth / 2 + 1.5f, cx + look.width / 2, -4.0f + look.depth / 2 + 1.5f};
+  const Rect body{cx - look.width / 2, -4.0f - look.depth / 2 + 1.5f, cx + look.width / 2,
+                  -4.0f + look.depth / 2 + 1.5f};
   MeshBuilder m;
   lot(m, Swatch::Grass, cx, 1.4f, Swatch::Pavement);
 
@@ -169,8 +179,8 @@ MeshBuilder neighbourhood_house(int variant, bool alternate) {
   }
   // Chimney, porch step, a hedge along the front with a gap for the path, a
   // tree in the yard.
-  m.box({body.x1 - 2.2f, eaves + 0.5f, body.z0 + 1.5f}, {body.x1 - 1.4f, eaves + 3.4f, body.z0 + 2.3f}, Swatch::BrickRed,
-        Swatch::MetalDark);
+  m.box({body.x1 - 2.2f, eaves + 0.5f, body.z0 + 1.5f}, {body.x1 - 1.4f, eaves + 3.4f, body.z0 + 2.3f},
+        Swatch::BrickRed, Swatch::MetalDark);
   m.box({cx - 1.2f, kLotY, body.z1}, {cx + 1.2f, kLotY + 0.25f, body.z1 + 1.0f}, Swatch::Stone);
   m.box({-9.6f, kLotY, 8.9f}, {cx - 1.0f, kLotY + 0.9f, 9.6f}, Swatch::Hedge);
   m.box({cx + 1.0f, kLotY, 8.9f}, {9.6f, kLotY + 0.9f, 9.6f}, Swatch::Hedge);
@@ -304,7 +314,8 @@ std::vector<glm::vec2> poly_tier(float r, int sides, float turn = 0.0f) {
 
 // A rectangle with its corners cut off.
 std::vector<glm::vec2> chamfer_tier(float hx, float hz, float c) {
-  return {{-hx + c, -hz}, {hx - c, -hz}, {hx, -hz + c}, {hx, hz - c}, {hx - c, hz}, {-hx + c, hz}, {-hx, hz - c}, {-hx, -hz + c}};
+  return {{-hx + c, -hz}, {hx - c, -hz}, {hx, -hz + c}, {hx, hz - c},
+          {hx - c, hz},   {-hx + c, hz}, {-hx, hz - c}, {-hx, -hz + c}};
 }
 
 void slab_on(MeshBuilder& m, const std::vector<glm::vec2>& o, float y, float h, Swatch side, Swatch top) {
@@ -330,19 +341,58 @@ MeshBuilder downtown_tower(int variant) {
   enum class Crown { Flat, Spire, Pyramid, Helipad, Antennas };
   Crown crown = Crown::Flat;
   switch (variant) {
-    case 0: tiers = {{rect_tier(8, 8), 16}, {rect_tier(6.5f, 6.5f), 8}}; crown = Crown::Antennas; break;
-    case 1: tiers = {{rect_tier(7.5f, 7.5f), 30}}; crown = Crown::Helipad; break;
-    case 2: tiers = {{poly_tier(8.5f, 8, 0.3927f), 22}}; crown = Crown::Spire; break;
-    case 3: tiers = {{rect_tier(8.5f, 7), 12}, {rect_tier(6.5f, 5.5f), 10}, {rect_tier(4.5f, 4), 8}}; crown = Crown::Spire; break;
-    case 4: tiers = {{chamfer_tier(8, 8, 2.5f), 24}}; crown = Crown::Pyramid; break;
-    case 5: tiers = {{rect_tier(8.5f, 6), 18}}; crown = Crown::Flat; break;
-    case 6: tiers = {{poly_tier(7.5f, 6, 0.5236f), 26}}; crown = Crown::Antennas; break;
-    case 7: tiers = {{rect_tier(8, 8), 10}, {chamfer_tier(6.5f, 6.5f, 2), 18}}; crown = Crown::Pyramid; break;
-    case 8: tiers = {{rect_tier(7, 8.5f), 34}}; crown = Crown::Helipad; break;
-    case 9: tiers = {{rect_tier(8.5f, 8.5f), 8}, {rect_tier(5.5f, 8, -0.5f), 22}}; crown = Crown::Flat; break;
-    case 10: tiers = {{poly_tier(8, 8, 0.3927f), 14}, {poly_tier(6, 8, 0.3927f), 10}}; crown = Crown::Spire; break;
-    case 11: tiers = {{chamfer_tier(8.5f, 7.5f, 1.5f), 20}, {chamfer_tier(6, 5.5f, 1.5f), 6}}; crown = Crown::Antennas; break;
-    default: tiers = {{rect_tier(8, 8), 12}, {rect_tier(7, 7), 12}, {rect_tier(5.5f, 5.5f), 12}}; crown = Crown::Pyramid; break;
+    case 0:
+      tiers = {{rect_tier(8, 8), 16}, {rect_tier(6.5f, 6.5f), 8}};
+      crown = Crown::Antennas;
+      break;
+    case 1:
+      tiers = {{rect_tier(7.5f, 7.5f), 30}};
+      crown = Crown::Helipad;
+      break;
+    case 2:
+      tiers = {{poly_tier(8.5f, 8, 0.3927f), 22}};
+      crown = Crown::Spire;
+      break;
+    case 3:
+      tiers = {{rect_tier(8.5f, 7), 12}, {rect_tier(6.5f, 5.5f), 10}, {rect_tier(4.5f, 4), 8}};
+      crown = Crown::Spire;
+      break;
+    case 4:
+      tiers = {{chamfer_tier(8, 8, 2.5f), 24}};
+      crown = Crown::Pyramid;
+      break;
+    case 5:
+      tiers = {{rect_tier(8.5f, 6), 18}};
+      crown = Crown::Flat;
+      break;
+    case 6:
+      tiers = {{poly_tier(7.5f, 6, 0.5236f), 26}};
+      crown = Crown::Antennas;
+      break;
+    case 7:
+      tiers = {{rect_tier(8, 8), 10}, {chamfer_tier(6.5f, 6.5f, 2), 18}};
+      crown = Crown::Pyramid;
+      break;
+    case 8:
+      tiers = {{rect_tier(7, 8.5f), 34}};
+      crown = Crown::Helipad;
+      break;
+    case 9:
+      tiers = {{rect_tier(8.5f, 8.5f), 8}, {rect_tier(5.5f, 8, -0.5f), 22}};
+      crown = Crown::Flat;
+      break;
+    case 10:
+      tiers = {{poly_tier(8, 8, 0.3927f), 14}, {poly_tier(6, 8, 0.3927f), 10}};
+      crown = Crown::Spire;
+      break;
+    case 11:
+      tiers = {{chamfer_tier(8.5f, 7.5f, 1.5f), 20}, {chamfer_tier(6, 5.5f, 1.5f), 6}};
+      crown = Crown::Antennas;
+      break;
+    default:
+      tiers = {{rect_tier(8, 8), 12}, {rect_tier(7, 7), 12}, {rect_tier(5.5f, 5.5f), 12}};
+      crown = Crown::Pyramid;
+      break;
   }
 
   MeshBuilder m;
@@ -380,7 +430,9 @@ MeshBuilder downtown_tower(int variant) {
   }
   const auto& top = tiers.back().outline;
   switch (crown) {
-    case Crown::Flat: rooftop_box(m, {0, y, 0}, {6, 3, 5}, look.frame); break;
+    case Crown::Flat:
+      rooftop_box(m, {0, y, 0}, {6, 3, 5}, look.frame);
+      break;
     case Crown::Spire:
       m.frustum({0, y, 0}, 2.5f, 1.2f, 4, 6, look.frame, look.frame);
       m.cone({0, y + 4, 0}, 0.6f, 18, 6, Swatch::SteelLight);

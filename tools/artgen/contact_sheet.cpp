@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "tools/artgen/model_set.h"
 #include "tools/artgen/palette.h"
@@ -19,45 +18,84 @@ namespace {
 // A 3 x 5 pixel font, enough for file names.
 const char* glyph(char c) {
   switch (c) {
-    case '0': return "111101101101111";
-    case '1': return "010110010010111";
-    case '2': return "111001111100111";
-    case '3': return "111001111001111";
-    case '4': return "101101111001001";
-    case '5': return "111100111001111";
-    case '6': return "111100111101111";
-    case '7': return "111001010010010";
-    case '8': return "111101111101111";
-    case '9': return "111101111001111";
-    case 'a': return "010101111101101";
-    case 'b': return "110101110101110";
-    case 'c': return "011100100100011";
-    case 'd': return "110101101101110";
-    case 'e': return "111100110100111";
-    case 'f': return "111100110100100";
-    case 'g': return "011100101101011";
-    case 'h': return "101101111101101";
-    case 'i': return "111010010010111";
-    case 'j': return "001001001101010";
-    case 'k': return "101101110101101";
-    case 'l': return "100100100100111";
-    case 'm': return "101111111101101";
-    case 'n': return "110101101101101";
-    case 'o': return "010101101101010";
-    case 'p': return "110101110100100";
-    case 'q': return "010101101110011";
-    case 'r': return "110101110101101";
-    case 's': return "011100010001110";
-    case 't': return "111010010010010";
-    case 'u': return "101101101101111";
-    case 'v': return "101101101101010";
-    case 'w': return "101101111111101";
-    case 'x': return "101101010101101";
-    case 'y': return "101101010010010";
-    case 'z': return "111001010100111";
-    case '_': return "000000000000111";
-    case ' ': return "000000000000000";
-    default: return "000000000000000";
+    case '0':
+      return "111101101101111";
+    case '1':
+      return "010110010010111";
+    case '2':
+      return "111001111100111";
+    case '3':
+      return "111001111001111";
+    case '4':
+      return "101101111001001";
+    case '5':
+      return "111100111001111";
+    case '6':
+      return "111100111101111";
+    case '7':
+      return "111001010010010";
+    case '8':
+      return "111101111101111";
+    case '9':
+      return "111101111001111";
+    case 'a':
+      return "010101111101101";
+    case 'b':
+      return "110101110101110";
+    case 'c':
+      return "011100100100011";
+    case 'd':
+      return "110101101101110";
+    case 'e':
+      return "111100110100111";
+    case 'f':
+      return "111100110100100";
+    case 'g':
+      return "011100101101011";
+    case 'h':
+      return "101101111101101";
+    case 'i':
+      return "111010010010111";
+    case 'j':
+      return "001001001101010";
+    case 'k':
+      return "101101110101101";
+    case 'l':
+      return "100100100100111";
+    case 'm':
+      return "101111111101101";
+    case 'n':
+      return "110101101101101";
+    case 'o':
+      return "010101101101010";
+    case 'p':
+      return "110101110100100";
+    case 'q':
+      return "010101101110011";
+    case 'r':
+      return "110101110101101";
+    case 's':
+      return "011100010001110";
+    case 't':
+      return "111010010010010";
+    case 'u':
+      return "101101101101111";
+    case 'v':
+      return "101101101101010";
+    case 'w':
+      return "101101111111101";
+    case 'x':
+      return "101101010101101";
+    case 'y':
+      return "101101010010010";
+    case 'z':
+      return "111001010100111";
+    case '_':
+      return "000000000000111";
+    case ' ':
+      return "000000000000000";
+    default:
+      return "000000000000000";
   }
 }
 
@@ -141,12 +179,13 @@ engine::Image render_model(const MeshBuilder& mesh, int width, int height, bool 
     const uint8_t* pe = sample(verts[i].emission_uv);
     // By day the sun and sky light the face; by night a little moonlight and
     // the emission of lit windows and lamps.
-    const float light = night ? 0.16f + 0.08f * std::max(0.0f, glm::dot(n, sun))
-                              : 0.5f + 0.5f * std::max(0.0f, glm::dot(n, sun));
+    const float light =
+        night ? 0.16f + 0.08f * std::max(0.0f, glm::dot(n, sun)) : 0.5f + 0.5f * std::max(0.0f, glm::dot(n, sun));
     const float glow = night ? 1.0f : 0.0f;
     std::array<uint8_t, 3> colour;
     for (size_t c = 0; c < 3; ++c) {
-      colour[c] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(pc[c]) * light + glow * static_cast<float>(pe[c])));
+      colour[c] =
+          static_cast<uint8_t>(std::min(255.0f, static_cast<float>(pc[c]) * light + glow * static_cast<float>(pe[c])));
     }
     const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[1].y - s[0].y) * (s[2].x - s[0].x);
     if (std::abs(area) < 1e-6f) continue;

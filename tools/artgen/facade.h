@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-
 #include <glm/vec2.hpp>
+#include <span>
 
 #include "tools/artgen/mesh_builder.h"
 
@@ -16,16 +15,16 @@ enum class GroundFloor { Windows, Door, Shop, Lobby, Blank };
 
 struct FacadeStyle {
   Swatch wall = Swatch::BrickRed;
-  Swatch window = Swatch::WindowDark;   // unlit glass
-  Swatch lit = Swatch::WindowLitWarm;   // the same glass lit at night
+  Swatch window = Swatch::WindowDark;  // unlit glass
+  Swatch lit = Swatch::WindowLitWarm;  // the same glass lit at night
   float floor_height = 3.2f;
   float window_width = 1.2f;
   float window_height = 1.6f;
-  float pier = 1.4f;         // wall between two windows
-  bool ribbon = false;       // one band of glass per floor instead of single windows
+  float pier = 1.4f;            // wall between two windows
+  bool ribbon = false;          // one band of glass per floor instead of single windows
   float ribbon_segment = 3.0f;  // lit or dark per segment of a ribbon
   float ribbon_margin = 0.6f;   // wall left at both ends of a ribbon (0: glass to the corner)
-  float lit_share = 0.35f;   // share of windows lit at night
+  float lit_share = 0.35f;      // share of windows lit at night
   GroundFloor ground = GroundFloor::Windows;
   uint32_t seed = 1;
 };

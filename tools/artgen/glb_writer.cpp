@@ -1,12 +1,12 @@
 #include "tools/artgen/glb_writer.h"
 
+#include <meshoptimizer.h>
+#include <tiny_gltf.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
-
-#include <meshoptimizer.h>
-#include <tiny_gltf.h>
 
 namespace artgen {
 
@@ -46,8 +46,8 @@ bool keep_image_uri(const std::string*, const std::string*, const tinygltf::Imag
 
 }  // namespace
 
-bool write_glb(const std::filesystem::path& path, const std::string& name, const MeshBuilder& mesh,
-               WrittenModel& out, std::string& error) {
+bool write_glb(const std::filesystem::path& path, const std::string& name, const MeshBuilder& mesh, WrittenModel& out,
+               std::string& error) {
   const std::vector<Vertex>& soup = mesh.vertices();
   if (soup.empty()) {
     error = name + ": the model has no faces";
@@ -87,7 +87,8 @@ bool write_glb(const std::filesystem::path& path, const std::string& name, const
   model.asset.version = "2.0";
   model.asset.generator = "inkride artgen";
   model.buffers.emplace_back();
-  const int pos_view = add_view(model, positions.data(), positions.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
+  const int pos_view =
+      add_view(model, positions.data(), positions.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
   const int nrm_view = add_view(model, normals.data(), normals.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
   const int uv0_view = add_view(model, uv0.data(), uv0.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
   const int uv1_view = add_view(model, uv1.data(), uv1.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);

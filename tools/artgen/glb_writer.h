@@ -3,9 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "tools/artgen/mesh_builder.h"
 
@@ -22,7 +21,7 @@ struct WrittenModel {
 inline constexpr const char* kPaletteFile = "palette.png";
 
 // False (with `error` set) when the file cannot be written or the mesh is empty.
-bool write_glb(const std::filesystem::path& path, const std::string& name, const MeshBuilder& mesh,
-               WrittenModel& out, std::string& error);
+bool write_glb(const std::filesystem::path& path, const std::string& name, const MeshBuilder& mesh, WrittenModel& out,
+               std::string& error);
 
 }  // namespace artgen

@@ -90,20 +90,22 @@ MeshBuilder square_park() {
   p.emit(m, kLotY);
   // A pavilion in the middle.
   for (float x : {-3.0f, 3.0f}) {
-    for (float z : {-3.0f, 3.0f}) m.box({x - 0.2f, kLotY, z - 0.2f}, {x + 0.2f, kLotY + 3.0f, z + 0.2f}, Swatch::FenceWhite);
+    for (float z : {-3.0f, 3.0f})
+      m.box({x - 0.2f, kLotY, z - 0.2f}, {x + 0.2f, kLotY + 3.0f, z + 0.2f}, Swatch::FenceWhite);
   }
   m.box({-3.6f, kLotY + 3.0f, -3.6f}, {3.6f, kLotY + 3.3f, 3.6f}, Swatch::FenceWhite);
   m.hip_roof({-4.2f, -4.2f, 4.2f, 4.2f}, kLotY + 3.3f, 2.2f, Swatch::RoofSlate);
   static constexpr std::array<std::array<float, 3>, 7> kTrees = {{{-14, -5, 1.3f},
-                                                                 {-14, 13, 1.4f},
-                                                                 {-7, 15, 1.0f},
-                                                                 {14, -13, 1.3f},
-                                                                 {15, 5, 1.2f},
-                                                                 {-12.5f, -12.5f, 1.5f},
-                                                                 {12.5f, 12.5f, 1.5f}}};
+                                                                  {-14, 13, 1.4f},
+                                                                  {-7, 15, 1.0f},
+                                                                  {14, -13, 1.3f},
+                                                                  {15, 5, 1.2f},
+                                                                  {-12.5f, -12.5f, 1.5f},
+                                                                  {12.5f, 12.5f, 1.5f}}};
   for (size_t i = 0; i < kTrees.size(); ++i) {
     const auto& t = kTrees[i];
-    broadleaf_tree(m, {t[0], kLotY, t[1]}, t[2], i % 3 == 0 ? Swatch::LeafDark : (i % 3 == 1 ? Swatch::LeafGreen : Swatch::LeafAutumn));
+    broadleaf_tree(m, {t[0], kLotY, t[1]}, t[2],
+                   i % 3 == 0 ? Swatch::LeafDark : (i % 3 == 1 ? Swatch::LeafGreen : Swatch::LeafAutumn));
   }
   bench_at(m, {-6.5f, kLotY, 2.5f}, 90);
   bench_at(m, {6.5f, kLotY, -2.5f}, -90);
@@ -148,17 +150,17 @@ MeshBuilder woodland(bool kind_b, int band) {
   p.emit(m, kLotY);
   // Tree spots spread over the cell; denser bands use more of them.
   static constexpr std::array<std::array<float, 3>, 12> kSpots = {{{-5.5f, -4.5f, 1.2f},
-                                                                  {4.5f, 3.5f, 1.3f},
-                                                                  {-2.0f, 6.5f, 1.0f},
-                                                                  {6.5f, -5.5f, 1.1f},
-                                                                  {0.5f, -1.0f, 1.4f},
-                                                                  {-7.5f, 2.5f, 0.9f},
-                                                                  {2.5f, -7.5f, 1.0f},
-                                                                  {7.5f, 7.0f, 0.9f},
-                                                                  {-3.5f, -8.0f, 0.8f},
-                                                                  {-7.8f, 7.8f, 1.0f},
-                                                                  {3.0f, 7.8f, 0.8f},
-                                                                  {8.0f, 0.5f, 1.0f}}};
+                                                                   {4.5f, 3.5f, 1.3f},
+                                                                   {-2.0f, 6.5f, 1.0f},
+                                                                   {6.5f, -5.5f, 1.1f},
+                                                                   {0.5f, -1.0f, 1.4f},
+                                                                   {-7.5f, 2.5f, 0.9f},
+                                                                   {2.5f, -7.5f, 1.0f},
+                                                                   {7.5f, 7.0f, 0.9f},
+                                                                   {-3.5f, -8.0f, 0.8f},
+                                                                   {-7.8f, 7.8f, 1.0f},
+                                                                   {3.0f, 7.8f, 0.8f},
+                                                                   {8.0f, 0.5f, 1.0f}}};
   const int count = band <= 1 ? 3 : (band == 2 ? 7 : 12);
   for (int i = 0; i < count; ++i) {
     const auto& s = kSpots[static_cast<size_t>(i)];

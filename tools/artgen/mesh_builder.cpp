@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
-
 #include <glm/geometric.hpp>
-#include <glm/mat3x3.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat3x3.hpp>
+#include <numbers>
 
 namespace artgen {
 
@@ -42,16 +41,24 @@ void MeshBuilder::wall(glm::vec2 from, glm::vec2 to, float y0, float y1, Swatch 
 
 void MeshBuilder::side_wall(const Rect& r, Side side, float y0, float y1, Swatch s) {
   switch (side) {
-    case Side::North: wall({r.x1, r.z1}, {r.x0, r.z1}, y0, y1, s); break;
-    case Side::East: wall({r.x1, r.z0}, {r.x1, r.z1}, y0, y1, s); break;
-    case Side::South: wall({r.x0, r.z0}, {r.x1, r.z0}, y0, y1, s); break;
-    case Side::West: wall({r.x0, r.z1}, {r.x0, r.z0}, y0, y1, s); break;
+    case Side::North:
+      wall({r.x1, r.z1}, {r.x0, r.z1}, y0, y1, s);
+      break;
+    case Side::East:
+      wall({r.x1, r.z0}, {r.x1, r.z1}, y0, y1, s);
+      break;
+    case Side::South:
+      wall({r.x0, r.z0}, {r.x1, r.z0}, y0, y1, s);
+      break;
+    case Side::West:
+      wall({r.x0, r.z1}, {r.x0, r.z0}, y0, y1, s);
+      break;
   }
 }
 
 void MeshBuilder::box(glm::vec3 lo, glm::vec3 hi, Swatch sides, Swatch top) {
-  const std::array<glm::vec2, 4> footprint = {
-      glm::vec2{lo.x, lo.z}, glm::vec2{hi.x, lo.z}, glm::vec2{hi.x, hi.z}, glm::vec2{lo.x, hi.z}};
+  const std::array<glm::vec2, 4> footprint = {glm::vec2{lo.x, lo.z}, glm::vec2{hi.x, lo.z}, glm::vec2{hi.x, hi.z},
+                                              glm::vec2{lo.x, hi.z}};
   prism(footprint, lo.y, hi.y, sides, top);
 }
 
@@ -123,9 +130,8 @@ void MeshBuilder::cone(glm::vec3 base, float radius, float height, int sides, Sw
 
 void MeshBuilder::ball(glm::vec3 centre, glm::vec3 scale, Swatch s, bool flat_bottom) {
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  std::array<glm::vec3, 12> v = {glm::vec3{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0},
-                                 {0, -1, t},          {0, 1, t},  {0, -1, -t}, {0, 1, -t},
-                                 {t, 0, -1},          {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  std::array<glm::vec3, 12> v = {glm::vec3{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                 {0, -1, -t},         {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   static constexpr int kFaces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                         {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                         {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -178,8 +184,8 @@ void MeshBuilder::hip_roof(const Rect& r, float y0, float rise, Swatch roof) {
   const glm::vec3 a{r.x0 + inset, y1, (r.z0 + r.z1) / 2};
   const glm::vec3 b{r.x1 - inset, y1, (r.z0 + r.z1) / 2};
   const glm::vec3 p00{r.x0, y0, r.z0}, p10{r.x1, y0, r.z0}, p11{r.x1, y0, r.z1}, p01{r.x0, y0, r.z1};
-  quad(p01, p11, b, a, roof);  // +z
-  quad(p10, p00, a, b, roof);  // -z
+  quad(p01, p11, b, a, roof);   // +z
+  quad(p10, p00, a, b, roof);   // -z
   triangle(p11, p10, b, roof);  // +x
   triangle(p00, p01, a, roof);  // -x
 }
@@ -238,8 +244,8 @@ void FlatPainter::paint_over(const Rect& r, Swatch s) {
   std::vector<Rect> under;
   for (const Patch& p : patches_) {
     if (!overlaps(p.rect, r)) continue;
-    under.push_back({std::max(p.rect.x0, r.x0), std::max(p.rect.z0, r.z0), std::min(p.rect.x1, r.x1),
-                     std::min(p.rect.z1, r.z1)});
+    under.push_back(
+        {std::max(p.rect.x0, r.x0), std::max(p.rect.z0, r.z0), std::min(p.rect.x1, r.x1), std::min(p.rect.z1, r.z1)});
   }
   for (const Rect& u : under) paint(u, s);
 }

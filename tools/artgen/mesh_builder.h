@@ -3,21 +3,20 @@
 // model is made; one builder per model, any thread.
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <span>
+#include <vector>
 
 #include "tools/artgen/palette.h"
 
 namespace artgen {
 
 struct Vertex {
-  glm::vec3 position;  // metres, +y up
-  glm::vec3 normal;    // the face's normal
-  glm::vec2 uv;        // centre of the face's swatch
+  glm::vec3 position;     // metres, +y up
+  glm::vec3 normal;       // the face's normal
+  glm::vec2 uv;           // centre of the face's swatch
   glm::vec2 emission_uv;  // its emission twin, or Black
 };
 

@@ -45,7 +45,8 @@ std::vector<ModelSpec> model_set() {
   set.push_back(road(22, "transition with bike lanes: run to the north, crossing to the south"));
   set.push_back(road(23, "transition without bike lanes: run to the north, crossing to the south"));
   for (int v = 0; v < 4; ++v) {
-    set.push_back(tile(24 + v, "neighbourhood house " + std::to_string(v + 1), [v] { return neighbourhood_house(v, false); }));
+    set.push_back(
+        tile(24 + v, "neighbourhood house " + std::to_string(v + 1), [v] { return neighbourhood_house(v, false); }));
   }
   for (int v = 0; v < 4; ++v) {
     set.push_back(tile(28 + v, "midtown office " + std::to_string(v + 1), [v] { return midtown_building(v); }));
@@ -81,8 +82,6 @@ std::vector<ModelSpec> model_set() {
 
 bool is_downtown_index(int index) { return index >= 32 && index <= 44; }
 
-size_t triangle_budget(const ModelSpec& spec) {
-  return is_downtown_index(spec.index) ? kTowerBudget : kTileBudget;
-}
+size_t triangle_budget(const ModelSpec& spec) { return is_downtown_index(spec.index) ? kTowerBudget : kTileBudget; }
 
 }  // namespace artgen

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-
 #include <glm/vec2.hpp>
 
 #include "engine/image_io.h"

@@ -30,7 +30,8 @@ void street_light_at(MeshBuilder& m, glm::vec3 base, float yaw) {
   m.box({-0.05f, 5.85f, 0}, {0.05f, 5.95f, 1.6f}, Swatch::LampPost);
   // The head: dark housing above, the glowing glass underneath.
   m.box({-0.25f, 5.75f, 1.3f}, {0.25f, 5.95f, 2.0f}, Swatch::LampPost);
-  m.quad({-0.22f, 5.74f, 1.33f}, {0.22f, 5.74f, 1.33f}, {0.22f, 5.74f, 1.97f}, {-0.22f, 5.74f, 1.97f}, Swatch::LampGlow);
+  m.quad({-0.22f, 5.74f, 1.33f}, {0.22f, 5.74f, 1.33f}, {0.22f, 5.74f, 1.97f}, {-0.22f, 5.74f, 1.97f},
+         Swatch::LampGlow);
   m.reset_transform();
 }
 
@@ -76,10 +77,10 @@ MeshBuilder cloud() {
     glm::vec3 size;
   };
   static constexpr std::array<Puff, 5> kPuffs = {{{{0, 0, 0}, {9, 6, 7}},
-                                                 {{-8, 0, 1.5f}, {6.5f, 4.5f, 5.5f}},
-                                                 {{8, 0, -1}, {7, 5, 6}},
-                                                 {{-2.5f, 0, -4}, {6, 3.8f, 4.5f}},
-                                                 {{3.5f, 0, 4}, {5.5f, 3.5f, 4}}}};
+                                                  {{-8, 0, 1.5f}, {6.5f, 4.5f, 5.5f}},
+                                                  {{8, 0, -1}, {7, 5, 6}},
+                                                  {{-2.5f, 0, -4}, {6, 3.8f, 4.5f}},
+                                                  {{3.5f, 0, 4}, {5.5f, 3.5f, 4}}}};
   for (size_t i = 0; i < kPuffs.size(); ++i) {
     m.ball(kPuffs[i].centre, kPuffs[i].size, i % 2 == 0 ? Swatch::CloudWhite : Swatch::CloudShade, true);
   }

@@ -11,8 +11,8 @@ MeshBuilder street_light();  // a 6 m pole whose arm reaches toward +z
 MeshBuilder bench();         // seat facing +z
 MeshBuilder bin();
 MeshBuilder hydrant();
-MeshBuilder tree();          // a broadleaf tree
-MeshBuilder cloud();         // flat-bottomed puffs, bottom at y = 0
+MeshBuilder tree();   // a broadleaf tree
+MeshBuilder cloud();  // flat-bottomed puffs, bottom at y = 0
 
 // Trees shared by the woodland and park models, standing at `base`.
 void broadleaf_tree(MeshBuilder& m, glm::vec3 base, float size, Swatch leaves);

@@ -80,12 +80,11 @@ void paint_road(const RoadPiece& p, FlatPainter& road) {
     for (float side : {-1.0f, 1.0f}) {
       road.paint_over({std::min(4.85f * side, 5.0f * side), zs, std::max(4.85f * side, 5.0f * side), zn},
                       Swatch::LaneWhite);
-      road.paint_over({std::min(5.0f * side, k * side), zs, std::max(5.0f * side, k * side), zn},
-                      Swatch::AsphaltDark);
+      road.paint_over({std::min(5.0f * side, k * side), zs, std::max(5.0f * side, k * side), zn}, Swatch::AsphaltDark);
       for (float z = -7.5f; z <= 7.5f; z += 5.0f) {
-        road.paint_over({std::min(5.0f * side, k * side), z - kLine / 2, std::max(5.0f * side, k * side),
-                         z + kLine / 2},
-                        Swatch::LaneWhite);
+        road.paint_over(
+            {std::min(5.0f * side, k * side), z - kLine / 2, std::max(5.0f * side, k * side), z + kLine / 2},
+            Swatch::LaneWhite);
       }
     }
   }
@@ -112,7 +111,8 @@ void paint_road(const RoadPiece& p, FlatPainter& road) {
 
 void barrier(MeshBuilder& m, float z) {
   // Posts and a striped board across the carriageway.
-  for (float x : {-6.2f, -2.1f, 2.1f, 6.2f}) m.box({x - 0.08f, kRoadY, z - 0.08f}, {x + 0.08f, 1.2f, z + 0.08f}, Swatch::MetalDark);
+  for (float x : {-6.2f, -2.1f, 2.1f, 6.2f})
+    m.box({x - 0.08f, kRoadY, z - 0.08f}, {x + 0.08f, 1.2f, z + 0.08f}, Swatch::MetalDark);
   float x = -6.6f;
   bool red = true;
   while (x < 6.6f) {
@@ -140,10 +140,8 @@ MeshBuilder road_piece(const RoadPiece& p) {
       const bool grass = p.border_end && j == 2;
       (grass ? verge : pavement).paint(r, grass ? Swatch::Grass : Swatch::Pavement);
       // Kerbs toward every neighbouring carriageway block.
-      const std::array<std::pair<Side, std::array<int, 2>>, 4> around = {{{Side::North, {i, j + 1}},
-                                                                          {Side::East, {i + 1, j}},
-                                                                          {Side::South, {i, j - 1}},
-                                                                          {Side::West, {i - 1, j}}}};
+      const std::array<std::pair<Side, std::array<int, 2>>, 4> around = {
+          {{Side::North, {i, j + 1}}, {Side::East, {i + 1, j}}, {Side::South, {i, j - 1}}, {Side::West, {i - 1, j}}}};
       for (const auto& [side, at] : around) {
         const int ni = at[0], nj = at[1];
         if (ni < 0 || ni > 2 || nj < 0 || nj > 2) {
@@ -158,10 +156,18 @@ MeshBuilder road_piece(const RoadPiece& p) {
         const float w = 0.3f;
         Rect edge = r;
         switch (side) {
-          case Side::North: edge.z0 = r.z1 - w; break;
-          case Side::East: edge.x0 = r.x1 - w; break;
-          case Side::South: edge.z1 = r.z0 + w; break;
-          case Side::West: edge.x1 = r.x0 + w; break;
+          case Side::North:
+            edge.z0 = r.z1 - w;
+            break;
+          case Side::East:
+            edge.x0 = r.x1 - w;
+            break;
+          case Side::South:
+            edge.z1 = r.z0 + w;
+            break;
+          case Side::West:
+            edge.x1 = r.x0 + w;
+            break;
         }
         (grass ? verge : pavement).paint(edge, Swatch::Kerb);
       }
@@ -186,23 +192,57 @@ MeshBuilder road_piece(const RoadPiece& p) {
 RoadPiece road_piece_for_index(int index) {
   RoadPiece p;
   switch (index) {
-    case 10: p.island = true; break;
-    case 11: p.openings = kSouth; break;
-    case 49: p.openings = kSouth; p.border_end = true; break;
+    case 10:
+      p.island = true;
+      break;
+    case 11:
+      p.openings = kSouth;
+      break;
+    case 49:
+      p.openings = kSouth;
+      p.border_end = true;
+      break;
     // A one-cell straight between two junctions: crossings at both ends.
-    case 12: p.openings = kNorth | kSouth; p.bike_lanes = true; p.zebra_south = p.zebra_north = true; break;
-    case 13: p.openings = kSouth | kWest; break;
-    case 14: p.openings = kNorth | kSouth | kWest; break;
+    case 12:
+      p.openings = kNorth | kSouth;
+      p.bike_lanes = true;
+      p.zebra_south = p.zebra_north = true;
+      break;
+    case 13:
+      p.openings = kSouth | kWest;
+      break;
+    case 14:
+      p.openings = kNorth | kSouth | kWest;
+      break;
     case 15:
-    case 2: p.openings = kNorth | kEast | kSouth | kWest; p.box_junction = true; break;
+    case 2:
+      p.openings = kNorth | kEast | kSouth | kWest;
+      p.box_junction = true;
+      break;
     case 20:
-    case 3: p.openings = kNorth | kSouth; p.bike_lanes = true; break;
+    case 3:
+      p.openings = kNorth | kSouth;
+      p.bike_lanes = true;
+      break;
     case 21:
-    case 4: p.openings = kNorth | kSouth; p.parking = true; break;
+    case 4:
+      p.openings = kNorth | kSouth;
+      p.parking = true;
+      break;
     // Transitions: the run continues north, the junction lies south.
-    case 22: p.openings = kNorth | kSouth; p.bike_lanes = true; p.zebra_south = true; break;
-    case 23: p.openings = kNorth | kSouth; p.edge_lines = true; p.zebra_south = true; break;
-    default: assert(false && "not a road mesh index"); break;
+    case 22:
+      p.openings = kNorth | kSouth;
+      p.bike_lanes = true;
+      p.zebra_south = true;
+      break;
+    case 23:
+      p.openings = kNorth | kSouth;
+      p.edge_lines = true;
+      p.zebra_south = true;
+      break;
+    default:
+      assert(false && "not a road mesh index");
+      break;
   }
   return p;
 }

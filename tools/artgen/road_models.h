@@ -12,14 +12,14 @@ enum Opening : int { kNorth = 1, kEast = 2, kSouth = 4, kWest = 8 };
 // What is painted on a piece and what stands on it.
 struct RoadPiece {
   int openings = 0;
-  bool bike_lanes = false;     // green lanes along both kerbs of a north-south run
-  bool parking = false;        // marked bays along both kerbs instead
-  bool edge_lines = false;     // a plain solid line along both kerbs
-  bool zebra_south = false;    // a crossing at the south end (toward a junction)
+  bool bike_lanes = false;   // green lanes along both kerbs of a north-south run
+  bool parking = false;      // marked bays along both kerbs instead
+  bool edge_lines = false;   // a plain solid line along both kerbs
+  bool zebra_south = false;  // a crossing at the south end (toward a junction)
   bool zebra_north = false;
-  bool box_junction = false;   // a yellow box in the middle of a junction
-  bool border_end = false;     // the road stops at a barrier and a grass verge
-  bool island = false;         // a planted island in the middle of a lone patch
+  bool box_junction = false;  // a yellow box in the middle of a junction
+  bool border_end = false;    // the road stops at a barrier and a grass verge
+  bool island = false;        // a planted island in the middle of a lone patch
 };
 
 // Heights: the road surface sits just above the ground, pavements a kerb higher.
