@@ -61,9 +61,16 @@ int write_models(const std::filesystem::path& dir, const std::vector<std::string
   for (const auto& spec : set) {
     if (!wanted.empty() && !wanted.count(spec.name)) continue;
     const std::string file = spec.name + ".glb";
+    const artgen::MeshBuilder mesh = spec.build();
+    // A model over its budget fails the build here rather than the frame rate later.
+    if (mesh.triangle_count() > artgen::triangle_budget(spec)) {
+      std::fprintf(stderr, "artgen: %s has %zu triangles, over its budget of %zu\n", spec.name.c_str(),
+                   mesh.triangle_count(), artgen::triangle_budget(spec));
+      return 1;
+    }
     artgen::WrittenModel written;
     std::string error;
-    if (!artgen::write_glb(dir / file, spec.name, spec.build(), written, error)) {
+    if (!artgen::write_glb(dir / file, spec.name, mesh, written, error)) {
       std::fprintf(stderr, "artgen: %s\n", error.c_str());
       return 1;
     }

@@ -21,9 +21,10 @@ struct ModelSpec {
 // Every model, tiles 1 .. 59 first, in a fixed order.
 std::vector<ModelSpec> model_set();
 
-// Triangle budgets: a tile model, a downtown tower, a prop.
+// Triangle budgets: a tile model, a downtown tower, anything else.
 inline constexpr size_t kTileBudget = 600;
 inline constexpr size_t kTowerBudget = 1200;
+inline constexpr size_t kPropBudget = 300;
 
 bool is_downtown_index(int index);
 size_t triangle_budget(const ModelSpec& spec);

@@ -1,7 +1,5 @@
 #include "tools/artgen/palette.h"
 
-#include <cassert>
-
 namespace artgen {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tools/artgen/road_models.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
