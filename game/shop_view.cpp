@@ -112,7 +112,7 @@ void ShopScroll::Apply() {
   }
   if (GameObject* th = thumb.get()) {
     const float most = max_offset();
-    th->set_active(most > 0.0f);
+    if (GameObject* track = th->parent_object()) track->set_active(most > 0.0f);
     if (most > 0.0f) {
       auto* tr = th->get_component<engine::UIRect>();
       const float total = view_h + most;
@@ -133,7 +133,7 @@ namespace {
 template <class Controller, class Item>
 Controller* BuildShop(GameObject& canvas, const std::string& name, const char* title_key, const char* hint_key,
                       std::function<void()> close) {
-  glm::vec2 size{980, 1500};
+  glm::vec2 size{980, 1500};  // what the layout below needs; the box template may say more
   glm::vec4 card = colour::Card;
   if (auto data = engine::resources().load_json("UI/ShopBox")) {
     const nlohmann::json& d = *data;
