@@ -131,7 +131,7 @@ void ShopBalance::update() {
 namespace {
 
 template <class Controller, class Item>
-Controller* BuildShop(GameObject& canvas, const std::string& name, const char* title_key, const char* hint_key,
+Controller* BuildShop(GameObject& canvas, const std::string& name, const std::string& title, const std::string& hint,
                       std::function<void()> close) {
   glm::vec2 size{980, 1500};  // what the layout below needs; the box template may say more
   glm::vec4 card = colour::Card;
@@ -144,7 +144,7 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const char* t
               d["color"][3].get<float>()};
   }
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, name, size, framework::tr(title_key), &panel);
+  GameObject* popup = Popup(&canvas, name, size, title, &panel);
   panel->get_component<engine::UIImage>()->color = card;
   CloseButton(panel, std::move(close));
   auto* ctl = popup->add_component<Controller>();
@@ -173,7 +173,7 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const char* t
   scroll->row_pitch = kItemSize.y + kShopGap;
   scroll->row_height = kItemSize.y;
 
-  Text(panel, "Hint", framework::tr(hint_key), 40, colour::InkSoft, kBottom, {0, 56}, {size.x - 120, 110});
+  Text(panel, "Hint", hint, 40, colour::InkSoft, kBottom, {0, 56}, {size.x - 120, 110});
 
   // The item template: frame, icon, chosen mark (ring, tick, "in use" tag) and price tag.
   GameObject* prefab = Rect(panel, "ItemPrefab", kTop, {0, 0}, kItemSize);
@@ -219,10 +219,12 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const char* t
 
 void BuildShops(GameObject& canvas, puzzle::GamePlayManager& gpm) {
   ResolveEraserPictures(GameManager::Instance().ListBaseEraser);
-  gpm.penController = BuildShop<UIPenColtroller, ItemPen>(canvas, "ShopPen", "Shop_Pens_Title", "Shop_Pens_Hint",
-                                                          [] { G()->CloseShopPen(); });
-  gpm.eraserController = BuildShop<UIEraserColtroller, ItemEraser>(canvas, "ShopEraser", "Shop_Erasers_Title",
-                                                                   "Shop_Erasers_Hint", [] { G()->CloseShopEraser(); });
+  gpm.penController =
+      BuildShop<UIPenColtroller, ItemPen>(canvas, "ShopPen", framework::tr("Shop_Pens_Title"),
+                                          framework::tr("Shop_Pens_Hint"), [] { G()->CloseShopPen(); });
+  gpm.eraserController =
+      BuildShop<UIEraserColtroller, ItemEraser>(canvas, "ShopEraser", framework::tr("Shop_Erasers_Title"),
+                                                framework::tr("Shop_Erasers_Hint"), [] { G()->CloseShopEraser(); });
 }
 
 }  // namespace game
