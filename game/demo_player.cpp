@@ -184,12 +184,23 @@ void DemoPlayer::PeekAtPens() {
                 gpm->listItemAdsGems[static_cast<size_t>(slot)];
        },
        [this, gpm, slot] { Tap(gpm->listItemAdsGems[static_cast<size_t>(slot)]->game_object()); }},
-      {"the slot's gems", [gems_before] { return Record().Gem > *gems_before; },
+      {"the slot's gems",
+       [this, gpm, slot, gems_before] {
+         // No advert ready yet: tap the slot again now and then, as a player would.
+         const double now = engine::Engine::current().time().time();
+         if (now - phase_start_ > 2.0 && Active(gpm->popupFreeGem)) {
+           Tap(gpm->listItemAdsGems[static_cast<size_t>(slot)]->game_object());
+           phase_start_ = now;
+           ++slot_taps_;
+         }
+         return Record().Gem > *gems_before;
+       },
        [this, gpm] {
-         engine::log_info(engine::cat("Demo: a free-gem slot paid; ", Record().Gem, " gems now"));
+         engine::log_info(engine::cat("Demo: ", Record().Gem, " gems after the free-gem slot"));
          if (engine::Transform* close = gpm->popupFreeGem ? gpm->popupFreeGem->transform().find("Content/Close") : nullptr)
            Tap(close->game_object());
-       }},
+       },
+       /*may_give_up=*/true},
       {"the level again", [gpm] { return !Active(gpm->popupFreeGem); }, [] {}},
   };
   peeked_ = true;
@@ -278,14 +289,21 @@ void DemoPlayer::RunErrand(double now) {
     if (step.ready()) {
       step_ready_ = true;
       step_since_ = now;
-    } else if (now - phase_start_ > kStepTimeout) {
-      Fail(engine::cat("waited in vain for ", step.what).c_str());
+    } else if (now - phase_start_ > kStepTimeout || slot_taps_ > 10) {
+      if (!step.may_give_up) {
+        Fail(engine::cat("waited in vain for ", step.what).c_str());
+        return;
+      }
+      engine::log_info(engine::cat("Demo: gave up waiting for ", step.what));
+      step_ready_ = true;
+      step_since_ = now;
     }
     return;
   }
   if (now - step_since_ < kReadPause) return;
   step.act();
   ++errand_step_;
+  slot_taps_ = 0;
   step_ready_ = false;
   phase_start_ = now;
 }
@@ -368,7 +386,8 @@ void DemoPlayer::update() {
       return;
     case Phase::PressNext:
       // The doubled reward when it is offered (an advert that leads on by itself), else Next.
-      if (Active(gpm->btnX2Gem)) {
+      if (Active(gpm->btnX2Gem) && !tried_double_) {
+        tried_double_ = true;
         Tap(*gpm->btnX2Gem);
       } else if (engine::GameObject* next = gpm->btnNext.get()) {
         Tap(*next);
@@ -379,6 +398,7 @@ void DemoPlayer::update() {
     case Phase::WaitNext:
       if (gpm->currentLevel != level_) {
         tries_ = 0;
+        tried_double_ = took_next_ = false;
         settle_frames_ = 0;
         const bool seen_pen = bought_pen_ >= 0 && won_ > bought_at_won_;
         if ((won_ >= levels && seen_pen) || won_ >= most_levels) {
@@ -392,6 +412,12 @@ void DemoPlayer::update() {
         }
         phase_ = Phase::WaitLevel;
         phase_start_ = now;
+        return;
+      }
+      // No advert to show for the doubled reward: take Next instead.
+      if (tried_double_ && now - phase_start_ > 1.5 && Active(gpm->btnNext) && !took_next_) {
+        took_next_ = true;
+        phase_ = Phase::PressNext;
         return;
       }
       if (now - phase_start_ > 3.0) Fail("Next did not lead on");

@@ -69,6 +69,7 @@ class DemoPlayer : public engine::Behaviour<DemoPlayer> {
     const char* what;
     std::function<bool()> ready;
     std::function<void()> act;
+    bool may_give_up = false;  // after waiting in vain, act anyway instead of failing
   };
   void Fail(const char* why);
   void Tap(engine::GameObject& button);
@@ -84,6 +85,8 @@ class DemoPlayer : public engine::Behaviour<DemoPlayer> {
   bool step_ready_ = false;
   double step_since_ = 0;
   bool peeked_ = false, chose_eraser_ = false;
+  bool tried_double_ = false, took_next_ = false;  // after a win: the doubled reward asked for, then Next
+  int slot_taps_ = 0;
   int bought_pen_ = -1;    // the pen bought, once it is
   int bought_at_won_ = 0;  // wins counted when it was bought
   Phase phase_ = Phase::WaitLevel;

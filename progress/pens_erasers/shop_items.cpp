@@ -110,11 +110,11 @@ void ItemPen::Init() {
 }
 
 void ItemPen::ClickSelected() {
-  static constexpr auto refresh = [](GamePlayScreen& s) {
-    if (UIPenColtroller* list = s.PenList()) list->Refresh();
-  };
   Tap({"pen", &UserData::UnlockPen, &UserData::PenSelected, GameManager::Instance().ListBasePen.size(),
-       &GamePlayScreen::CloseShopPen, &GamePlayScreen::ChangePen, refresh},
+       &GamePlayScreen::CloseShopPen, &GamePlayScreen::ChangePen,
+       [](GamePlayScreen& s) {
+         if (UIPenColtroller* list = s.PenList()) list->Refresh();
+       }},
       id);
 }
 
@@ -132,11 +132,11 @@ void ItemEraser::Init() {
 }
 
 void ItemEraser::ClickSelected() {
-  static constexpr auto refresh = [](GamePlayScreen& s) {
-    if (UIEraserColtroller* list = s.EraserList()) list->Refresh();
-  };
   Tap({"eraser", &UserData::UnlockEraser, &UserData::EraserSelected, GameManager::Instance().ListBaseEraser.size(),
-       &GamePlayScreen::CloseShopEraser, &GamePlayScreen::ChangeEraser, refresh},
+       &GamePlayScreen::CloseShopEraser, &GamePlayScreen::ChangeEraser,
+       [](GamePlayScreen& s) {
+         if (UIEraserColtroller* list = s.EraserList()) list->Refresh();
+       }},
       id);
 }
 
