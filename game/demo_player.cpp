@@ -6,6 +6,10 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "game/shop_view.h"
+#include "progress/gems_rewards/item_ads_gem.h"
+#include "progress/pens_erasers/shop_items.h"
+#include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"
 
@@ -77,6 +81,41 @@ glm::vec2 ScreenCentre(engine::GameObject& ui) {
   return WorldToScreen(glm::vec2(ui.transform().position()));
 }
 bool Active(const engine::Ref<engine::GameObject>& g) { return g && g->active_in_hierarchy(); }
+
+constexpr double kReadPause = 0.6;  // seconds a player looks at a panel before tapping
+constexpr double kStepTimeout = 6.0;
+
+UserData& Record() { return UserDataManager::Instance().GetService(); }
+
+bool Owned(const std::optional<std::vector<bool>>& unlock, int i) {
+  return unlock && i >= 0 && i < static_cast<int>(unlock->size()) && (*unlock)[static_cast<size_t>(i)];
+}
+
+engine::GameObject* ShopRoot(bool pens) {
+  puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+  if (!gpm) return nullptr;
+  if (pens) return gpm->penController ? &gpm->penController->game_object() : nullptr;
+  return gpm->eraserController ? &gpm->eraserController->game_object() : nullptr;
+}
+
+bool ShopOpen(bool pens) {
+  engine::GameObject* g = ShopRoot(pens);
+  return g && g->active_in_hierarchy();
+}
+
+engine::GameObject* ShopClose(bool pens) {
+  engine::GameObject* g = ShopRoot(pens);
+  engine::Transform* close = g ? g->transform().find("Content/Close") : nullptr;
+  return close ? &close->game_object() : nullptr;
+}
+
+// The shop item of catalogue index i when it is on screen (scrolled into view).
+template <class Item>
+engine::GameObject* ShownItem(const std::vector<engine::Ref<Item>>& items, int i) {
+  if (i < 0 || i >= static_cast<int>(items.size())) return nullptr;
+  Item* item = items[static_cast<size_t>(i)].get();
+  return item && item->game_object().active_in_hierarchy() ? &item->game_object() : nullptr;
+}
 }  // namespace
 
 void DemoPlayer::Fail(const char* why) {
@@ -93,6 +132,180 @@ void DemoPlayer::Tap(engine::GameObject& button) {
   const glm::vec2 c = ScreenCentre(button);
   script_ = {{PointerFrame::Down, c}, {PointerFrame::Hold, c}, {PointerFrame::Up, c}};
   cursor_ = 0;
+}
+
+void DemoPlayer::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+  script_ = {{PointerFrame::Down, from}};
+  for (int k = 1; k <= frames; ++k) script_.push_back({PointerFrame::Move, from + (to - from) * (float(k) / float(frames))});
+  script_.push_back({PointerFrame::Hold, to});
+  script_.push_back({PointerFrame::Up, to});
+  cursor_ = 0;
+}
+
+void DemoPlayer::PeekAtPens() {
+  // With few gems: open the pens, scroll down to see them all, tap the last
+  // one shown (too dear), and take a slot of the free-gem popup that opens.
+  puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+  auto pens = [] {
+    puzzle::GamePlayManager* g = puzzle::GamePlayManager::Existing();
+    return g && g->penController ? g->penController.get() : nullptr;
+  };
+  const int slot = Record().Count_Ads_Gem;
+  auto gems_before = std::make_shared<int>(0);
+  errand_ = {
+      {"the pen button", [gpm] { return Active(gpm->btnPen); }, [this, gpm] { Tap(*gpm->btnPen); }},
+      {"the pen shop", [] { return ShopOpen(true); },
+       [this] {
+         engine::GameObject* root = ShopRoot(true);
+         auto* scroll = root ? root->get_component<ShopScroll>() : nullptr;
+         if (!scroll || !scroll->viewport) return;
+         const engine::Rect r = scroll->viewport->get_component<engine::UIRect>()->screen_rect();
+         Drag({r.center().x, r.min.y + r.size().y * 0.25f}, {r.center().x, r.max.y - r.size().y * 0.15f}, 24);
+       }},
+      {"a locked pen in view", [pens] {
+         UIPenColtroller* list = pens();
+         if (!list) return false;
+         for (int i = static_cast<int>(list->listItemPen.size()) - 1; i > 0; --i)
+           if (!Owned(Record().UnlockPen, i) && ShownItem(list->listItemPen, i)) return true;
+         return false;
+       },
+       [this, pens, gems_before] {
+         UIPenColtroller* list = pens();
+         *gems_before = Record().Gem;
+         for (int i = static_cast<int>(list->listItemPen.size()) - 1; i > 0; --i)
+           if (engine::GameObject* item = ShownItem(list->listItemPen, i); item && !Owned(Record().UnlockPen, i)) {
+             engine::log_info(engine::cat("Demo: pen ", i, " costs more than ", Record().Gem, " gems"));
+             Tap(*item);
+             return;
+           }
+       }},
+      {"the free-gem popup", [gpm, slot] {
+         return Active(gpm->popupFreeGem) && slot < static_cast<int>(gpm->listItemAdsGems.size()) &&
+                gpm->listItemAdsGems[static_cast<size_t>(slot)];
+       },
+       [this, gpm, slot] { Tap(gpm->listItemAdsGems[static_cast<size_t>(slot)]->game_object()); }},
+      {"the slot's gems",
+       [this, gpm, slot, gems_before] {
+         // No advert ready yet: tap the slot again now and then, as a player would.
+         const double now = engine::Engine::current().time().time();
+         if (now - phase_start_ > 2.0 && Active(gpm->popupFreeGem)) {
+           Tap(gpm->listItemAdsGems[static_cast<size_t>(slot)]->game_object());
+           phase_start_ = now;
+           ++slot_taps_;
+         }
+         return Record().Gem > *gems_before;
+       },
+       [this, gpm] {
+         engine::log_info(engine::cat("Demo: ", Record().Gem, " gems after the free-gem slot"));
+         if (engine::Transform* close = gpm->popupFreeGem ? gpm->popupFreeGem->transform().find("Content/Close") : nullptr)
+           Tap(close->game_object());
+       },
+       /*may_give_up=*/true},
+      {"the level again", [gpm] { return !Active(gpm->popupFreeGem); }, [] {}},
+  };
+  peeked_ = true;
+}
+
+void DemoPlayer::BuyNextPen() {
+  puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+  int next = -1;
+  for (int i = 1; gpm->penController && i < static_cast<int>(gpm->penController->listItemPen.size()); ++i)
+    if (!Owned(Record().UnlockPen, i)) {
+      next = i;
+      break;
+    }
+  if (next < 0) {
+    // Before the first opening the list is empty: the next pen is the first not owned.
+    const std::optional<std::vector<bool>>& owned = Record().UnlockPen;
+    next = 1;
+    while (owned && next < static_cast<int>(owned->size()) && (*owned)[static_cast<size_t>(next)]) ++next;
+  }
+  errand_ = {
+      {"the pen button", [gpm] { return Active(gpm->btnPen); }, [this, gpm] { Tap(*gpm->btnPen); }},
+      {"the next pen", [gpm, next] { return gpm->penController && ShownItem(gpm->penController->listItemPen, next); },
+       [this, gpm, next] {
+         engine::log_info(engine::cat("Demo: buying pen ", next, " with ", Record().Gem, " gems"));
+         Tap(*ShownItem(gpm->penController->listItemPen, next));
+       }},
+      {"the purchase", [next] { return Owned(Record().UnlockPen, next) && Record().PenSelected == next; },
+       [this, next] {
+         bought_pen_ = next;
+         bought_at_won_ = won_;
+         if (engine::GameObject* close = ShopClose(true)) Tap(*close);
+       }},
+      {"the level again", [] { return !ShopOpen(true); }, [] {}},
+  };
+}
+
+void DemoPlayer::ChooseEraser() {
+  // A rub-out level: look at the erasers and choose an owned one that is not
+  // in use yet (the one in use when it is the only one owned).
+  puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing();
+  errand_ = {
+      {"the eraser button", [gpm] { return Active(gpm->btnEra); }, [this, gpm] { Tap(*gpm->btnEra); }},
+      {"an owned eraser", [gpm] { return gpm->eraserController && ShownItem(gpm->eraserController->listItemEraser, 0); },
+       [this, gpm] {
+         const auto& items = gpm->eraserController->listItemEraser;
+         int pick = Record().EraserSelected;
+         for (int i = 0; i < static_cast<int>(items.size()); ++i)
+           if (i != Record().EraserSelected && Owned(Record().UnlockEraser, i) && ShownItem(items, i)) pick = i;
+         if (engine::GameObject* item = ShownItem(items, pick)) {
+           engine::log_info(engine::cat("Demo: rubbing with eraser ", pick));
+           Tap(*item);
+         }
+       }},
+      {"the choice", [] { return true; },
+       [this] {
+         if (engine::GameObject* close = ShopClose(false)) Tap(*close);
+       }},
+      {"the level again", [] { return !ShopOpen(false); }, [] {}},
+  };
+  chose_eraser_ = true;
+}
+
+bool DemoPlayer::PlanErrand(puzzle::TypeLevel type) {
+  errand_.clear();
+  if (type == puzzle::TypeLevel::Delete && !chose_eraser_)
+    ChooseEraser();
+  else if (bought_pen_ < 0 && Record().Gem >= kShopPrice)
+    BuyNextPen();
+  else if (!peeked_ && won_ >= 1 && Record().Gem < kShopPrice)
+    PeekAtPens();
+  errand_step_ = 0;
+  step_ready_ = false;
+  return !errand_.empty();
+}
+
+void DemoPlayer::RunErrand(double now) {
+  if (errand_step_ >= errand_.size()) {
+    errand_.clear();
+    settle_frames_ = 0;
+    phase_ = Phase::WaitLevel;
+    phase_start_ = now;
+    return;
+  }
+  Step& step = errand_[errand_step_];
+  if (!step_ready_) {
+    if (step.ready()) {
+      step_ready_ = true;
+      step_since_ = now;
+    } else if (now - phase_start_ > kStepTimeout || slot_taps_ > 10) {
+      if (!step.may_give_up) {
+        Fail(engine::cat("waited in vain for ", step.what).c_str());
+        return;
+      }
+      engine::log_info(engine::cat("Demo: gave up waiting for ", step.what));
+      step_ready_ = true;
+      step_since_ = now;
+    }
+    return;
+  }
+  if (now - step_since_ < kReadPause) return;
+  step.act();
+  ++errand_step_;
+  slot_taps_ = 0;
+  step_ready_ = false;
+  phase_start_ = now;
 }
 
 void DemoPlayer::update() {
@@ -124,6 +337,13 @@ void DemoPlayer::update() {
       }
       if (++settle_frames_ < 10) return;
       level_ = gpm->currentLevel;
+      if (tries_ == 0 && PlanErrand(lm->typeLevel)) {
+        phase_ = Phase::Errand;
+        phase_start_ = now;
+        return;
+      }
+      if (bought_pen_ >= 0 && Record().PenSelected == bought_pen_ && lm->typeLevel == puzzle::TypeLevel::Draw)
+        engine::log_info(engine::cat("Demo: drawing level ", level_, " with pen ", bought_pen_));
       script_ = PlanStroke(HintPath(), StyleFor(lm->typeLevel, e.time().delta_time() > 0 ? e.time().delta_time() : 1.0f / 60.0f));
       cursor_ = 0;
       phase_ = Phase::WaitWin;
@@ -161,16 +381,27 @@ void DemoPlayer::update() {
       if (now - phase_start_ < 0.1) return;
       phase_ = Phase::PressNext;
       return;
+    case Phase::Errand:
+      RunErrand(now);
+      return;
     case Phase::PressNext:
-      if (engine::GameObject* next = gpm->btnNext.get()) Tap(*next);
+      // The doubled reward when it is offered (an advert that leads on by itself), else Next.
+      if (Active(gpm->btnX2Gem) && !tried_double_) {
+        tried_double_ = true;
+        Tap(*gpm->btnX2Gem);
+      } else if (engine::GameObject* next = gpm->btnNext.get()) {
+        Tap(*next);
+      }
       phase_ = Phase::WaitNext;
       phase_start_ = now;
       return;
     case Phase::WaitNext:
       if (gpm->currentLevel != level_) {
         tries_ = 0;
+        tried_double_ = took_next_ = false;
         settle_frames_ = 0;
-        if (won_ >= levels) {
+        const bool seen_pen = bought_pen_ >= 0 && won_ > bought_at_won_;
+        if ((won_ >= levels && seen_pen) || won_ >= most_levels) {
           engine::log_info(engine::cat("Demo: ", won_, " levels won"));
           auto& result = e.store().get<DemoResult>();
           result.ran = true;
@@ -183,9 +414,14 @@ void DemoPlayer::update() {
         phase_start_ = now;
         return;
       }
+      // No advert to show for the doubled reward: take Next instead.
+      if (tried_double_ && now - phase_start_ > 1.5 && Active(gpm->btnNext) && !took_next_) {
+        took_next_ = true;
+        phase_ = Phase::PressNext;
+        return;
+      }
       if (now - phase_start_ > 3.0) Fail("Next did not lead on");
       return;
-    case Phase::Stroke:
     case Phase::Done:
       return;
   }

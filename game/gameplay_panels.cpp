@@ -6,10 +6,10 @@
 #include "game/gameplay_scene.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_free_popup.h"
+#include "game/shop_view.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
-#include "progress/pens_erasers/shop_items.h"
 #include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
 
@@ -143,50 +143,12 @@ void BuildSettings(GameObject& canvas, GamePlayManager& gpm) {
   gpm.settingController = ctl;
 }
 
-template <class Controller, class Item>
-Controller* BuildShop(GameObject& canvas, const std::string& name, const std::string& title, const char* icon,
-                      std::function<void()> close) {
-  GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, name, {980, 860}, title, &panel);
-  CloseButton(panel, std::move(close));
-  auto* ctl = popup->add_component<Controller>();
-  GameObject* content = Rect(panel, "Content", kTop, {0, -200}, {920, 900});
-  GameObject* prefab = Rect(panel, "ItemPrefab", kTop, {0, 0}, {200, 240});
-  auto* item = prefab->add_component<Item>();
-  item->imgKhung = Image(prefab, "rounded", colour::White, 36.0f);
-  GameObject* ic = Rect(prefab, "Icon", kCenter, {0, 24}, {130, 130});
-  item->imgIcon = Image(ic, icon, colour::Ink, 0.0f, false);
-  GameObject* mark = Rect(prefab, "Selected", kTopRight, {10, 10}, {64, 64});
-  Image(mark, "circle", colour::Green, 0.0f, false);
-  Text(mark, "Tick", "\u2714", 40, colour::White, kCenter, {0, 0}, {60, 60}, true);
-  item->imgSelectd = mark;
-  GameObject* price = Rect(prefab, "Price", kBottom, {0, 14}, {170, 60});
-  Image(price, "rounded", colour::Ink, 28.0f, false);
-  Text(price, "Text", "\u25C6 100", 36, colour::Gold, kCenter, {0, 0}, {160, 56}, true);
-  item->txtPrice = price;
-  engine::Ref<Item> self(item);
-  prefab->add_component<engine::UIButton>()->add_listener([self] {
-    if (Item* it = self.get()) it->ClickSelected();
-  });
-  prefab->set_active(false);
-  if constexpr (std::is_same_v<Item, ItemPen>) {
-    ctl->itemPenPrefab = prefab;
-  } else {
-    ctl->itemEraserPrefab = prefab;
-  }
-  ctl->content = content;
-  popup->set_active(false);
-  return ctl;
-}
-
 }  // namespace
 
 void BuildGamePlayPanels(GameObject& canvas, GamePlayManager& gpm) {
   BuildLevelList(canvas, gpm);
   BuildSettings(canvas, gpm);
-  gpm.penController = BuildShop<UIPenColtroller, ItemPen>(canvas, "ShopPen", "PENS", "pen", [] { G()->CloseShopPen(); });
-  gpm.eraserController =
-      BuildShop<UIEraserColtroller, ItemEraser>(canvas, "ShopEraser", "ERASERS", "eraser", [] { G()->CloseShopEraser(); });
+  BuildShops(canvas, gpm);
   BuildFreeGemPopup(canvas, gpm);
   BuildRate(canvas, gpm);
   BuildQuit(canvas, gpm);

@@ -4,6 +4,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/trace.h"
 #include "framework/boot/scene_name.h"
 #include "framework/popups/box_templates.h"
 
@@ -80,11 +81,14 @@ BaseBox* BoxController::Top() const {
 
 void BoxController::AddNewBackObj(BaseBox& box) {
   boxStack.emplace_back(&box);
+  engine::Trace::Event("box_shown", {{"box", box.game_object().name}, {"depth", boxStack.size()}});
   Relayer();
 }
 
 void BoxController::Remove() {
   if (boxStack.empty()) return;
+  const BaseBox* top = boxStack.back().get();
+  engine::Trace::Event("box_closed", {{"box", top ? top->game_object().name : std::string()}, {"depth", boxStack.size() - 1}});
   boxStack.pop_back();
   if (boxStack.empty() && actionStackEmty) actionStackEmty();
   Relayer();

@@ -1,14 +1,14 @@
 #include "progress/pens_erasers/shop_items.h"
 
 #include "engine/engine.h"
+#include "engine/texture2d.h"
 #include "engine/trace.h"
 #include "progress/game_manager/game_manager.h"
-#include "progress/user_data/user_data_manager.h"
 #include "progress/game_manager/game_play_screen.h"
+#include "progress/pens_erasers/shop_pictures.h"
+#include "progress/user_data/user_data_manager.h"
 
 namespace {
-
-constexpr int kPrice = 100;
 
 bool Owned(const std::optional<std::vector<bool>>& unlock, int id) {
   return unlock && id >= 0 && id < static_cast<int>(unlock->size()) && (*unlock)[static_cast<size_t>(id)];
@@ -21,7 +21,10 @@ void SetOwned(std::optional<std::vector<bool>>& unlock, int id, size_t count) {
 }
 
 void ShowState(ShopItemFields& item, bool owned, bool chosen) {
-  if (engine::UIImage* frame = item.imgKhung.get()) frame->color = owned ? item.sprKhungUnlock : item.sprKhungLock;
+  if (engine::UIImage* frame = item.imgKhung.get()) {
+    const std::string& picture = owned ? item.sprKhungUnlock : item.sprKhungLock;
+    if (!picture.empty()) frame->sprite = picture;
+  }
   if (engine::GameObject* mark = item.imgSelectd.get()) mark->set_active(owned && chosen);
   if (engine::GameObject* price = item.txtPrice.get()) price->set_active(!owned);
 }
@@ -31,7 +34,7 @@ void Place(engine::GameObject& item, int i) {
     const int col = i % kShopColumns, row = i / kShopColumns;
     r->anchor = {0.5f, 1.0f};
     r->pivot = {0.5f, 1.0f};
-    const float w = r->size.x + 24.0f, h = r->size.y + 24.0f;
+    const float w = r->size.x + kShopGap, h = r->size.y + kShopGap;
     r->anchored_position = {(static_cast<float>(col) - (kShopColumns - 1) * 0.5f) * w, -static_cast<float>(row) * h};
   }
 }
@@ -43,6 +46,7 @@ engine::Ref<Item> MakeItem(const engine::Ref<engine::GameObject>& prefab, const 
   engine::GameObject* parent = content.get();
   if (!tmpl || !parent) return {};
   engine::GameObject* g = engine::instantiate(*tmpl, parent);
+  g->name = engine::cat("Item", i);
   g->set_active(true);
   Place(*g, i);
   Item* item = g->get_component<Item>();
@@ -53,11 +57,44 @@ engine::Ref<Item> MakeItem(const engine::Ref<engine::GameObject>& prefab, const 
   return item;
 }
 
-void AfterPurchase(UserData& d) {
+// What differs between the pen and the eraser shop at a tap.
+struct ShopKind {
+  const char* name;
+  std::optional<std::vector<bool>> UserData::*unlock;
+  int UserData::*selected;
+  size_t count;
+  void (GamePlayScreen::*close)();
+  void (GamePlayScreen::*change)(int);
+  void (*refresh)(GamePlayScreen&);
+};
+
+void Tap(const ShopKind& kind, int id) {
+  UserData& d = UserDataManager::Instance().GetService();
+  GamePlayScreen* screen = GamePlayScreen::Current();
+  const bool owned = Owned(d.*kind.unlock, id);
+  if (!owned && d.Gem < kShopPrice) {
+    if (screen) {
+      (screen->*kind.close)();
+      screen->ShowFreeGem();
+    }
+    return;
+  }
+  if (!owned) {
+    SetOwned(d.*kind.unlock, id, kind.count);
+    d.Gem -= kShopPrice;
+    game::Trace::Event("item_bought", {{"kind", kind.name}, {"id", id}, {"price", kShopPrice}, {"gems", d.Gem}});
+  }
+  d.*kind.selected = id;
+  game::Trace::Event("item_selected", {{"kind", kind.name}, {"id", id}, {"bought", !owned}});
+  if (screen) {
+    (screen->*kind.change)(id);
+    kind.refresh(*screen);
+  }
+  if (owned) return;  // a choice alone waits for the next save
   UserDataManager::Instance().Save();
   game::Trace::Event("record_saved", {{"after", "purchase"}});
-  if (GamePlayScreen* gpm = GamePlayScreen::Current())
-    if (engine::UIText* t = gpm->GemText()) t->text = std::to_string(d.Gem);
+  if (screen)
+    if (engine::UIText* t = screen->GemText()) t->text = std::to_string(d.Gem);
 }
 
 }  // namespace
@@ -66,64 +103,41 @@ void ItemPen::Init() {
   GameManager& gm = GameManager::Instance();
   const UserData& d = UserDataManager::Instance().GetService();
   if (engine::UIImage* icon = imgIcon.get(); icon && id >= 0 && id < static_cast<int>(gm.ListBasePen.size())) {
-    icon->sprite = gm.ListBasePen[static_cast<size_t>(id)].sprPen;
-    icon->color = gm.ListBasePen[static_cast<size_t>(id)].color.evaluate(0.5f);
+    icon->sprite = PenIconSprite(id, gm.ListBasePen[static_cast<size_t>(id)].color);
+    icon->color = glm::vec4(1.0f);
   }
   ShowState(*this, Owned(d.UnlockPen, id), id == d.PenSelected);
 }
 
 void ItemPen::ClickSelected() {
-  UserData& d = UserDataManager::Instance().GetService();
-  GamePlayScreen* gpm = GamePlayScreen::Current();
-  const bool owned = Owned(d.UnlockPen, id);
-  if (!owned && d.Gem < kPrice) {
-    if (gpm) {
-      gpm->CloseShopPen();
-      gpm->ShowFreeGem();
-    }
-    return;
-  }
-  if (!owned) {
-    SetOwned(d.UnlockPen, id, GameManager::Instance().ListBasePen.size());
-    d.Gem -= kPrice;
-  }
-  d.PenSelected = id;
-  if (gpm) {
-    gpm->ChangePen(id);
-    if (UIPenColtroller* list = gpm->PenList()) list->Refresh();
-  }
-  if (!owned) AfterPurchase(d);
+  Tap({"pen", &UserData::UnlockPen, &UserData::PenSelected, GameManager::Instance().ListBasePen.size(),
+       &GamePlayScreen::CloseShopPen, &GamePlayScreen::ChangePen,
+       [](GamePlayScreen& s) {
+         if (UIPenColtroller* list = s.PenList()) list->Refresh();
+       }},
+      id);
 }
 
 void ItemEraser::Init() {
   GameManager& gm = GameManager::Instance();
   const UserData& d = UserDataManager::Instance().GetService();
-  if (engine::UIImage* icon = imgIcon.get(); icon && id >= 0 && id < static_cast<int>(gm.ListBaseEraser.size()))
-    icon->sprite = gm.ListBaseEraser[static_cast<size_t>(id)].sprEraser;
+  if (engine::UIImage* icon = imgIcon.get(); icon && id >= 0 && id < static_cast<int>(gm.ListBaseEraser.size())) {
+    std::string& picture = gm.ListBaseEraser[static_cast<size_t>(id)].sprEraser;
+    // A recipe is drawn once; the catalogue then names the drawing.
+    if (!engine::Texture2D::is_texture_name(picture)) ResolveEraserPictures(gm.ListBaseEraser);
+    icon->sprite = picture;
+    icon->color = glm::vec4(1.0f);
+  }
   ShowState(*this, Owned(d.UnlockEraser, id), id == d.EraserSelected);
 }
 
 void ItemEraser::ClickSelected() {
-  UserData& d = UserDataManager::Instance().GetService();
-  GamePlayScreen* gpm = GamePlayScreen::Current();
-  const bool owned = Owned(d.UnlockEraser, id);
-  if (!owned && d.Gem < kPrice) {
-    if (gpm) {
-      gpm->CloseShopEraser();
-      gpm->ShowFreeGem();
-    }
-    return;
-  }
-  if (!owned) {
-    SetOwned(d.UnlockEraser, id, GameManager::Instance().ListBaseEraser.size());
-    d.Gem -= kPrice;
-  }
-  d.EraserSelected = id;
-  if (gpm) {
-    gpm->ChangeEraser(id);
-    if (UIEraserColtroller* list = gpm->EraserList()) list->Refresh();
-  }
-  if (!owned) AfterPurchase(d);
+  Tap({"eraser", &UserData::UnlockEraser, &UserData::EraserSelected, GameManager::Instance().ListBaseEraser.size(),
+       &GamePlayScreen::CloseShopEraser, &GamePlayScreen::ChangeEraser,
+       [](GamePlayScreen& s) {
+         if (UIEraserColtroller* list = s.EraserList()) list->Refresh();
+       }},
+      id);
 }
 
 void UIPenColtroller::on_enable() {

@@ -16,9 +16,10 @@ struct ShopItemFields {
   engine::Ref<engine::UIImage> imgIcon;      // the item's picture
   engine::Ref<engine::GameObject> imgSelectd;  // mark of the chosen item
   engine::Ref<engine::GameObject> txtPrice;    // price label, shown while locked
-  glm::vec4 sprKhungLock{0.80f, 0.80f, 0.84f, 1.0f};      // frame looks
-  glm::vec4 sprKhungSelected{1.00f, 0.80f, 0.30f, 1.0f};  // declared, not used
-  glm::vec4 sprKhungUnlock{1.00f, 1.00f, 1.00f, 1.0f};
+  // Frame pictures (sprite names); an empty one leaves the frame as it is.
+  std::string sprKhungLock;
+  std::string sprKhungSelected;  // declared, not used: the chosen mark carries its own picture
+  std::string sprKhungUnlock;
   int id = 0;
 };
 
@@ -56,5 +57,9 @@ class UIEraserColtroller : public engine::Behaviour<UIEraserColtroller> {
   void Refresh();
 };
 
-// Items are laid out in rows of this many under `content`.
-inline constexpr int kShopColumns = 4;
+// Items are laid out in rows of this many under `content`, this far apart
+// (reference pixels), from its top edge down.
+inline constexpr int kShopColumns = 3;
+inline constexpr float kShopGap = 30.0f;
+// The price every item that is not owned costs, in gems.
+inline constexpr int kShopPrice = 100;
