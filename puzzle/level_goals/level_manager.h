@@ -45,6 +45,8 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
   void ShowHint();
   void SuccessPoint();
   void CollisionWall();
+  // The same, naming the wall that was touched (for the failed stroke's feedback).
+  void CollisionWall(engine::GameObject& wall);
   void ShowSuccess();
   // After 0.2 s reports the win to the level flow.
   void Win();
@@ -52,7 +54,11 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
  private:
   void Judge();
   void ResetStroke();
+  // A failed stroke shows why: the walls it touched, and the points it
+  // missed once it passed any (a tap or a stroke elsewhere gives no hint away).
+  void ShowWhyFailed(int passed);
   bool strokeBegunHere_ = false;  // the pointer went down while this level was on screen
+  std::vector<engine::Ref<engine::GameObject>> touchedWalls_;  // by the current stroke
 };
 
 }  // namespace puzzle
