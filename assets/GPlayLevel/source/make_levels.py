@@ -6,10 +6,13 @@ and the skeleton of every solved picture (../../skeletons/LevelN.json), whose
 The JSON files are the assets the game reads; this script is how their
 pictures were authored. Edit a drawing here and run it again, or edit a JSON
 file by hand. Units are world units, y up, the board's centre at the origin;
-keep pictures inside x -2.3..2.3, y -2.9..2.6 (the board card). Every wall has
+keep pictures inside x -2.3..2.3, y -2.9..2.6 (the board card). A level's
+"Description" is the key of its task text in ../../localization/levels.csv.
+Every wall has
 a position (where the level moves it at start), and no number may exceed 100
 in magnitude.
 """
+import csv
 import json
 import math
 import os
@@ -785,17 +788,26 @@ def window_crack():
 
 # The order a player meets them: more points, longer strokes and walls
 # closer to the path as the levels go on, with the delete levels mixed in.
-ORDER = [cup, ladder, balloon, table, house, chair, lollipop, flower, smile, candles, tent, umbrella,
-         dog, bucket, envelope, scribble, pan, boat, kite, rain_cloud, ice_cream, teapot_steam, weed, hanger,
-         clock, fishing, worm, bow, bridge, fish_tail, lightning, spider, cat, mushroom, sun_cloud, mountains,
-         leash, car, moustache, star_tree, heart, snowman, egg_crack, spring, rainbow, ink_blot, key_teeth, swing,
+ORDER = [cup, balloon, table, house, chair, flower, smile, dog, umbrella, car, scribble, tent,
+         candles, bucket, envelope, lollipop, boat, ladder, rain_cloud, kite, ice_cream, pan, weed, teapot_steam,
+         clock, hanger, worm, fishing, bow, bridge, spider, fish_tail, lightning, cat, sun_cloud, mushroom,
+         mountains, leash, moustache, star_tree, heart, snowman, egg_crack, spring, rainbow, ink_blot, key_teeth, swing,
          fly, road, butterfly, planet, window_crack, bunny, suns, note, moon, waves, glasses, saw]
+
+def task_keys(csv_path):
+    with open(csv_path, newline="", encoding="utf-8") as fh:
+        return {row["Key"] for row in csv.DictReader(fh)}
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = os.path.dirname(here)
     for f in ORDER:
         f()
+    # Every task text is in the level table, in every language.
+    table = os.path.join(os.path.dirname(out_dir), "localization", "levels.csv")
+    missing = [d["Description"] for d in LEVELS if d["Description"] not in task_keys(table)]
+    if missing:
+        raise SystemExit("no row in %s for %s" % (table, ", ".join(missing)))
     for i, level in enumerate(LEVELS, start=1):
         with open(os.path.join(out_dir, "Level%d.json" % i), "w") as fh:
             json.dump(level, fh, separators=(", ", ": "))
