@@ -113,4 +113,22 @@ TEST(LevelcheckTool, ReportsAnUnfairLevelWithTheCheckThatCatchesIt) {
   }
 }
 
+TEST(LevelcheckTool, ChecksImposterLevelsTheSameWay) {
+  if (!fs::exists(kTool)) GTEST_SKIP() << "levelcheck is not built";
+  testsupport::TempDir dir{"inkride-levelcheck-imposter"};
+  const fs::path assets = dir.path() / "assets";
+  fs::copy(INKRIDE_ASSET_DIR, assets, fs::copy_options::recursive);
+  fs::create_directories(assets / "LevelImposter");
+  fs::copy_file(assets / "GPlayLevel" / "Level1.json", assets / "LevelImposter" / "Level1.json",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(assets / "LevelImposter" / "Level2.json")
+      << HandMadeLevel("Draw", {{0.5, 0.8}, {0.5, 0.2}, {0.5, -0.4}, {0.5, -1.0}}, 1.8).dump();
+  const ToolRun r = RunLevelcheck("--assets '" + assets.string() + "' --imposter 1 --imposter 2");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ok   imposter level 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("FAIL imposter level 2 (Draw) [scribble]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 of 2 levels pass"), std::string::npos) << r.out;
+  EXPECT_EQ(RunLevelcheck("--imposter x").status, 2);
+}
+
 }  // namespace

@@ -13,7 +13,8 @@
 // A level that fails a check is reported with the check's name. The imposter
 // levels (assets/LevelImposter/) are checked the same way when they exist.
 //
-//   levelcheck [--assets DIR] [LEVEL...]     (default: every level)
+//   levelcheck [--assets DIR] [LEVEL...] [--imposter LEVEL]...
+//   (default: every level, and every imposter level there is)
 // Exit status 0 when every level passes, 1 otherwise, 2 on bad usage.
 #include <algorithm>
 #include <cmath>
@@ -116,8 +117,13 @@ class Checker {
       why = "the game screen did not start";
       return false;
     }
-    if (services::RemoteConfigControl* rc = services::RemoteConfigControl::instance())
-      rc->level_imposter = imposter ? n : 0;
+    services::RemoteConfigControl* rc = services::RemoteConfigControl::instance();
+    if (!rc && imposter) {
+      // Holds the switch without fetching anything (its start would open a scene).
+      rc = engine::create_object("RemoteConfig")->add_component<services::RemoteConfigControl>();
+      rc->set_enabled(false);
+    }
+    if (rc) rc->level_imposter = imposter ? n : 0;
     errors_.clear();
     UserDataManager::Instance().GetService().Level_Last_Play = n;
     gpm->SetupLevel();
@@ -347,21 +353,30 @@ bool CheckLevel(Checker& checker, const LevelRef& ref) {
 
 int main(int argc, char** argv) {
   fs::path assets = INKRIDE_ASSET_DIR;
-  std::vector<int> only;
+  std::vector<LevelRef> only;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+    std::string a = argv[i];
+    bool imposter = false;
     if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
-    } else if (a == "--help" || a == "-h") {
-      std::cout << "usage: levelcheck [--assets DIR] [LEVEL...]\n";
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      std::cout << "usage: levelcheck [--assets DIR] [LEVEL...] [--imposter LEVEL]...\n";
       return 0;
-    } else {
-      try {
-        only.push_back(std::stoi(a));
-      } catch (...) {
-        std::cerr << "levelcheck: not a level number: " << a << "\n";
-        return 2;
-      }
+    }
+    if (a == "--imposter" && i + 1 < argc) {
+      a = argv[++i];
+      imposter = true;
+    }
+    try {
+      size_t used = 0;
+      const int n = std::stoi(a, &used);
+      if (used != a.size() || n < 1) throw std::invalid_argument(a);
+      only.push_back({n, imposter});
+    } catch (...) {
+      std::cerr << "levelcheck: not a level number: " << a << "\n";
+      return 2;
     }
   }
 
@@ -379,7 +394,7 @@ int main(int argc, char** argv) {
     for (int n = 1; fs::exists(assets / "LevelImposter" / ("Level" + std::to_string(n) + ".json")); ++n)
       levels.push_back({n, true});
   } else {
-    for (int n : only) levels.push_back({n, false});
+    levels = only;
   }
 
   int failures = 0;
