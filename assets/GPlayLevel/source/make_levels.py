@@ -751,27 +751,32 @@ def candles():
     delete_level("Extra_Candle", base, extra, [(0, -0.6), (0, 0.4), (0, 1.3), (0, 2.2)], 4, (-1.9, 2.2), ["pop", "bounce"])
 
 def sun_cloud():
-    base = [circle((0.3, 1.1), 1.0, "#ffc43d")] + [
-        line([(0.3 + 1.2 * math.cos(math.radians(a)), 1.1 + 1.2 * math.sin(math.radians(a))),
-              (0.3 + 1.5 * math.cos(math.radians(a)), 1.1 + 1.5 * math.sin(math.radians(a)))], "#ffc43d", 0.12)
-        for a in range(0, 360, 45)] + [rect(-2.3, -2.8, 2.3, -1.6, "#8fcf78", None)]
-    extra = [ellipse(-0.4, 0.6, 0.9, 0.5, "#b9bcc8"), ellipse(0.6, 0.8, 1.0, 0.6, "#b9bcc8"),
-             ellipse(1.3, 0.5, 0.7, 0.45, "#b9bcc8")]
-    path = [(-1.1, 0.6), (-0.2, 0.8), (0.6, 0.9), (1.4, 0.6), (0.6, 0.4), (-0.3, 0.4)]
+    base = [circle((0.3, 1.55), 0.75, "#ffc43d")] + [
+        line([(0.3 + 0.9 * math.cos(math.radians(a)), 1.55 + 0.9 * math.sin(math.radians(a))),
+              (0.3 + 1.15 * math.cos(math.radians(a)), 1.55 + 1.15 * math.sin(math.radians(a)))], "#ffc43d", 0.12)
+        for a in range(0, 360, 45)] + [rect(-2.3, -2.8, 2.3, -2.0, "#8fcf78", None)]
+    # What a delete level rubs away lies beneath the picture that stays, so
+    # nothing of the sun may cover the cloud.
+    extra = [ellipse(-0.4, -0.6, 0.9, 0.5, "#b9bcc8"), ellipse(0.6, -0.4, 1.0, 0.55, "#b9bcc8"),
+             ellipse(1.3, -0.7, 0.7, 0.45, "#b9bcc8")]
+    path = [(-1.1, -0.6), (-0.2, -0.4), (0.6, -0.3), (1.4, -0.6), (0.6, -0.8), (-0.3, -0.8)]
     delete_level("Cloud_Sun", base, extra, path, 6, (-1.9, -2.2), ["pop", "idle"])
 
 def moustache():
-    base = [rrect(-2.0, -2.5, 2.0, 2.4, 0.2, "#c98b4e"), rrect(-1.7, -2.2, 1.7, 2.1, 0.15, "#fbe3d2"),
-            ellipse(0, 0.2, 1.1, 1.4, "#ffd7a8"), circle((-0.4, 0.5), 0.09, INK, None), circle((0.4, 0.5), 0.09, INK, None),
-            rect(-1.0, -2.2, 1.0, -1.1, "#5aa9e6"), line([(-0.3, -0.6), (0.3, -0.6)], "#e94f64", 0.07),
+    frame = [(-2.0, -2.5), (2.0, -2.5), (2.0, 2.4), (-2.0, 2.4), (-2.0, -2.5)]
+    base = [line(frame, "#c98b4e", 0.3), line(arc(0, 0.2, 1.1, 0, 360, 36, ry=1.4), "#d9a077", 0.1),
+            circle((-0.4, 0.5), 0.09, INK, None), circle((0.4, 0.5), 0.09, INK, None),
+            rect(-1.0, -2.2, 1.0, -1.3, "#5aa9e6"), line([(-0.3, -0.65), (0.3, -0.65)], "#e94f64", 0.07),
             poly(arc(0, 1.1, 1.05, 10, 170, 12), "#8d5a3b")]
     stache = [(-0.95, -0.35), (-0.5, -0.05), (0.0, -0.3), (0.5, -0.05), (0.95, -0.35)]
     extra = [line(stache, INK, 0.26)]
     delete_level("Portrait_Moustache", base, extra, stache, 5, (-1.9, -2.7), ["pop", "bounce"])
 
 def ink_blot():
-    base = [rect(-1.9, -2.5, 1.9, 2.3, "#ffffff")] + [
-        line([(-1.5, y), (1.5, y)], "#b9bcc8", 0.06) for y in (1.6, 1.0, 0.4, -0.2, -0.8, -1.4)] + [
+    paper = [(-1.9, -2.5), (1.9, -2.5), (1.9, 2.3), (-1.9, 2.3), (-1.9, -2.5)]
+    base = [line(paper, INK, 0.07)] + [
+        line([(-1.5, y), (1.5, y)], "#b9bcc8", 0.06) for y in (1.9, -0.9, -1.5)] + [
+        line([(0.85, y), (1.5, y)], "#b9bcc8", 0.06) for y in (1.3, 0.7, 0.1)] + [
         line([(0.3, -2.1), (0.6, -1.9), (0.9, -2.1), (1.2, -1.9)], INK, 0.05)]
     extra = [circle((-0.5, 0.5), 0.55, "#2e3a6b"), circle((0.1, 0.1), 0.4, "#2e3a6b"), circle((-0.9, -0.1), 0.3, "#2e3a6b"),
              circle((0.3, 0.9), 0.22, "#2e3a6b"), circle((-1.2, 0.8), 0.15, "#2e3a6b")]
@@ -779,11 +784,13 @@ def ink_blot():
     delete_level("Letter_Ink_Blot", base, extra, path, 6, (-1.9, -2.7), ["pop", "idle"])
 
 def window_crack():
-    base = [rect(-1.8, -2.2, 1.8, 2.0, "#8d5a3b"), rect(-1.6, -2.0, 1.6, 1.8, "#9ed8f0"),
+    outer = [(-1.7, -2.1), (1.7, -2.1), (1.7, 1.9), (-1.7, 1.9), (-1.7, -2.1)]
+    base = [line(outer, "#8d5a3b", 0.2),
             rect(-0.08, -2.0, 0.08, 1.8, "#8d5a3b"), rect(-1.6, -0.18, 1.6, -0.02, "#8d5a3b"),
-            ellipse(-0.9, 1.0, 0.35, 0.18, "#ffffff", None), ellipse(0.9, -1.1, 0.35, 0.18, "#ffffff", None)]
+            line([(0.5, 1.5), (1.2, 0.8)], "#9ed8f0", 0.08), line([(0.8, 1.5), (1.3, 1.0)], "#9ed8f0", 0.08),
+            line([(-1.3, -1.5), (-0.9, -1.9)], "#9ed8f0", 0.08)]
     crack = [(-1.4, 1.5), (-0.9, 0.6), (-1.1, -0.6), (-0.4, -1.3), (0.6, -0.6), (1.3, -1.7)]
-    extra = [line(crack, "#ffffff", 0.1), line([(-0.9, 0.6), (-0.3, 0.9)], "#ffffff", 0.06)]
+    extra = [line(crack, "#5a5f74", 0.1), line([(-0.9, 0.6), (-0.3, 0.9)], "#5a5f74", 0.06)]
     delete_level("Window_Crack", base, extra, crack, 6, (1.9, 2.3), ["pop", "wiggle"])
 
 # The order a player meets them: more points, longer strokes and walls
