@@ -21,7 +21,7 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
   engine::Ref<engine::GameObject> hintInstan;  // parent of the hint points made at start
   engine::Ref<engine::GameObject> first;       // the picture while unsolved
   engine::Ref<engine::GameObject> success;     // the solved picture (shown from the start in Delete levels)
-  std::string Description;                     // the task text
+  std::string Description;                     // the key of the task text
   std::vector<engine::Ref<engine::GameObject>> listHint;  // hint points made at start, path order
   std::vector<engine::Ref<engine::GameObject>> listWall;  // left, right, bottom, top
   engine::Ref<engine::GameObject> iconSuccess;  // anchor of the level flow's success icon
