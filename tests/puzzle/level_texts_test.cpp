@@ -2,10 +2,10 @@
 // holds that key with a real text in each of the fifteen languages.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +55,23 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
   return rows;
 }
 
+// PascalCase words joined by underscores: "Task_Cup_Handle".
+bool IsKey(const std::string& k) {
+  bool word_start = true;
+  for (char c : k) {
+    if (c == '_') {
+      if (word_start) return false;  // an empty word
+      word_start = true;
+    } else if (word_start) {
+      if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c))) return false;
+      word_start = false;
+    } else if (!std::isalnum(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return !k.empty() && !word_start;
+}
+
 TEST(LevelTexts, EveryLevelsKeyHasAllFifteenLanguages) {
   const fs::path assets = INKRIDE_ASSET_DIR;
   std::ifstream in(assets / "localization" / "levels.csv", std::ios::binary);
@@ -67,11 +84,10 @@ TEST(LevelTexts, EveryLevelsKeyHasAllFifteenLanguages) {
   for (size_t i = 0; i < rows[0].size(); ++i) header += (i ? "," : "") + rows[0][i];
   EXPECT_EQ(header, kHeader);
   std::map<std::string, std::vector<std::string>> table;
-  const std::regex key_form("[A-Z][A-Za-z0-9]*(_[A-Z0-9][A-Za-z0-9]*)*");
   for (size_t r = 1; r < rows.size(); ++r) {
     const auto& row = rows[r];
     ASSERT_EQ(row.size(), rows[0].size()) << "row " << r;
-    EXPECT_TRUE(std::regex_match(row[0], key_form)) << row[0];
+    EXPECT_TRUE(IsKey(row[0])) << row[0];
     EXPECT_TRUE(table.emplace(row[0], row).second) << "twice: " << row[0];
     for (size_t c = 1; c < row.size(); ++c) {
       EXPECT_FALSE(row[c].empty()) << row[0] << " has no " << rows[0][c];
@@ -87,6 +103,12 @@ TEST(LevelTexts, EveryLevelsKeyHasAllFifteenLanguages) {
     EXPECT_TRUE(table.count(key)) << "Level" << n << "'s task key '" << key << "' is not in levels.csv";
   }
   EXPECT_GE(levels, 60);
+}
+
+TEST(LevelTexts, KeysArePascalCaseWordsWithUnderscores) {
+  for (const char* good : {"Task_Cup_Handle", "Shop_Pens_Title", "Level_2"}) EXPECT_TRUE(IsKey(good)) << good;
+  for (const char* bad : {"", "task_cup", "Task__Cup", "Task_", "_Task", "Task Cup", "Task-Cup"})
+    EXPECT_FALSE(IsKey(bad)) << bad;
 }
 
 TEST(LevelTexts, QuotedFieldsKeepTheirCommasQuotesAndLineBreaks) {
