@@ -270,8 +270,9 @@ bool CheckLevel(Checker& checker, const LevelRef& ref) {
     std::cout << "FAIL " << ref.name() << " [setup]: " << why << "\n";
     return false;
   }
-  puzzle::LevelManager* lm = puzzle::LevelManager::Current();
-  const std::string head = "FAIL " + ref.name() + " (" + std::string(puzzle::ToString(lm->typeLevel)) + ") ";
+  // A won stroke sets the level up afresh: keep nothing of the one on screen but these.
+  const std::string type(puzzle::ToString(puzzle::LevelManager::Current()->typeLevel));
+  const std::string head = "FAIL " + ref.name() + " (" + type + ") ";
   const std::vector<glm::vec2> hint = game::HintPath();
   if (hint.empty()) {
     std::cout << head << "[hint]: the level has no hint points\n";
@@ -310,8 +311,7 @@ bool CheckLevel(Checker& checker, const LevelRef& ref) {
       return false;
 
   if (!fresh()) return false;
-  lm = puzzle::LevelManager::Current();
-  if (auto wall = WallTarget(*lm, hint)) {
+  if (auto wall = WallTarget(*puzzle::LevelManager::Current(), hint)) {
     std::vector<glm::vec2> crossing = {hint.front(), wall->second, wall->second, hint.front()};
     crossing.insert(crossing.end(), hint.begin() + 1, hint.end());
     const Judged j = checker.Play(crossing);
@@ -344,7 +344,7 @@ bool CheckLevel(Checker& checker, const LevelRef& ref) {
     ok = false;
   }
   if (ok)
-    std::cout << "ok   " << ref.name() << " (" << puzzle::ToString(lm->typeLevel) << ", " << hint.size()
+    std::cout << "ok   " << ref.name() << " (" << type << ", " << hint.size()
               << " points): hint and scaled paths win; shifted, scribbled and walled strokes fail\n";
   return ok;
 }
