@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/tween.h"
+#include "framework/localization/localization.h"
 #include "framework/popups/animation_popup.h"
 #include "engine/trace.h"
 #include "progress/game_manager/game_manager.h"
@@ -131,7 +132,8 @@ void GamePlayManager::SetupLevel() {
     asset = LevelAssetPath(currentLevel);
     tmpl = LoadLevelAsset(asset);
     LevelManager* data = tmpl ? tmpl->get_component<LevelManager>() : nullptr;
-    if (engine::UIText* t = textContent.get()) t->text = data ? data->Description : std::string();
+    // The level file names the key of its task text; the player reads it in their language.
+    if (engine::UIText* t = textContent.get()) t->text = data ? framework::tr(data->Description) : std::string();
     if (data) {
       const glm::vec4 opaque(1.0f), dark(0.0f, 0.0f, 0.0f, 99.0f / 255.0f);
       engine::UIImage* pen = penImg.get();

@@ -5,7 +5,7 @@
 // File format (units are world units at scale 1, y up, origin at the board's
 // centre; colours "#rrggbb" or "#rrggbbaa"):
 //   "typeLevel": "Draw" | "Delete"
-//   "Description": the task text
+//   "Description": the key of the task text (shown as framework::tr(key))
 //   "first", "success": pictures, each a list of shapes:
 //       {"polygon": [[x, y], ...], "fill": c, "stroke": c, "width": w}
 //       {"polyline": [[x, y], ...], "stroke": c, "width": w}

@@ -8,6 +8,7 @@
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/hint_point_template.h"
 #include "puzzle/level_goals/point.h"
+#include "puzzle/level_goals/stroke_feedback.h"
 #include "puzzle/skeleton_anim/smart_anim.h"
 
 namespace puzzle {
@@ -74,6 +75,9 @@ void LevelManager::start() {
   }
   SetActive(anim, false);
   SetActive(iconSuccess, false);
+  if (!get_component<StrokeFeedback>()) game_object().add_component<StrokeFeedback>();
+  for (auto& w : listWall)
+    if (engine::GameObject* g = w.get()) WallSprite(*g);
   presentcount = 0;
   totalpoint = static_cast<int>(listHint.size());
   if (GamePlayManager* gpm = GamePlayManager::Existing()) gpm->CheckShowTutorial();
@@ -81,7 +85,10 @@ void LevelManager::start() {
 
 void LevelManager::update() {
   const engine::Input& in = engine::input();
-  if (in.pointer_down()) strokeBegunHere_ = true;
+  if (in.pointer_down()) {
+    strokeBegunHere_ = true;
+    if (StrokeFeedback* f = get_component<StrokeFeedback>()) f->Stop();  // the player is trying again
+  }
   if (!in.pointer_up()) return;
   // A press that began before this level was set up (the tap that took Next)
   // is not this level's stroke: whatever it passed on the way does not count.
@@ -100,11 +107,16 @@ void LevelManager::Judge() {
   const bool wins = presentcount >= totalpoint && !collisionWall && !isWin;
   if (!was_won && game::Trace::Active()) {
     GamePlayManager* gpm = GamePlayManager::Existing();
+    nlohmann::json missed = nlohmann::json::array();
+    for (size_t i = 0; i < listHint.size(); ++i)
+      if (engine::GameObject* g = listHint[i].get())
+        if (Point* p = g->get_component<Point>(); p && !p->isDone) missed.push_back(i);
     game::Trace::Event("stroke_judged", {{"level", gpm ? gpm->currentLevel : 0},
                                          {"asset", gpm ? gpm->currentAsset() : std::string()},
                                          {"passed", passed},
                                          {"total", totalpoint},
                                          {"wall", wall},
+                                         {"missed", missed},
                                          {"result", wins ? "win" : "fail"}});
   }
   if (wins) {
@@ -112,12 +124,25 @@ void LevelManager::Judge() {
     ShowSuccess();
     return;
   }
+  if (!was_won) ShowWhyFailed(passed);
   ResetStroke();
+}
+
+void LevelManager::ShowWhyFailed(int passed) {
+  StrokeFeedback* feedback = get_component<StrokeFeedback>();
+  if (!feedback) return;
+  std::vector<engine::Ref<engine::GameObject>> missed;
+  if (passed > 0)
+    for (auto& h : listHint)
+      if (engine::GameObject* g = h.get())
+        if (Point* p = g->get_component<Point>(); p && !p->isDone) missed.push_back(h);
+  feedback->Flash(std::move(missed), touchedWalls_);
 }
 
 void LevelManager::ResetStroke() {
   presentcount = 0;
   collisionWall = false;
+  touchedWalls_.clear();
   for (auto& h : listHint)
     if (engine::GameObject* g = h.get())
       if (Point* p = g->get_component<Point>()) p->isDone = false;
@@ -126,6 +151,13 @@ void LevelManager::ResetStroke() {
 void LevelManager::SuccessPoint() { ++presentcount; }
 
 void LevelManager::CollisionWall() { collisionWall = true; }
+
+void LevelManager::CollisionWall(engine::GameObject& wall) {
+  CollisionWall();
+  for (auto& w : touchedWalls_)
+    if (w.get() == &wall) return;
+  touchedWalls_.push_back(&wall);
+}
 
 void LevelManager::ShowSuccess() {
   GameManager::Instance().PlaySoundAchieved();
@@ -155,6 +187,8 @@ void LevelManager::Win() {
 }
 
 void LevelManager::ShowHint() {
+  // A flash in progress would put the points back as they were before the hint.
+  if (StrokeFeedback* f = get_component<StrokeFeedback>()) f->Stop();
   const int n = static_cast<int>(listHint.size());
   for (int i = 0; i < n; ++i) {
     engine::GameObject* g = listHint[static_cast<size_t>(i)].get();

@@ -21,7 +21,7 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
   engine::Ref<engine::GameObject> hintInstan;  // parent of the hint points made at start
   engine::Ref<engine::GameObject> first;       // the picture while unsolved
   engine::Ref<engine::GameObject> success;     // the solved picture (shown from the start in Delete levels)
-  std::string Description;                     // the task text
+  std::string Description;                     // the key of the task text
   std::vector<engine::Ref<engine::GameObject>> listHint;  // hint points made at start, path order
   std::vector<engine::Ref<engine::GameObject>> listWall;  // left, right, bottom, top
   engine::Ref<engine::GameObject> iconSuccess;  // anchor of the level flow's success icon
@@ -45,6 +45,8 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
   void ShowHint();
   void SuccessPoint();
   void CollisionWall();
+  // The same, naming the wall that was touched (for the failed stroke's feedback).
+  void CollisionWall(engine::GameObject& wall);
   void ShowSuccess();
   // After 0.2 s reports the win to the level flow.
   void Win();
@@ -52,7 +54,11 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
  private:
   void Judge();
   void ResetStroke();
+  // A failed stroke shows why: the walls it touched, and the points it
+  // missed once it passed any (a tap or a stroke elsewhere gives no hint away).
+  void ShowWhyFailed(int passed);
   bool strokeBegunHere_ = false;  // the pointer went down while this level was on screen
+  std::vector<engine::Ref<engine::GameObject>> touchedWalls_;  // by the current stroke
 };
 
 }  // namespace puzzle

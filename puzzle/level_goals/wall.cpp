@@ -8,7 +8,7 @@ namespace puzzle {
 
 void Wall::on_trigger_enter_2d(engine::Collider2D& other) {
   if (!IsStroke(other)) return;
-  if (LevelManager* lm = OwningLevel(game_object())) lm->CollisionWall();
+  if (LevelManager* lm = OwningLevel(game_object())) lm->CollisionWall(game_object());
 }
 
 }  // namespace puzzle

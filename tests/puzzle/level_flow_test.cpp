@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/ui.h"
+#include "framework/localization/localization.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
@@ -54,11 +55,13 @@ TEST_F(LevelFlowTest, LastPlayedAboveTheLastLevelPlaysTheLastLevel) {
   record().Level_Last_Play = 99;
   step(2, kFrame);
   const int max = GameManager::Instance().maxLevel;
-  EXPECT_EQ(max, 30);
+  EXPECT_EQ(max, 60);
   EXPECT_EQ(gpm().currentLevel, max);
-  EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level30");
-  EXPECT_EQ(gpm().textLevel->text, "LEVEL 30");
-  EXPECT_EQ(gpm().textContent->text, level()->Description);
+  EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level60");
+  EXPECT_EQ(gpm().textLevel->text, "LEVEL 60");
+  // The level names the key of its task text; the screen shows that key's text.
+  EXPECT_EQ(level()->Description, "Task_Saw_Teeth");
+  EXPECT_EQ(gpm().textContent->text, framework::tr("Task_Saw_Teeth"));
 }
 
 TEST_F(LevelFlowTest, FirstWinRaisesUnlockAndSavesAnOlderWinDoesNeither) {
@@ -128,14 +131,14 @@ TEST_F(LevelFlowTest, DoubledRewardPaysTwentyOnlyWhenTheVideoIsWatched) {
 TEST_F(LevelFlowTest, AfterTheLastLevelNextOnlyShowsComingSoonForThreeSeconds) {
   StartGame();
   record().StarRateGame = 5;
-  record().Level_Unlock = 30;
-  GoTo(30);
+  record().Level_Unlock = 60;
+  GoTo(60);
   Win();
-  EXPECT_EQ(record().Level_Unlock, 31);
+  EXPECT_EQ(record().Level_Unlock, 61);
   Tap(gpm().btnNext);
   EXPECT_TRUE(shown(gpm().commingSoon));
-  EXPECT_EQ(gpm().currentLevel, 30);
-  EXPECT_EQ(record().Level_Last_Play, 30);
+  EXPECT_EQ(gpm().currentLevel, 60);
+  EXPECT_EQ(record().Level_Last_Play, 60);
   run_for(2.9f, kFrame);
   EXPECT_TRUE(shown(gpm().commingSoon));
   run_for(0.2f, kFrame);
@@ -217,7 +220,7 @@ TEST_F(LevelFlowTest, MissingLevelInTheMiddleIsReportedOnceAndKeepsTheGameWhole)
   record().Level_Last_Play = 25;
   record().Level_Unlock = 25;
   step(2, kFrame);
-  EXPECT_EQ(GameManager::Instance().maxLevel, 30);
+  EXPECT_EQ(GameManager::Instance().maxLevel, 60);
   EXPECT_EQ(gpm().currentLevel, 25);
   EXPECT_EQ(record().Level_Last_Play, 25);
   int reports = 0;
@@ -233,17 +236,17 @@ TEST_F(LevelFlowTest, MissingLevelInTheMiddleIsReportedOnceAndKeepsTheGameWhole)
   Tap(gpm().btnNext);
   EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level8");
   // A player saved beyond the last level plays the last one and keeps the record.
-  record().Level_Unlock = 41;
-  GoTo(40);
-  EXPECT_EQ(gpm().currentLevel, 30);
+  record().Level_Unlock = 71;
+  GoTo(70);
+  EXPECT_EQ(gpm().currentLevel, 60);
   record().StarRateGame = 5;
   Win();
   UserDataManager::Instance().Save();
   restart();
   LoadScene();
   step(2, kFrame);
-  EXPECT_EQ(record().Level_Last_Play, 40);
-  EXPECT_EQ(record().Level_Unlock, 41);
+  EXPECT_EQ(record().Level_Last_Play, 70);
+  EXPECT_EQ(record().Level_Unlock, 71);
 }
 
 TEST_F(LevelFlowTest, LevelListPlaysUnlockedLevelsAndIgnoresLockedOnesSilently) {
@@ -343,7 +346,7 @@ TEST_F(LevelFlowTest, ConnectionGateAndImposterSwitchAtTheirBoundaries) {
     const char* asset;
   };
   const Case cases[] = {
-      {200, 0, 199, false, false, "GPlayLevel/Level30"},  // capped at the last level, below the gate
+      {200, 0, 199, false, false, "GPlayLevel/Level60"},  // capped at the last level, below the gate
       {30, 0, 29, false, false, "GPlayLevel/Level29"},
       {30, 0, 30, false, true, ""},
       {30, 0, 30, true, false, "GPlayLevel/Level30"},
