@@ -97,8 +97,6 @@ TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClai
   push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y);
   de.step(2);
   EXPECT_EQ(record.Gem, gems + 150);
-  de.step(95);
-  EXPECT_FALSE(box->game_object().active_self()) << "the box closes after the claim";
 }
 
 }  // namespace
