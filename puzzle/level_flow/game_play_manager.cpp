@@ -13,6 +13,7 @@
 #include "progress/pens_erasers/shop_items.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/imposter/imposter_level.h"
 #include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/pulse_animation.h"
 #include "puzzle/level_goals/level_asset.h"
@@ -122,14 +123,9 @@ void GamePlayManager::SetupLevel() {
     return;
   }
 
-  std::string asset;
-  engine::GameObject* tmpl = nullptr;
-  if (remote.level_imposter != 0 && currentLevel <= remote.level_imposter) {
-    asset = "LevelImposter/Level" + std::to_string(currentLevel);
-    tmpl = LoadLevelAsset(asset);
-  } else {
-    asset = LevelAssetPath(currentLevel);
-    tmpl = LoadLevelAsset(asset);
+  const std::string asset = LevelAssetFor(currentLevel, remote.level_imposter);
+  engine::GameObject* tmpl = LoadLevelAsset(asset);
+  if (!IsImposterAsset(asset)) {
     LevelManager* data = tmpl ? tmpl->get_component<LevelManager>() : nullptr;
     if (engine::UIText* t = textContent.get()) t->text = data ? data->Description : std::string();
     if (data) {
@@ -150,6 +146,7 @@ void GamePlayManager::SetupLevel() {
     const float s = gm.ratioScale;
     level->transform().set_local_scale({s, s, 1.0f});
     currentAsset_ = asset;
+    if (IsImposterAsset(asset)) AttachImposter(*parentLevel, asset);
     if (DrawOrDeleteTools* tool = drawOrDeleteTools.get()) tool->SetContro();
     LevelManager* lm = level->get_component<LevelManager>();
     game::Trace::Event("level_setup", {{"level", currentLevel},
