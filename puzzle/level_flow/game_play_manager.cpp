@@ -125,20 +125,20 @@ void GamePlayManager::SetupLevel() {
 
   const std::string asset = LevelAssetFor(currentLevel, remote.level_imposter);
   engine::GameObject* tmpl = LoadLevelAsset(asset);
-  if (!IsImposterAsset(asset)) {
-    LevelManager* data = tmpl ? tmpl->get_component<LevelManager>() : nullptr;
-    if (engine::UIText* t = textContent.get()) t->text = data ? data->Description : std::string();
-    if (data) {
-      const glm::vec4 opaque(1.0f), dark(0.0f, 0.0f, 0.0f, 99.0f / 255.0f);
-      engine::UIImage* pen = penImg.get();
-      engine::UIImage* eraser = eraserImg.get();
-      if (data->typeLevel == TypeLevel::Draw) {
-        if (pen) pen->color = opaque;
-        if (eraser) eraser->color = dark;
-      } else if (data->typeLevel == TypeLevel::Delete) {
-        if (pen) pen->color = dark;
-        if (eraser) eraser->color = opaque;
-      }
+  // Imposter levels are ordinary levels too: their own task and tool, not
+  // those of the level shown before.
+  LevelManager* data = tmpl ? tmpl->get_component<LevelManager>() : nullptr;
+  if (engine::UIText* t = textContent.get()) t->text = data ? data->Description : std::string();
+  if (data) {
+    const glm::vec4 opaque(1.0f), dark(0.0f, 0.0f, 0.0f, 99.0f / 255.0f);
+    engine::UIImage* pen = penImg.get();
+    engine::UIImage* eraser = eraserImg.get();
+    if (data->typeLevel == TypeLevel::Draw) {
+      if (pen) pen->color = opaque;
+      if (eraser) eraser->color = dark;
+    } else if (data->typeLevel == TypeLevel::Delete) {
+      if (pen) pen->color = dark;
+      if (eraser) eraser->color = opaque;
     }
   }
   if (tmpl) {

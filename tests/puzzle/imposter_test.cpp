@@ -285,6 +285,9 @@ TEST_F(ImposterLevelsTest, ServedWithTheCharacterOnlyWhileTheRemoteValueCoversTh
   ASSERT_NE(Character(), nullptr);
   step(2, puzzletest::kFrame);
   EXPECT_TRUE(Character()->active_self());
+  GoTo(3);
+  EXPECT_EQ(gpm().textContent->text, level()->Description) << "the task of the level on screen, not of the last one";
+  EXPECT_EQ(gpm().textContent->text, "Draw the tail of the kite");
   GoTo(11);
   EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level11");
   step(2, puzzletest::kFrame);
