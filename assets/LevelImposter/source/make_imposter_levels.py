@@ -153,30 +153,34 @@ def key(t, **values):
     return k
 
 def imposter_skeleton():
-    """A small round courier standing on its origin: body with a visor and a
-    pack, two legs and an arm that waves in the middle of each run."""
-    body_col, dark = "#e94f64", "#a8324a"
+    """A little ink-drop courier standing on its origin: a drop-shaped body
+    with two eyes looking ahead, a satchel on its back, two legs and an arm
+    that waves in the middle of each run."""
+    ink, dark, strap = "#3a7bd5", "#27579c", "#c98b4e"
     bones = [{"name": "root"},
              {"name": "hip", "parent": "root", "y": 0.9},
              {"name": "body", "parent": "hip", "y": 0.2},
-             {"name": "legL", "parent": "hip", "x": -0.28},
-             {"name": "legR", "parent": "hip", "x": 0.28},
-             {"name": "arm", "parent": "body", "x": 0.55, "y": 0.35}]
+             {"name": "legL", "parent": "hip", "x": -0.22},
+             {"name": "legR", "parent": "hip", "x": 0.22},
+             {"name": "arm", "parent": "body", "x": 0.5, "y": 0.05}]
     slots = [{"name": "legL", "bone": "legL", "attachment": "leg"},
-             {"name": "pack", "bone": "body", "attachment": "pack"},
+             {"name": "satchel", "bone": "body", "attachment": "satchel"},
              {"name": "body", "bone": "body", "attachment": "body"},
              {"name": "legR", "bone": "legR", "attachment": "leg"},
              {"name": "arm", "bone": "arm", "attachment": "arm"}]
-    body = poly(arc(0, 0.55, 0.62, 0, 180, 13) + [(-0.62, -0.35), (0.62, -0.35)][::-1][::-1], body_col)
-    body["polygon"] = [pt(p) for p in arc(0, 0.55, 0.62, 0, 180, 13)] + [[-0.62, -0.35], [0.62, -0.35]]
-    visor = ellipse(0.2, 0.6, 0.36, 0.2, "#9ed8f0")
-    shine = ellipse(0.3, 0.68, 0.12, 0.06, "#ffffff", None)
-    skin = {"legL": {"leg": [rect(-0.2, -0.9, 0.2, 0.0, dark)]},
-            "legR": {"leg": [rect(-0.2, -0.9, 0.2, 0.0, body_col)]},
-            "pack": {"pack": [rect(-0.9, -0.2, -0.5, 0.7, dark)]},
-            "body": {"body": [body, visor, shine]},
-            "arm": {"arm": [poly([(-0.1, 0.0), (0.1, 0.0), (0.12, -0.55), (-0.12, -0.55)], body_col),
-                            circle((0, -0.6), 0.14, body_col)]}}
+    # The drop: the round bottom (radius 0.6 about (0, 0.2)) closing on a tip
+    # bent back over the head.
+    drop = [(0.6 * math.cos(math.radians(a)), 0.2 + 0.6 * math.sin(math.radians(a))) for a in range(30, -211, -15)]
+    drop += [(-0.3, 0.85), (-0.22, 1.25), (0.05, 0.95)]
+    eyes = []
+    for x, y in [(0.12, 0.38), (0.38, 0.34)]:
+        eyes += [ellipse(x, y, 0.1, 0.13, "#ffffff"), circle((x + 0.04, y - 0.01), 0.05, INK, None)]
+    skin = {"legL": {"leg": [poly([(-0.09, 0.0), (0.09, 0.0), (0.09, -0.78), (0.2, -0.9), (-0.12, -0.9), (-0.09, -0.78)], dark)]},
+            "legR": {"leg": [poly([(-0.09, 0.0), (0.09, 0.0), (0.09, -0.78), (0.2, -0.9), (-0.12, -0.9), (-0.09, -0.78)], ink)]},
+            "satchel": {"satchel": [rect(-0.82, -0.2, -0.42, 0.2, strap), line([(0.35, 0.6), (-0.55, 0.15)], "#8d5a3b", 0.06)]},
+            "body": {"body": [poly(drop, ink)] + eyes},
+            "arm": {"arm": [poly([(-0.06, 0.0), (0.06, 0.0), (0.07, -0.5), (-0.07, -0.5)], ink),
+                            circle((0, -0.55), 0.11, ink)]}}
     idle = {"bones": {"body": {"scale": [key(0, x=1.0, y=1.0), key(0.6, x=1.03, y=0.97), key(1.2, x=1.0, y=1.0)]}}}
     run = {"bones": {"legL": {"rotate": [key(0, value=35.0), key(0.2, value=-35.0), key(0.4, value=35.0)]},
                      "legR": {"rotate": [key(0, value=-35.0), key(0.2, value=35.0), key(0.4, value=-35.0)]},
