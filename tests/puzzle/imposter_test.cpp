@@ -287,7 +287,7 @@ TEST_F(ImposterLevelsTest, ServedWithTheCharacterOnlyWhileTheRemoteValueCoversTh
   EXPECT_TRUE(Character()->active_self());
   GoTo(3);
   EXPECT_EQ(gpm().textContent->text, level()->Description) << "the task of the level on screen, not of the last one";
-  EXPECT_EQ(gpm().textContent->text, "Draw the tail of the kite");
+  EXPECT_EQ(gpm().textContent->text, "Draw the string of the kite");
   GoTo(11);
   EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level11");
   step(2, puzzletest::kFrame);
@@ -299,9 +299,11 @@ TEST_F(ImposterLevelsTest, ServedWithTheCharacterOnlyWhileTheRemoteValueCoversTh
   EXPECT_EQ(Character(), nullptr);
 }
 
-// Every imposter level is fair: its path wins, a slightly smaller copy wins,
-// the path moved aside fails, and tapping the character changes nothing.
-TEST_F(ImposterLevelsTest, EveryImposterLevelWinsAlongItsPathAndNotBesideIt) {
+// Every imposter level is fair: its path wins and so does a slightly smaller
+// copy; the path moved aside, zig-zag scribbles over the points' box and a stroke out
+// through a wall fail; tapping the character changes nothing. Each stroke is
+// played on the level set up afresh.
+TEST_F(ImposterLevelsTest, EveryImposterLevelWinsAlongItsPathAndNotOtherwise) {
   StartGame();
   record().StarRateGame = 5;
   Remote(10);
@@ -311,18 +313,45 @@ TEST_F(ImposterLevelsTest, EveryImposterLevelWinsAlongItsPathAndNotBesideIt) {
     ASSERT_EQ(gpm().currentAsset(), puzzle::ImposterLevelPath(n));
     const std::vector<glm::vec2> hint = game::HintPath();
     ASSERT_GE(hint.size(), 5u);
-    glm::vec2 centre(0);
-    for (auto p : hint) centre += p / static_cast<float>(hint.size());
-    std::vector<glm::vec2> aside, smaller;
+    glm::vec2 centre(0), lo = hint[0], hi = hint[0];
     for (auto p : hint) {
-      aside.push_back(p + glm::vec2(0.6f, 0.0f));
-      smaller.push_back(centre + (p - centre) * 0.9f);
+      centre += p / static_cast<float>(hint.size());
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
     }
-    EXPECT_FALSE(Won(aside));
+    struct Stroke {
+      const char* what;
+      std::vector<glm::vec2> path;
+      bool wins;
+    };
+    std::vector<Stroke> strokes = {{"the hint path", hint, true},
+                                   {"the path at 0.9", {}, true},
+                                   {"the path 0.6 aside", {}, false},
+                                   {"a 4-leg scribble", {}, false},
+                                   {"a 4-leg scribble from the top", {}, false},
+                                   {"through the bottom wall", {}, false}};
+    for (auto p : hint) {
+      strokes[1].path.push_back(centre + (p - centre) * 0.9f);
+      strokes[2].path.push_back(p + glm::vec2(0.6f, 0.0f));
+    }
+    for (int from_top : {0, 1}) {
+      std::vector<glm::vec2>& z = strokes[3 + from_top].path;
+      for (int k = 0; k <= 4; ++k)
+        z.push_back({lo.x + (hi.x - lo.x) * float(k) / 4.0f, (k + from_top) % 2 ? hi.y : lo.y});
+    }
+    const float below = level()->listWall[2]->transform().position().y - 0.4f;
+    strokes[5].path = {hint[0], {hint[0].x, below}, hint[0]};
+    strokes[5].path.insert(strokes[5].path.end(), hint.begin() + 1, hint.end());
+    for (const Stroke& st : strokes) {
+      GoTo(n);
+      EXPECT_EQ(Won(st.path), st.wins) << st.what;
+    }
+    GoTo(n);
     ASSERT_NE(Character(), nullptr);
     Character()->get_component<ImposterControl>()->ClickImposter();
-    EXPECT_FALSE(level()->isWin);
-    EXPECT_TRUE(Won(n % 2 ? hint : smaller));
+    step(3, puzzletest::kFrame);
+    EXPECT_FALSE(level()->isWin) << "a tap on the character is no stroke";
+    EXPECT_TRUE(Won(hint)) << "the tap changed nothing of the level";
   }
 }
 

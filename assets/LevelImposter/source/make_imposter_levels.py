@@ -95,15 +95,17 @@ def bag():
     level("Draw the handle of the bag", base, arc(0, 0.4, 1.0, 180, 0, 13, 1.3), 7, "#5b4fd0", 0.18)
 
 def kite():
-    base = [poly([(0, 2.3), (1.0, 1.2), (0, -0.2), (-1.0, 1.2)], "#e94f64"),
-            line([(0, 2.3), (0, -0.2)], INK, 0.05), line([(-1.0, 1.2), (1.0, 1.2)], INK, 0.05)]
-    tail = [(0, -0.2), (0.8, -0.8), (-0.6, -1.4), (0.8, -2.0), (-0.4, -2.6)]
-    level("Draw the tail of the kite", base, tail, 7, INK, 0.08)
+    base = [poly([(1.2, 2.4), (1.9, 1.6), (1.2, 0.6), (0.5, 1.6)], "#e94f64"),
+            line([(1.2, 2.4), (1.2, 0.6)], INK, 0.05), line([(0.5, 1.6), (1.9, 1.6)], INK, 0.05),
+            ellipse(-1.6, -2.35, 0.35, 0.2, "#fbe3d2")]
+    string = [(1.2, 0.6)] + [(1.2 - 2.8 * t / 12 + 0.25 * math.sin(t / 12 * 3 * math.pi), 0.6 - 2.8 * t / 12) for t in range(1, 13)]
+    level("Draw the string of the kite", base, string, 8, INK, 0.08)
 
-def face():
-    base = [circle((0, 0), 2.0, "#ffc43d"), ellipse(-0.7, 0.6, 0.22, 0.35, INK, None),
-            ellipse(0.7, 0.6, 0.22, 0.35, INK, None)]
-    level("Draw the smile", base, arc(0, 0.1, 1.3, 200, 340, 13), 6, INK, 0.14)
+def table():
+    base = [poly([(-0.5, 0.35), (0.5, 0.35), (0.35, 1.3), (-0.35, 1.3)], "#7c6cf2"),
+            circle((-0.25, 1.7), 0.25, "#ffc43d"), circle((0.3, 1.75), 0.22, "#f2705e"),
+            line([(-0.25, 1.45), (0.0, 1.3)], "#3f9e52", 0.06), line([(0.3, 1.53), (0.05, 1.3)], "#3f9e52", 0.06)]
+    level("Draw the table under the vase", base, [(-1.6, -1.8), (-1.6, 0.2), (1.6, 0.2), (1.6, -1.8)], 9, "#a86f3a", 0.22)
 
 def pot():
     base = [poly([(-1.5, -0.6), (1.5, -0.6), (1.2, -2.2), (-1.2, -2.2)], "#b9bcc8"),
@@ -126,7 +128,7 @@ def swing():
 def cloud():
     base = [ellipse(-0.6, 1.4, 1.0, 0.6, "#e3e6ef"), ellipse(0.6, 1.5, 1.1, 0.7, "#e3e6ef"),
             ellipse(0.0, 1.9, 0.8, 0.5, "#e3e6ef")]
-    bolt = [(-0.4, 0.8), (0.6, -0.2), (-0.5, -0.6), (0.7, -2.0)]
+    bolt = [(-1.4, 0.8), (0.9, -0.2), (-0.9, -0.6), (1.4, -2.0)]
     level("Draw the lightning", base, bolt, 7, "#ffc43d", 0.2)
 
 def flower():
@@ -143,7 +145,7 @@ def planet():
     ring = arc(0, 0, 2.0, 160, 380, 23, 0.9)
     level("Draw the ring of the planet", base, ring, 8, "#7c6cf2", 0.14)
 
-ORDER = [hut, bag, kite, face, pot, boat, swing, cloud, flower, planet]
+ORDER = [hut, bag, kite, table, pot, boat, swing, cloud, flower, planet]
 
 # ---------------------------------------------------------------- character
 
