@@ -130,7 +130,7 @@ void BuildLevel(const PrototypeLevel& lv) {
   GameObject* stars = engine::create_object("stars");
   for (int i = 0; i < 3; ++i) {
     GameObject* s = Sprite("Star" + std::to_string(i), "star", colour::Gold, {0.8f, 0.8f}, 12, stars);
-    s->transform().set_position({-1.2f + 1.2f * i, i == 1 ? -2.4f : -2.2f, 0});
+    s->transform().set_position({-1.2f + 1.2f * i, i == 1 ? -2.0f : -1.8f, 0});
   }
 
   for (size_t i = 0; i < lv.points.size(); ++i) {
