@@ -64,6 +64,19 @@ class ImposterTest : public testsupport::EngineTest {
   engine::GameObject* character = nullptr;
 };
 
+TEST_F(ImposterTest, ItsSkeletonHoldsTheFourStatesAndItsColliderIsTagged) {
+  auto* skel = character->get_component<engine::SkeletonAnimation>();
+  ASSERT_TRUE(skel->valid()) << "the character's skeleton did not load";
+  for (const char* name : {"Idle", "Run", "Die", "Hand"}) {
+    const engine::SkeletonAnimationData* a = skel->data()->find_animation(name);
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_GT(a->duration, 0.0f) << name;
+  }
+  auto* box = character->get_component<engine::BoxCollider2D>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->game_object().tag, "Imposter");
+}
+
 TEST_F(ImposterTest, HidesAtStartThenFirstRunComesAfterWholeSecondsFromTwoToFour) {
   step(1, kFrame);
   EXPECT_TRUE(character->active_self()) << "woken on the frame after it hid itself";
