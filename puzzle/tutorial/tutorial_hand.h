@@ -8,8 +8,9 @@
 
 namespace puzzle {
 
-// Sorting order of the hand: above the level's pictures, points and line.
-inline constexpr int kOrderTutorialHand = 11;
+// Sorting order of the hand: above the level's pictures and points, under
+// the player's line so a stroke drawn along it stays in sight.
+inline constexpr int kOrderTutorialHand = 7;
 
 engine::GameObject* BuildTutorialHand(engine::GameObject* parent = nullptr);
 
