@@ -16,7 +16,7 @@
 #include "puzzle/level_flow/level_screen_texts.h"
 #include "puzzle/level_flow/pulse_animation.h"
 #include "puzzle/level_goals/hint_point_template.h"
-#include "puzzle/tutorial/move_tutorial.h"
+#include "puzzle/tutorial/tutorial_hand.h"
 #include "services/ads/ads_manager.h"
 
 namespace game {
@@ -70,11 +70,7 @@ void BuildWorld(puzzle::GamePlayManager& gpm) {
   icon->set_active(false);
   gpm.iconSuccess = icon;
 
-  GameObject* hand = Sprite("TutorialHand", "ring", {0.12f, 0.64f, 0.66f, 0.9f}, {0.7f, 0.7f}, 11);
-  GameObject* finger = Sprite("Finger", "circle", colour::Teal, {0.28f, 0.28f}, 11, hand);
-  hand->add_component<puzzle::MoveTutorial>()->anim = finger;
-  hand->set_active(false);
-  gpm.tutorial = hand;
+  gpm.tutorial = puzzle::BuildTutorialHand();
 }
 
 void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& gpm) {

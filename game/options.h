@@ -27,6 +27,7 @@ struct Options {
   std::string trace;
   bool trace_ride = false;       // the trace also gets one line per ride step
   std::string scene;             // first scene to open instead of the default
+  bool prototype = false;        // opens the scene-per-level prototype's loader
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
   bool help = false;
 };

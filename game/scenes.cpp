@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/gameplay_scene.h"
+#include "game/prototype_scenes.h"
 #include "progress/user_data/user_record_links.h"
 #include "ride/rider/city_link.h"
 
@@ -19,6 +20,7 @@ void register_scenes(engine::Engine& engine) {
   install_layer_links();
   engine.scenes().register_scene("GamePlay", [](engine::Engine& e) { BuildGamePlayScene(e); });
   engine.scenes().register_scene("BikeTrack", [](engine::Engine& e) { BuildBikeTrackScene(e); });
+  RegisterPrototypeScenes(engine);
 }
 
 std::string first_scene() { return "GamePlay"; }

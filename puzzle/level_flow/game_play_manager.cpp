@@ -14,6 +14,7 @@
 #include "progress/pens_erasers/shop_items.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/imposter/imposter_level.h"
 #include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/pulse_animation.h"
 #include "puzzle/level_goals/level_asset.h"
@@ -123,28 +124,23 @@ void GamePlayManager::SetupLevel() {
     return;
   }
 
-  std::string asset;
-  engine::GameObject* tmpl = nullptr;
-  if (remote.level_imposter != 0 && currentLevel <= remote.level_imposter) {
-    asset = "LevelImposter/Level" + std::to_string(currentLevel);
-    tmpl = LoadLevelAsset(asset);
-  } else {
-    asset = LevelAssetPath(currentLevel);
-    tmpl = LoadLevelAsset(asset);
-    LevelManager* data = tmpl ? tmpl->get_component<LevelManager>() : nullptr;
-    // The level file names the key of its task text; the player reads it in their language.
-    if (engine::UIText* t = textContent.get()) t->text = data ? framework::tr(data->Description) : std::string();
-    if (data) {
-      const glm::vec4 opaque(1.0f), dark(0.0f, 0.0f, 0.0f, 99.0f / 255.0f);
-      engine::UIImage* pen = penImg.get();
-      engine::UIImage* eraser = eraserImg.get();
-      if (data->typeLevel == TypeLevel::Draw) {
-        if (pen) pen->color = opaque;
-        if (eraser) eraser->color = dark;
-      } else if (data->typeLevel == TypeLevel::Delete) {
-        if (pen) pen->color = dark;
-        if (eraser) eraser->color = opaque;
-      }
+  const std::string asset = LevelAssetFor(currentLevel, remote.level_imposter);
+  engine::GameObject* tmpl = LoadLevelAsset(asset);
+  // Imposter levels are ordinary levels too: their own task and tool, not
+  // those of the level shown before. The level file names the key of its
+  // task text; the player reads it in their language.
+  LevelManager* data = tmpl ? tmpl->get_component<LevelManager>() : nullptr;
+  if (engine::UIText* t = textContent.get()) t->text = data ? framework::tr(data->Description) : std::string();
+  if (data) {
+    const glm::vec4 opaque(1.0f), dark(0.0f, 0.0f, 0.0f, 99.0f / 255.0f);
+    engine::UIImage* pen = penImg.get();
+    engine::UIImage* eraser = eraserImg.get();
+    if (data->typeLevel == TypeLevel::Draw) {
+      if (pen) pen->color = opaque;
+      if (eraser) eraser->color = dark;
+    } else if (data->typeLevel == TypeLevel::Delete) {
+      if (pen) pen->color = dark;
+      if (eraser) eraser->color = opaque;
     }
   }
   if (tmpl) {
@@ -152,6 +148,7 @@ void GamePlayManager::SetupLevel() {
     const float s = gm.ratioScale;
     level->transform().set_local_scale({s, s, 1.0f});
     currentAsset_ = asset;
+    if (IsImposterAsset(asset)) AttachImposter(*parentLevel, asset);
     if (DrawOrDeleteTools* tool = drawOrDeleteTools.get()) tool->SetContro();
     LevelManager* lm = level->get_component<LevelManager>();
     game::Trace::Event("level_setup", {{"level", currentLevel},

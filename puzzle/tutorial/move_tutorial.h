@@ -9,7 +9,7 @@ namespace puzzle {
 
 class MoveTutorial : public engine::Behaviour<MoveTutorial> {
  public:
-  int index = 0;  // the hint point the hand is heading for
+  int index = 0;                         // the hint point the hand is heading for
   engine::Ref<engine::GameObject> anim;  // the hand's own animation, off while it moves
 
   void on_enable() override;

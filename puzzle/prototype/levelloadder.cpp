@@ -1,0 +1,16 @@
+#include "puzzle/prototype/levelloadder.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "puzzle/prototype/prototype_scenes.h"
+
+namespace puzzle {
+
+void levelloadder::start() {
+  const int level = engine::prefs().get_int(kPrototypeLevelKey, 1);
+  engine::log_info(std::to_string(level));
+  OpenPrototypeLevel(level);
+}
+
+}  // namespace puzzle

@@ -1,0 +1,14 @@
+// NEXTlevel: the prototype level's Next and Restart buttons. Main thread only.
+#pragma once
+
+#include "engine/object.h"
+
+namespace puzzle {
+
+class NEXTlevel : public engine::Behaviour<NEXTlevel> {
+ public:
+  void nextlevel();
+  void restart();
+};
+
+}  // namespace puzzle
