@@ -1,0 +1,27 @@
+#include "game/language_refresh.h"
+
+#include "engine/engine.h"
+#include "framework/localization/localization_store.h"
+
+namespace game {
+
+namespace {
+struct LanguageRefresh {
+  int listener = 0;
+};
+}  // namespace
+
+void install_language_refresh() {
+  LanguageRefresh& r = engine::Engine::current().store().get<LanguageRefresh>();
+  if (r.listener) return;
+  r.listener = framework::LocalizationStore::Instance().Subscribe([] {
+    engine::SceneManager& scenes = engine::Engine::current().scenes();
+    const std::string scene = scenes.active_scene();
+    if (scene.empty() || scenes.has_pending_load()) return;
+    engine::log_info(engine::cat("Language now ", framework::LocalizationStore::Instance().CurrentLanguage(),
+                                 "; reloading ", scene));
+    scenes.load_scene(scene);
+  });
+}
+
+}  // namespace game
