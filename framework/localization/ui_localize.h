@@ -21,6 +21,8 @@ class UILocalize : public engine::Behaviour<UILocalize> {
   UILocalize(const UILocalize& other) : Behaviour(other), key(other.key) {}
 
   void on_enable() override;
+  // Again at start: a key set after the component was added is shown.
+  void start() override { Localize(); }
   void on_disable() override;
   // Shows the key's current text now.
   void Localize();

@@ -111,9 +111,11 @@ void PlaceholderAdvert::BuildView() {
 }
 
 std::string PlaceholderAdvert::CountdownText() const {
-  if (finished) return framework::tr(format == "Rewarded" ? "Ad_RewardEarned" : "Ad_Finished");
-  const int secs = static_cast<int>(std::ceil(std::max(0.0f, remaining)));
-  return framework::tr_format(format == "Rewarded" ? "Ad_RewardIn" : "Ad_CloseIn", {{"seconds", std::to_string(secs)}});
+  const bool rewarded = format == "Rewarded";
+  if (finished) return rewarded ? framework::tr("Ad_RewardEarned") : framework::tr("Ad_Finished");
+  const std::string secs = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, remaining))));
+  return rewarded ? framework::tr_format("Ad_RewardIn", {{"seconds", secs}})
+                  : framework::tr_format("Ad_CloseIn", {{"seconds", secs}});
 }
 
 void PlaceholderAdvert::update() {
