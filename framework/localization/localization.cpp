@@ -1,11 +1,14 @@
 #include "framework/localization/localization.h"
 
+#include "engine/engine.h"
 #include "framework/localization/localization_store.h"
 #include "framework/localization/localize_service.h"
 
 namespace framework {
 
 std::string tr(std::string_view key) {
+  // Without an engine there is no store: the key stands for itself.
+  if (!engine::Engine::current_or_null()) return std::string(key);
   LocalizationStore& store = LocalizationStore::Instance();
   // A text asked for before the boot's Init (a tool, a test) still reads the
   // tables; only the device-language choice waits for Init.

@@ -161,10 +161,10 @@ std::vector<fs::path> source_tables() {
   return out;
 }
 
-// A cell that may read the same in every language: a number, a symbol or
-// a placeholder alone, or a word in this short list of names.
+// A cell that may read the same in other languages: a number, a symbol or
+// a placeholder alone, or one of this short list of units and names.
 bool may_equal_english(const std::string& text) {
-  static const std::set<std::string> kSame = {"OK", "x2"};
+  static const std::set<std::string> kSame = {"OK", "KM", "KM/H"};
   if (kSame.count(text)) return true;
   const std::string bare = std::regex_replace(text, std::regex("\\{[a-z_]+\\}"), "");
   return std::none_of(bare.begin(), bare.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
