@@ -36,11 +36,16 @@ std::string fontconfig_file(const char* query) {
 
 const char* role_name(FontRole r) {
   switch (r) {
-    case FontRole::Arabic: return "Arabic";
-    case FontRole::Thai: return "Thai";
-    case FontRole::Cjk: return "CJK";
-    case FontRole::Fallback: return "fallback";
-    default: return "main";
+    case FontRole::Arabic:
+      return "Arabic";
+    case FontRole::Thai:
+      return "Thai";
+    case FontRole::Cjk:
+      return "CJK";
+    case FontRole::Fallback:
+      return "fallback";
+    default:
+      return "main";
   }
 }
 
@@ -84,7 +89,8 @@ bool TextCache::open(const std::string& regular_path, const std::string& bold_pa
   if (regular_.empty()) {
     regular_ = fontconfig_file("sans");
     if (regular_.empty()) {
-      log_warning(cat("Font '", regular_path, "' not found and fontconfig has none; texts use the built-in bitmap font"));
+      log_warning(
+          cat("Font '", regular_path, "' not found and fontconfig has none; texts use the built-in bitmap font"));
       return false;
     }
     log_warning(cat("Font '", regular_path, "' not found; using ", regular_));
@@ -93,7 +99,8 @@ bool TextCache::open(const std::string& regular_path, const std::string& bold_pa
   if (bold_.empty()) bold_ = regular_;
   // Prove the file opens now rather than on the first text.
   if (!font(FontRole::Main, 32, false)) {
-    log_warning(cat("Font '", regular_, "' cannot be opened (", TTF_GetError(), "); texts use the built-in bitmap font"));
+    log_warning(
+        cat("Font '", regular_, "' cannot be opened (", TTF_GetError(), "); texts use the built-in bitmap font"));
     regular_.clear();
     return false;
   }
@@ -104,14 +111,22 @@ TTF_Font* TextCache::font(FontRole role, int pixel_size, bool bold) {
   std::string path;
   int index = 0;
   switch (role) {
-    case FontRole::Main: path = bold ? bold_ : regular_; break;
-    case FontRole::Arabic: path = bold ? scripts_.arabic_bold : scripts_.arabic; break;
-    case FontRole::Thai: path = bold ? scripts_.thai_bold : scripts_.thai; break;
+    case FontRole::Main:
+      path = bold ? bold_ : regular_;
+      break;
+    case FontRole::Arabic:
+      path = bold ? scripts_.arabic_bold : scripts_.arabic;
+      break;
+    case FontRole::Thai:
+      path = bold ? scripts_.thai_bold : scripts_.thai;
+      break;
     case FontRole::Cjk:
       path = bold ? scripts_.cjk_bold : scripts_.cjk;
       index = cjk_face_index(language_);
       break;
-    case FontRole::Fallback: path = bold ? scripts_.fallback_bold : scripts_.fallback; break;
+    case FontRole::Fallback:
+      path = bold ? scripts_.fallback_bold : scripts_.fallback;
+      break;
   }
   // One font object per face, resized on demand: opening the file again for
   // every size costs far more than a size change, and rendered texts are

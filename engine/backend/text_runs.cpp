@@ -43,27 +43,41 @@ ScriptClass script_of(char32_t c) {
 
 const char* script_tag(ScriptClass s) {
   switch (s) {
-    case ScriptClass::Latin: return "Latn";
-    case ScriptClass::Greek: return "Grek";
-    case ScriptClass::Cyrillic: return "Cyrl";
-    case ScriptClass::Arabic: return "Arab";
-    case ScriptClass::Hebrew: return "Hebr";
-    case ScriptClass::Thai: return "Thai";
-    case ScriptClass::Han: return "Hani";
-    case ScriptClass::Kana: return "Kana";
-    case ScriptClass::Hangul: return "Hang";
-    default: return "Zyyy";
+    case ScriptClass::Latin:
+      return "Latn";
+    case ScriptClass::Greek:
+      return "Grek";
+    case ScriptClass::Cyrillic:
+      return "Cyrl";
+    case ScriptClass::Arabic:
+      return "Arab";
+    case ScriptClass::Hebrew:
+      return "Hebr";
+    case ScriptClass::Thai:
+      return "Thai";
+    case ScriptClass::Han:
+      return "Hani";
+    case ScriptClass::Kana:
+      return "Kana";
+    case ScriptClass::Hangul:
+      return "Hang";
+    default:
+      return "Zyyy";
   }
 }
 
 FontRole preferred_font(ScriptClass s) {
   switch (s) {
-    case ScriptClass::Arabic: return FontRole::Arabic;
-    case ScriptClass::Thai: return FontRole::Thai;
+    case ScriptClass::Arabic:
+      return FontRole::Arabic;
+    case ScriptClass::Thai:
+      return FontRole::Thai;
     case ScriptClass::Han:
     case ScriptClass::Kana:
-    case ScriptClass::Hangul: return FontRole::Cjk;
-    default: return FontRole::Main;
+    case ScriptClass::Hangul:
+      return FontRole::Cjk;
+    default:
+      return FontRole::Main;
   }
 }
 
@@ -174,8 +188,7 @@ std::vector<size_t> line_breaks(std::u32string_view text, const std::string& lan
   }
   char_of_unit.push_back(text.size());
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(
-      icu::BreakIterator::createLineInstance(icu::Locale(language.c_str()), status));
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createLineInstance(icu::Locale(language.c_str()), status));
   if (U_FAILURE(status) || !it) {
     for (size_t i = 0; i + 1 < text.size(); ++i)
       if (text[i] == U' ') out.push_back(i + 1);

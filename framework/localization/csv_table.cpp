@@ -7,7 +7,7 @@ bool parse(std::string_view text, std::vector<Row>& rows, std::string& error) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   Row row;
   std::string field;
-  bool quoted = false;       // inside a quoted field
+  bool quoted = false;        // inside a quoted field
   bool row_has_data = false;  // anything seen since the row began
   int line = 1;
   int quote_line = 0;

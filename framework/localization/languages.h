@@ -9,9 +9,9 @@
 namespace framework {
 
 struct Language {
-  std::string_view name;      // "German": table names and the "Language" preference
-  std::string_view code;      // "de": locale and fonts
-  std::string_view autonym;   // "Deutsch": how its speakers name it
+  std::string_view name;     // "German": table names and the "Language" preference
+  std::string_view code;     // "de": locale and fonts
+  std::string_view autonym;  // "Deutsch": how its speakers name it
 };
 
 inline constexpr std::array<Language, 15> kLanguages{{

@@ -26,9 +26,9 @@ struct Entry {
 };
 
 struct Merged {
-  std::vector<std::string> languages;                    // header order
+  std::vector<std::string> languages;                     // header order
   std::map<std::string, std::vector<Entry>> by_language;  // rows in file order
-  std::vector<std::string> errors;                       // empty when sound
+  std::vector<std::string> errors;                        // empty when sound
 };
 
 // Every row of every file, by language. A file with another header, a row

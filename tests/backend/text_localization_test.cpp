@@ -26,10 +26,14 @@ bool fake_covers(FontRole role, char32_t c) {
     case FontRole::Main:
       return s != engine::ScriptClass::Arabic && s != engine::ScriptClass::Thai && s != engine::ScriptClass::Han &&
              s != engine::ScriptClass::Kana && s != engine::ScriptClass::Hangul;
-    case FontRole::Arabic: return s == engine::ScriptClass::Arabic || (c >= '0' && c <= '9') || c == ' ' || c == '!';
-    case FontRole::Thai: return s == engine::ScriptClass::Thai || c == ' ';
-    case FontRole::Cjk: return s != engine::ScriptClass::Arabic && s != engine::ScriptClass::Thai;
-    case FontRole::Fallback: return false;
+    case FontRole::Arabic:
+      return s == engine::ScriptClass::Arabic || (c >= '0' && c <= '9') || c == ' ' || c == '!';
+    case FontRole::Thai:
+      return s == engine::ScriptClass::Thai || c == ' ';
+    case FontRole::Cjk:
+      return s != engine::ScriptClass::Arabic && s != engine::ScriptClass::Thai;
+    case FontRole::Fallback:
+      return false;
   }
   return false;
 }
@@ -75,14 +79,13 @@ TEST(TextRuns, ScriptsAndDirectionsSplitIntoRunsInScreenOrder) {
 }
 
 TEST(TextRuns, LinesBreakAtSpacesAndInsideScriptsWithoutThem) {
-  auto breaks = [](const char* text, const char* language) {
-    return engine::line_breaks(utf8_to_u32(text), language);
-  };
+  auto breaks = [](const char* text, const char* language) { return engine::line_breaks(utf8_to_u32(text), language); };
   EXPECT_EQ(breaks("Tap a star", "en"), (std::vector<size_t>{4, 6}));
   // "点一颗星" may break between any two characters.
   EXPECT_EQ(breaks("\u70B9\u4E00\u9897\u661F", "zh"), (std::vector<size_t>{1, 2, 3}));
   // "ด่านใหม่เร็ว" (new level soon) has no spaces but breaks between its words.
-  const std::vector<size_t> thai = breaks("\u0E14\u0E48\u0E32\u0E19\u0E43\u0E2B\u0E21\u0E48\u0E40\u0E23\u0E47\u0E27", "th");
+  const std::vector<size_t> thai =
+      breaks("\u0E14\u0E48\u0E32\u0E19\u0E43\u0E2B\u0E21\u0E48\u0E40\u0E23\u0E47\u0E27", "th");
   EXPECT_FALSE(thai.empty());
   for (size_t b : thai) EXPECT_NE(b, 1u) << "never inside a cluster";
   EXPECT_EQ(engine::u32_to_utf8(utf8_to_u32("a\u00E9\u4E2D\U0001F600")), "a\u00E9\u4E2D\U0001F600");

@@ -1,12 +1,13 @@
 // The localisation store, the language service, the text components, case
 // mapping and the language tables the game ships.
+#include "framework/localization/localization.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -14,7 +15,6 @@
 #include "framework/localization/case_mapping.h"
 #include "framework/localization/csv_table.h"
 #include "framework/localization/languages.h"
-#include "framework/localization/localization.h"
 #include "framework/localization/localization_store.h"
 #include "framework/localization/localize_service.h"
 #include "framework/localization/table_merge.h"
@@ -65,7 +65,8 @@ class ScopedEnv {
 
 // The device locale for a test: LC_ALL and LC_MESSAGES cleared, LANG set.
 struct DeviceLocale {
-  explicit DeviceLocale(const char* lang) : all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang_("LANG", lang) {}
+  explicit DeviceLocale(const char* lang)
+      : all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang_("LANG", lang) {}
   ScopedEnv all, messages, lang_;
 };
 
@@ -114,8 +115,8 @@ std::string source_row(const std::string& key, const std::string& english) {
 
 TEST(LocalizationTables, MergeKeepsEveryLanguageAndRefusesDuplicatesAndBadRows) {
   const std::string header = std::string(tables::kSourceHeader) + "\n";
-  const tables::Merged ok = tables::merge({{"a.csv", header + source_row("A_One", "One, first")},
-                                           {"b.csv", header + source_row("B_Two", "Two")}});
+  const tables::Merged ok = tables::merge(
+      {{"a.csv", header + source_row("A_One", "One, first")}, {"b.csv", header + source_row("B_Two", "Two")}});
   EXPECT_TRUE(ok.errors.empty());
   ASSERT_EQ(ok.languages.size(), 15u);
   ASSERT_EQ(ok.by_language.at("German").size(), 2u);
@@ -136,7 +137,8 @@ TEST(LocalizationTables, MergeKeepsEveryLanguageAndRefusesDuplicatesAndBadRows) 
       {"duplicate across files",
        {{"a.csv", header + source_row("Same", "x")}, {"b.csv", header + source_row("Same", "y")}},
        "b.csv: key Same is already in a.csv"},
-      {"duplicate in one file", {{"a.csv", header + source_row("Same", "x") + source_row("Same", "y")}},
+      {"duplicate in one file",
+       {{"a.csv", header + source_row("Same", "x") + source_row("Same", "y")}},
        "a.csv: key Same is already in a.csv"},
       {"other header", {{"c.csv", "Key,English,German\nK,a,b\n"}}, "c.csv: the first line must be exactly"},
       {"short row", {{"d.csv", header + "K,only english\n"}}, "d.csv: row 2 (K) has 2 cells, not 16"},
@@ -163,10 +165,32 @@ std::vector<fs::path> source_tables() {
 
 // A cell that may read the same in other languages: a number, a symbol or
 // a placeholder alone, or one of this short list of units and names.
+// The "{name}" placeholders of a text, in order; `rest` gets the text without them.
+std::vector<std::string> placeholders(const std::string& text, std::string* rest = nullptr) {
+  std::vector<std::string> out;
+  std::string left;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t close = text[i] == '{' ? text.find('}', i) : std::string::npos;
+    const bool name = close != std::string::npos && close > i + 1 &&
+                      std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                  text.begin() + static_cast<std::ptrdiff_t>(close),
+                                  [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; });
+    if (name) {
+      out.push_back(text.substr(i, close - i + 1));
+      i = close;
+    } else {
+      left.push_back(text[i]);
+    }
+  }
+  if (rest) *rest = left;
+  return out;
+}
+
 bool may_equal_english(const std::string& text) {
   static const std::set<std::string> kSame = {"OK", "KM", "KM/H"};
   if (kSame.count(text)) return true;
-  const std::string bare = std::regex_replace(text, std::regex("\\{[a-z_]+\\}"), "");
+  std::string bare;
+  placeholders(text, &bare);
   return std::none_of(bare.begin(), bare.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
@@ -192,9 +216,8 @@ TEST(LocalizationTables, EveryShippedTableHasEveryCellTranslated) {
           EXPECT_NE(row[c], row[1]) << row[0] << ": " << lang << " is the English";
         }
         // A placeholder in the English must be in every translation.
-        const std::regex placeholder("\\{[a-z_]+\\}");
-        for (std::sregex_iterator it(row[1].begin(), row[1].end(), placeholder), end; it != end; ++it)
-          EXPECT_NE(row[c].find(it->str()), std::string::npos) << row[0] << ": " << lang << " lacks " << it->str();
+        for (const std::string& p : placeholders(row[1]))
+          EXPECT_NE(row[c].find(p), std::string::npos) << row[0] << ": " << lang << " lacks " << p;
       }
     }
   }
@@ -215,8 +238,33 @@ TEST(LocalizationTables, EveryShippedTableHasEveryCellTranslated) {
 // and the box templates' titles and bodies.
 std::set<std::string> keys_in(const std::string& text, bool json) {
   std::set<std::string> out;
-  const std::regex call(json ? "\"(?:title|text)\"\\s*:\\s*\"([^\"]+)\"" : "\\btr(?:_format)?\\(\\s*\"([^\"]+)\"");
-  for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) out.insert((*it)[1]);
+  auto skip_spaces = [&](size_t i) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+  };
+  // The quoted text at `i` (after spaces), or nothing.
+  auto quoted_at = [&](size_t i) -> std::string {
+    i = skip_spaces(i);
+    if (i >= text.size() || text[i] != '"') return {};
+    const size_t end = text.find('"', i + 1);
+    return end == std::string::npos ? std::string() : text.substr(i + 1, end - i - 1);
+  };
+  const std::vector<std::string> openers =
+      json ? std::vector<std::string>{"\"title\"", "\"text\""} : std::vector<std::string>{"tr(", "tr_format("};
+  for (const std::string& opener : openers) {
+    for (size_t at = text.find(opener); at != std::string::npos; at = text.find(opener, at + 1)) {
+      const char before = at > 0 ? text[at - 1] : ' ';
+      if (!json && (std::isalnum(static_cast<unsigned char>(before)) || before == '_')) continue;
+      size_t i = at + opener.size();
+      if (json) {
+        i = skip_spaces(i);
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+      }
+      const std::string key = quoted_at(i);
+      if (!key.empty()) out.insert(key);
+    }
+  }
   return out;
 }
 
@@ -233,8 +281,8 @@ TEST(LocalizationTables, EveryKeyTheCodeAsksForIsInATable) {
   }
   size_t asked = 0;
   const fs::path root(INKRIDE_SOURCE_DIR);
-  for (const char* dir : {"engine", "framework", "services", "progress", "puzzle", "city", "ride", "game", "tools",
-                          "assets/UI"}) {
+  for (const char* dir :
+       {"engine", "framework", "services", "progress", "puzzle", "city", "ride", "game", "tools", "assets/UI"}) {
     if (!fs::exists(root / dir)) continue;
     for (const auto& e : fs::recursive_directory_iterator(root / dir)) {
       const std::string ext = e.path().extension().string();
