@@ -5,7 +5,10 @@
 #include "framework/boot/application_start.h"
 #include "framework/boot/game_controller.h"
 #include "framework/boot/scene_name.h"
+#include "framework/localization/localize_service.h"
+#include "framework/localization/ui_localize.h"
 #include "framework/profile/use_profile.h"
+#include "game/language_refresh.h"
 #include "services/ads/app_open_ad_controller.h"
 #include "services/ads/mediation_ads.h"
 #include "services/analytics/analytics_controller.h"
@@ -33,7 +36,8 @@ engine::GameObject* make_loading_panel() {
   engine::GameObject* label = engine::create_object("Text", panel);
   label->layer = engine::kUILayer;
   label->add_component<engine::UIRect>()->size = {800, 120};
-  label->add_component<engine::UIText>()->text = "Loading...";
+  label->add_component<engine::UIText>();
+  label->add_component<framework::UILocalize>()->key = "Loading_Text";
   return panel;
 }
 
@@ -63,6 +67,9 @@ void register_boot_scene(engine::Engine& engine) {
 }
 
 void run_boot_hook(engine::Engine& engine) {
+  // The first language is chosen before anything shows a text.
+  framework::LocalizeService::Init();
+  install_language_refresh();
   services::install_desktop_reachability(engine.app());
   services::install_desktop_services();
   register_boot_scene(engine);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "framework/localization/languages.h"
+#include "framework/localization/localization.h"
+#include "framework/localization/localization_store.h"
 #include "game/gameplay_scene.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_free_popup.h"
@@ -17,6 +20,7 @@ namespace game {
 
 using namespace game::ui;
 using engine::GameObject;
+using framework::tr;
 using puzzle::GamePlayManager;
 
 namespace {
@@ -25,13 +29,13 @@ GamePlayManager* G() { return GamePlayManager::Existing(); }
 
 void BuildRate(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "PopupRate", {900, 640}, "RATE US", &panel);
+  GameObject* popup = Popup(&canvas, "PopupRate", {900, 640}, tr("Popup_Rate_Title"), &panel);
   gpm.popupRate = popup;
   gpm.contentPopRate = panel;
   CloseButton(panel, [] { G()->ClosePopRate(); });
 
   GameObject* rate = Rect(panel, "Rate", kCenter, {0, -60}, {860, 440});
-  Text(rate, "Ask", "Enjoying the puzzles?\nTap a star to rate them.", 48, colour::Ink, kTop, {0, -20}, {820, 160});
+  Text(rate, "Ask", tr("Rate_Ask"), 48, colour::Ink, kTop, {0, -20}, {820, 160});
   for (int i = 0; i < 5; ++i) {
     const int stars = i + 1;
     GameObject* star = Button(rate, "Star" + std::to_string(stars), kCenter, {-320.0f + 160.0f * i, -40}, {140, 140},
@@ -41,34 +45,34 @@ void BuildRate(GameObject& canvas, GamePlayManager& gpm) {
   gpm.Rate = rate;
 
   GameObject* thanks = Rect(panel, "Rate_success", kCenter, {0, -60}, {860, 440});
-  Text(thanks, "Text", "Thank you!", 80, colour::Green, kCenter, {0, 40}, {820, 140}, true);
-  Text(thanks, "Sub", "Your stars help us make more levels.", 42, colour::InkSoft, kCenter, {0, -70}, {820, 100});
+  Text(thanks, "Text", tr("Rate_Thanks"), 80, colour::Green, kCenter, {0, 40}, {820, 140}, true);
+  Text(thanks, "Sub", tr("Rate_Thanks_Detail"), 42, colour::InkSoft, kCenter, {0, -70}, {820, 100});
   thanks->set_active(false);
   gpm.Rate_success = thanks;
 }
 
 void BuildQuit(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "PopupQuit", {860, 620}, "QUIT?", &panel);
+  GameObject* popup = Popup(&canvas, "PopupQuit", {860, 620}, tr("Popup_Quit_Title"), &panel);
   gpm.popupQuit = popup;
   gpm.contentPopQuit = panel;
-  Text(panel, "Ask", "Leave the puzzles for now?", 50, colour::Ink, kCenter, {0, 60}, {800, 120});
-  Button(panel, "BtnStay", kBottom, {-190, 60}, {320, 140}, colour::Teal, "STAY", 56, [] { G()->ClosePopupQuit(); });
-  Button(panel, "BtnQuit", kBottom, {190, 60}, {320, 140}, colour::Coral, "QUIT", 56, [] { G()->QuitGame(); });
+  Text(panel, "Ask", tr("Quit_Ask"), 50, colour::Ink, kCenter, {0, 60}, {800, 120});
+  Button(panel, "BtnStay", kBottom, {-190, 60}, {320, 140}, colour::Teal, tr("Button_Stay"), 56, [] { G()->ClosePopupQuit(); });
+  Button(panel, "BtnQuit", kBottom, {190, 60}, {320, 140}, colour::Coral, tr("Button_Quit"), 56, [] { G()->QuitGame(); });
 }
 
 void BuildNoInternet(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "PopupNotInternet", {860, 640}, "NO CONNECTION", &panel);
+  GameObject* popup = Popup(&canvas, "PopupNotInternet", {860, 640}, tr("Popup_NoConnection_Title"), &panel);
   gpm.popupNotIternet = popup;
-  Text(panel, "Ask", "This level needs a network connection.\nConnect and pick it again.", 44, colour::Ink, kCenter,
+  Text(panel, "Ask", tr("NoConnection_Ask"), 44, colour::Ink, kCenter,
        {0, 40}, {800, 200});
-  Button(panel, "BtnOk", kBottom, {0, 60}, {360, 140}, colour::Teal, "LEVELS", 56, [] { G()->ClickNoInernet(); });
+  Button(panel, "BtnOk", kBottom, {0, 60}, {360, 140}, colour::Teal, tr("Button_Levels"), 56, [] { G()->ClickNoInernet(); });
 }
 
 void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "LevelList", {980, 1700}, "SELECT LEVEL", &panel);
+  GameObject* popup = Popup(&canvas, "LevelList", {980, 1700}, tr("Popup_SelectLevel_Title"), &panel);
   gpm.levelController = popup;
   CloseButton(panel, [] { G()->ClickButtonCloseSelectLevel(); });
   auto* panel_ctl = popup->add_component<LevelListPanel>();
@@ -115,30 +119,70 @@ void SwitchRow(GameObject* panel, const std::string& name, const std::string& la
                engine::Ref<GameObject>& on, engine::Ref<GameObject>& off, std::function<void()> fn) {
   Text(panel, name + "Label", label, 54, colour::Ink, {0, 0.5f}, {80, y}, {420, 110}, true)->align =
       engine::TextAlign::Left;
-  GameObject* face_on = Button(panel, name + "On", {1, 0.5f}, {-80, y}, {220, 110}, colour::Mist, "OFF", 48, fn);
-  GameObject* face_off = Button(panel, name + "Off", {1, 0.5f}, {-80, y}, {220, 110}, colour::Green, "ON", 48, fn);
+  GameObject* face_on = Button(panel, name + "On", {1, 0.5f}, {-80, y}, {220, 110}, colour::Mist, tr("Switch_Off"), 48, fn);
+  GameObject* face_off = Button(panel, name + "Off", {1, 0.5f}, {-80, y}, {220, 110}, colour::Green, tr("Switch_On"), 48, fn);
   on = face_on;
   off = face_off;
 }
 
+// The list of languages over the settings panel: each language in its own
+// name; a tap makes it current (the store keeps it in "Language" and the
+// screen is rebuilt in it).
+GameObject* BuildLanguageList(GameObject& canvas) {
+  GameObject* panel = nullptr;
+  GameObject* popup = Popup(&canvas, "LanguageList", {980, 1360}, tr("Settings_Language"), &panel);
+  engine::Ref<GameObject> self(popup);
+  CloseButton(panel, [self] {
+    if (GameObject* p = self.get()) p->set_active(false);
+  });
+  const std::string current = framework::LocalizationStore::Instance().CurrentLanguage();
+  for (size_t i = 0; i < framework::kLanguages.size(); ++i) {
+    const framework::Language& lang = framework::kLanguages[i];
+    const float x = i % 2 == 0 ? -230.0f : 230.0f;
+    const float y = 420.0f - 140.0f * static_cast<float>(i / 2);
+    const std::string name(lang.name);
+    Button(panel, "Lang" + name, kCenter, {x, y}, {420, 120}, name == current ? colour::Green : colour::Mist,
+           std::string(lang.autonym), 44, [self, name] {
+             if (GameObject* p = self.get()) p->set_active(false);
+             framework::LocalizationStore::Instance().SetCurrentLanguage(name);
+           });
+  }
+  return popup;
+}
+
+// The language row of the settings panel: the current language's own name,
+// which opens the list.
+void LanguageRow(GameObject* panel, GameObject* list, float y) {
+  Text(panel, "LanguageLabel", tr("Settings_Language"), 54, colour::Ink, {0, 0.5f}, {80, y}, {420, 110}, true)->align =
+      engine::TextAlign::Left;
+  const framework::Language* current =
+      framework::find_language(framework::LocalizationStore::Instance().CurrentLanguage());
+  engine::Ref<GameObject> ref(list);
+  Button(panel, "BtnLanguage", {1, 0.5f}, {-80, y}, {340, 110}, colour::Teal,
+         current ? std::string(current->autonym) : std::string("English"), 44, [ref] {
+           if (GameObject* l = ref.get()) l->set_active(true);
+         });
+}
+
 void BuildSettings(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "Settings", {900, 1000}, "SETTINGS", &panel);
+  GameObject* popup = Popup(&canvas, "Settings", {900, 1000}, tr("Popup_Settings_Title"), &panel);
   CloseButton(panel, [] { G()->ClickButtonCloseSetting(); });
   // The faces are attached to the controller after the panel is whole; the
   // component reads them when the panel is shown.
   auto* ctl = popup->add_component<UISettingController>();
   engine::Ref<UISettingController> ref(ctl);
-  SwitchRow(panel, "Music", "Music", 220, ctl->musicOn, ctl->musicOff, [ref] {
+  SwitchRow(panel, "Music", tr("Settings_Music"), 260, ctl->musicOn, ctl->musicOff, [ref] {
     if (UISettingController* c = ref.get()) c->ButtonMusic();
   });
-  SwitchRow(panel, "Sound", "Sound", 60, ctl->soundOn, ctl->soundOff, [ref] {
+  SwitchRow(panel, "Sound", tr("Settings_Sound"), 120, ctl->soundOn, ctl->soundOff, [ref] {
     if (UISettingController* c = ref.get()) c->ButtonSound();
   });
-  SwitchRow(panel, "Vibrate", "Vibration", -100, ctl->vibrateOn, ctl->vibrateOff, [ref] {
+  SwitchRow(panel, "Vibrate", tr("Settings_Vibration"), -20, ctl->vibrateOn, ctl->vibrateOff, [ref] {
     if (UISettingController* c = ref.get()) c->ButtonVibrate();
   });
-  Button(panel, "BtnLike", kBottom, {0, 70}, {560, 140}, colour::Violet, "\u2665 LIKE OUR PAGE", 50,
+  LanguageRow(panel, BuildLanguageList(canvas), -160);
+  Button(panel, "BtnLike", kBottom, {0, 70}, {560, 140}, colour::Violet, "\u2665 " + tr("Button_LikePage"), 50,
          [] { G()->LikeFanPage(); });
   gpm.settingController = ctl;
 }

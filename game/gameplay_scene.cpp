@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "framework/localization/localization.h"
 #include "framework/popups/animation_popup.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_fly_view.h"
@@ -20,6 +21,8 @@
 #include "services/ads/ads_manager.h"
 
 namespace game {
+
+using framework::tr;
 
 using namespace game::ui;
 using engine::GameObject;
@@ -93,7 +96,7 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   pulse->label = gpm.txtGem;
   pulse->icon = gem_icon;
 
-  gpm.textLevel = Text(canvas, "TextLevel", "LEVEL 1", 68, colour::Ink, kTop, {0, -70}, {440, 100}, true);
+  gpm.textLevel = Text(canvas, "TextLevel", tr("Level_Title") + " 1", 68, colour::Ink, kTop, {0, -70}, {440, 100}, true);
   gpm.textContent = Text(canvas, "TextContent", "", 50, colour::InkSoft, kTop, {0, -215}, {960, 120});
 
   // Bottom row: pen shop, hint, eraser shop.
@@ -101,7 +104,7 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
                                [] { puzzle::GamePlayManager::Existing()->ClickShopPen(); });
   GameObject* pen_icon = Rect(pen_btn, "SprPen", kCenter, {0, 16}, {120, 120});
   Image(pen_icon, "pen", colour::White, 0.0f, false);
-  Text(pen_btn, "Caption", "PENS", 34, colour::White, kBottom, {0, 10}, {190, 50}, true);
+  Text(pen_btn, "Caption", tr("Button_Pens"), 34, colour::White, kBottom, {0, 10}, {190, 50}, true);
   gpm.sprPen = pen_icon;
   gpm.btnPen = pen_btn;
   GameObject* dot = Rect(pen_btn, "NotiRed", kTopRight, {10, 10}, {50, 50});
@@ -113,7 +116,7 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
                                [] { puzzle::GamePlayManager::Existing()->ClickShopEraser(); });
   GameObject* era_icon = Rect(era_btn, "SprEraser", kCenter, {0, 16}, {120, 120});
   Image(era_icon, "eraser", colour::White, 0.0f, false);
-  Text(era_btn, "Caption", "ERASERS", 30, colour::White, kBottom, {0, 12}, {190, 50}, true);
+  Text(era_btn, "Caption", tr("Button_Erasers"), 30, colour::White, kBottom, {0, 12}, {190, 50}, true);
   gpm.sprEraser = era_icon;
   gpm.btnEra = era_btn;
 
@@ -123,25 +126,25 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   GameObject* era_ind = Rect(bottom, "EraserImg", kBottomRight, {-280, 250}, {90, 90});
   gpm.eraserImg = Image(era_ind, "eraser", colour::White, 0.0f, false);
 
-  GameObject* hint = Button(bottom, "BtnHint", kBottom, {0, 70}, {300, 150}, colour::Gold, "HINT", 60,
+  GameObject* hint = Button(bottom, "BtnHint", kBottom, {0, 70}, {300, 150}, colour::Gold, tr("Button_Hint"), 60,
                             [] { puzzle::GamePlayManager::Existing()->ClickButtonHint(); });
   GameObject* ad = Rect(hint, "AdTag", kTopRight, {14, 22}, {96, 56});
   Image(ad, "rounded", colour::Ink, 24.0f, false);
-  Text(ad, "Text", "AD", 32, colour::White, kCenter, {0, 0}, {90, 50}, true);
+  Text(ad, "Text", tr("Badge_Ad"), 32, colour::White, kCenter, {0, 0}, {90, 50}, true);
   gpm.btnHint = hint;
   gpm.animHint = hint->add_component<puzzle::PulseAnimation>();
 
-  GameObject* next = Button(bottom, "BtnNext", kBottom, {0, 300}, {480, 170}, colour::Green, "NEXT \u25B6", 72,
+  GameObject* next = Button(bottom, "BtnNext", kBottom, {0, 300}, {480, 170}, colour::Green, tr("Button_Next") + " \u25B6", 72,
                             [] { puzzle::GamePlayManager::Existing()->ClickButtonNext(); });
   next->set_active(false);
   gpm.btnNext = next;
-  GameObject* x2 = Button(bottom, "BtnX2Gem", kBottom, {0, 70}, {480, 150}, colour::Gold, "\u25B6 x2 GEMS", 56,
+  GameObject* x2 = Button(bottom, "BtnX2Gem", kBottom, {0, 70}, {480, 150}, colour::Gold, "\u25B6 " + tr("Button_DoubleGems"), 56,
                           [] { puzzle::GamePlayManager::Existing()->ClickX2Gem(); });
   x2->set_active(false);
   gpm.btnX2Gem = x2;
 
   GameObject* fx = Rect(canvas, "FxWin", kTop, {0, -300}, {900, 200});
-  Text(fx, "Text", "WELL DONE!", 96, colour::Green, kCenter, {0, 0}, {900, 140}, true);
+  Text(fx, "Text", tr("Win_WellDone"), 96, colour::Green, kCenter, {0, 0}, {900, 140}, true);
   for (int i = 0; i < 3; ++i) {
     GameObject* star = Rect(fx, "Star" + std::to_string(i), kCenter, {-400.0f + 400.0f * i, i == 1 ? -70.0f : -40.0f},
                             {i == 1 ? 110.0f : 80.0f, i == 1 ? 110.0f : 80.0f});
@@ -152,14 +155,14 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
 
   GameObject* soon = Rect(canvas, "CommingSoon", kCenter, {0, 200}, {860, 200});
   Image(soon, "rounded", colour::Ink, 60.0f, false);
-  Text(soon, "Text", "More levels coming soon!", 56, colour::White, kCenter, {0, 0}, {820, 160}, true);
+  Text(soon, "Text", tr("Levels_ComingSoon"), 56, colour::White, kCenter, {0, 0}, {820, 160}, true);
   soon->set_active(false);
   gpm.commingSoon = soon;
 
   // On the board when the level could not be opened; Next stays available.
   GameObject* not_opened = Rect(canvas, "LevelNotOpened", kCenter, {0, 0}, {860, 200});
   Image(not_opened, "rounded", colour::Mist, 60.0f, false);
-  Text(not_opened, "Text", puzzle::kTextLevelNotOpened, 52, colour::Ink, kCenter, {0, 0}, {820, 160}, true);
+  Text(not_opened, "Text", puzzle::TextLevelNotOpened(), 52, colour::Ink, kCenter, {0, 0}, {820, 160}, true);
   not_opened->set_active(false);
   gpm.levelNotOpened = not_opened;
 

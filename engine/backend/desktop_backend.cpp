@@ -16,6 +16,7 @@
 #include "engine/backend/image_cache.h"
 #include "engine/backend/mixer_audio.h"
 #include "engine/backend/text_cache.h"
+#include "engine/text_locale.h"
 #include "engine/backend/ui_layout.h"
 #include "engine/engine.h"
 #include "engine/image_io.h"
@@ -229,8 +230,15 @@ bool DesktopBackend::start(Engine& engine) {
   samples_ = std::clamp(s.get_int("render.msaa_samples", 4), 0, 16);
   max_aspect_ = static_cast<float>(s.get_double("window.max_aspect", 0.5625));
   images_->set_root(engine.resources().root());
+  ScriptFontPaths scripts;
+  scripts.arabic = s.get_string("font.arabic_path", scripts.arabic);
+  scripts.arabic_bold = s.get_string("font.arabic_bold_path", scripts.arabic_bold);
+  scripts.thai = s.get_string("font.thai_path", scripts.thai);
+  scripts.thai_bold = s.get_string("font.thai_bold_path", scripts.thai_bold);
+  scripts.cjk = s.get_string("font.cjk_path", scripts.cjk);
+  scripts.cjk_bold = s.get_string("font.cjk_bold_path", scripts.cjk_bold);
   text_->open(s.get_string("font.path", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-              s.get_string("font.bold_path", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+              s.get_string("font.bold_path", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), scripts);
   if (mixer_) {
     std::vector<std::filesystem::path> dirs;
     const std::string extra = s.get_string("audio.sound_dir", "");
@@ -411,6 +419,7 @@ void DesktopBackend::render(Engine& engine) {
   if (!started_) start(engine);
   if (minimized_) return;
   SDL_GL_MakeCurrent(window_, context_);
+  text_->set_language(text_locale().language);
   Textures textures(*text_, *images_);
   builder_->build(engine, textures, viewport_size_, *list_);
   gl_->set_target(viewport_size_, samples_);

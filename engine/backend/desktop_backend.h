@@ -63,6 +63,8 @@ class DesktopBackend final : public Backend {
   // The game's screen: the drawable, or its centred portrait column.
   glm::ivec2 screen_size() const { return viewport_size_; }
   bool fonts_available() const;
+  // The texts' renderer (null before start or after shutdown).
+  const TextCache* text_cache() const { return text_.get(); }
   // Null when there is no sound device (or in offscreen mode).
   MixerAudioOutput* mixer() const { return mixer_.get(); }
   int frames_drawn() const { return frames_drawn_; }

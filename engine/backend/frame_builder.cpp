@@ -272,7 +272,16 @@ void FrameBuilder::add_ui(TextureSource& textures, DrawList& out) {
       const float sx = std::max(scale.x, 1e-4f), sy = std::max(scale.y, 1e-4f);
       const int wrap = std::max(1, static_cast<int>(std::lround(sr.size().x / sx)));
       const glm::vec4 color = tint(txt->color, false);
-      const TextureRef tex = textures.text(txt->text, px, txt->bold, wrap, txt->align);
+      TextureRef tex = textures.text(txt->text, px, txt->bold, wrap, txt->align);
+      // A word that cannot break and is wider than its box (a long heading
+      // in some language) is drawn smaller to fit, down to half its size.
+      if (tex.id && tex.width > wrap) {
+        const int smaller = std::max(px / 2, static_cast<int>(static_cast<float>(px) * wrap / tex.width));
+        if (smaller < px) {
+          const TextureRef fitted = textures.text(txt->text, smaller, txt->bold, wrap, txt->align);
+          if (fitted.id) tex = fitted;
+        }
+      }
       if (tex.id) {
         const glm::vec2 size(static_cast<float>(tex.width) * sx, static_cast<float>(tex.height) * sy);
         const glm::vec2 o = text_origin(sr, size, txt->align);

@@ -1,5 +1,5 @@
 // The texts of the player notices, in one place so they can be translated.
-// Plain functions of their values; any thread.
+// Functions of their values in the current language; main thread.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "framework/popups/box_templates.h"
 
+#include "framework/localization/ui_localize.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -79,7 +81,9 @@ void BuildBox(engine::GameObject& root, const nlohmann::json* data, const char* 
 
   engine::GameObject* title = Child(*panel, "Title", {0.5f, 1.0f}, {0, -40}, {size.x - 80, 110});
   auto* title_text = title->add_component<engine::UIText>();
+  // Titles and bodies are table keys, shown in the current language.
   title_text->text = Value<std::string>(data, "title", "");
+  if (!title_text->text.empty()) title->add_component<UILocalize>();
   title_text->font_size = 72;
   title_text->bold = true;
   const std::string body = Value<std::string>(data, "text", "");
@@ -88,6 +92,7 @@ void BuildBox(engine::GameObject& root, const nlohmann::json* data, const char* 
     auto* t = text->add_component<engine::UIText>();
     t->text = body;
     t->font_size = 46;
+    text->add_component<UILocalize>();
   }
   if (Value(data, "closeButton", true)) {
     engine::GameObject* close = Child(*panel, "BtnClose", {1.0f, 1.0f}, {-24, -24}, {110, 110});

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "framework/localization/localization.h"
 
 namespace framework {
 
@@ -67,7 +68,8 @@ std::string TimeManager::ShowTime(int64_t remainingTime) {
   if (t < 60) return "00:00:" + two(t);
   if (t < 3600) return "00:" + two(t / 60) + ":" + two(t % 60);
   if (t < 86400) return std::to_string(t / 3600) + ":" + two(t / 60 % 60) + ":" + two(t % 60);
-  return std::to_string(t / 86400) + " Day " + std::to_string(t % 86400 / 3600) + " Hour";
+  return framework::tr_format("Time_DaysHours",
+                              {{"days", std::to_string(t / 86400)}, {"hours", std::to_string(t % 86400 / 3600)}});
 }
 
 std::string TimeManager::ShowTime2(int64_t remainingTime) {

@@ -16,6 +16,7 @@
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
 #include "puzzle/imposter/imposter_level.h"
 #include "puzzle/level_flow/escape_manager.h"
+#include "puzzle/level_flow/level_screen_texts.h"
 #include "puzzle/level_flow/pulse_animation.h"
 #include "puzzle/level_goals/level_asset.h"
 #include "puzzle/level_goals/level_manager.h"
@@ -97,7 +98,7 @@ void GamePlayManager::SetupLevel() {
   if (currentLevel > gm.maxLevel) currentLevel = gm.maxLevel;
   // A damaged record must not send the screen to a level before the first.
   if (currentLevel < 1) currentLevel = 1;
-  if (engine::UIText* t = textLevel.get()) t->text = "LEVEL " + std::to_string(currentLevel);
+  if (engine::UIText* t = textLevel.get()) t->text = TextLevelNumber(currentLevel);
   // Steps still pending for the previous level must not land on this one.
   cancel_invoke("ShowHintSuccess");
   cancel_invoke("ShowButtonNext");

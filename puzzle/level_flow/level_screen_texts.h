@@ -1,10 +1,17 @@
 // Player-facing texts of the level screen that code puts on it, kept here so
-// that they are translated in one place. Constants; read at any time.
+// that their keys live in one place. Read on the main thread.
 #pragma once
+
+#include <string>
+
+#include "framework/localization/localization.h"
 
 namespace puzzle {
 
 // Shown on the board when the level's asset is missing or bad.
-inline constexpr const char* kTextLevelNotOpened = "This level could not be opened";
+inline std::string TextLevelNotOpened() { return framework::tr("Level_NotOpened"); }
+
+// The level number's heading: "LEVEL 12".
+inline std::string TextLevelNumber(int level) { return framework::tr("Level_Title") + " " + std::to_string(level); }
 
 }  // namespace puzzle

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "framework/localization/localization.h"
 #include "ride/camera/camera_rig.h"
 #include "ride/rider/number_text.h"
 #include "ride/rider/rider_animator.h"
@@ -142,8 +143,8 @@ void PlayerController::RideStep() {
   }
 
   // 5. Read-outs.
-  set_text(speedText, FormatNumber(engine::clamp(moveSpeed * 10, 0.0f, 999.0f), 0) + "KM/H");
-  set_text(kmText, FormatNumber(travelCounter * 0.0001, 2) + "KM");
+  set_text(speedText, FormatNumber(engine::clamp(moveSpeed * 10, 0.0f, 999.0f), 0) + framework::tr("Ride_Unit_Speed"));
+  set_text(kmText, FormatNumber(travelCounter * 0.0001, 2) + framework::tr("Ride_Unit_Distance"));
 
   // 6. Pedal input.
   const float raw_vertical = in.axis_raw("Vertical");
@@ -151,7 +152,7 @@ void PlayerController::RideStep() {
   const bool pedalling = (held && pointer.y < 0.4f * h) || up || autoDrive || raw_vertical > 0;
   const float s = SliderTarget();
   if (pedalling) {
-    set_text(statusText, "Moving");
+    set_text(statusText, framework::tr("Ride_Status_Moving"));
     if (!(up || raw_vertical > 0)) turnValue = engine::lerp(turnValue, s, 0.25f);
     PlaceKnob();
   }
@@ -166,7 +167,7 @@ void PlayerController::RideStep() {
   // 8. Touch brake.
   bool touch_braking = false;
   if (held && pointer.y > 0.3f * h && pointer.y < 0.8f * h) {
-    set_text(statusText, "Using Brakes");
+    set_text(statusText, framework::tr("Ride_Status_Braking"));
     turnValue = engine::lerp(turnValue, s, 0.25f);
     PlaceKnob();
     touch_braking = true;

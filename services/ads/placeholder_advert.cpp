@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "framework/localization/localization.h"
 
 namespace services {
 
@@ -48,6 +49,12 @@ engine::GameObject* button(engine::GameObject* parent, const char* name, const s
   t->game_object().get_component<engine::UIRect>()->size = size;
   return g;
 }
+// The advert's heading by its format.
+std::string FormatTitle(const std::string& format) {
+  if (format == "Rewarded") return framework::tr("Ad_Format_Rewarded");
+  if (format == "App open") return framework::tr("Ad_Format_AppOpen");
+  return framework::tr("Ad_Format_Interstitial");
+}
 }  // namespace
 
 PlaceholderAdvert* PlaceholderAdvert::Create(const std::string& format, const std::string& placement, float duration,
@@ -81,18 +88,21 @@ void PlaceholderAdvert::BuildView() {
   img->sprite = "square";
   img->color = glm::vec4(0.07f, 0.08f, 0.12f, 0.97f);
 
-  text(root, "Notice", "Simulated advert", {0.5f, 0.5f}, {0, 560}, 40, false);
-  text(root, "Format", format + " advert", {0.5f, 0.5f}, {0, 420}, 84, true);
-  text(root, "Placement", "Placement: " + (placement.empty() ? std::string("(none)") : placement), {0.5f, 0.5f},
+  text(root, "Notice", framework::tr("Ad_Simulated"), {0.5f, 0.5f}, {0, 560}, 40, false);
+  text(root, "Format", FormatTitle(format), {0.5f, 0.5f}, {0, 420}, 84, true);
+  text(root, "Placement",
+       framework::tr_format("Ad_Placement",
+                            {{"placement", placement.empty() ? framework::tr("Ad_Placement_None") : placement}}),
+       {0.5f, 0.5f},
        {0, 300}, 48, false);
   countdown_label_ = text(root, "Countdown", CountdownText(), {0.5f, 0.5f}, {0, 60}, 96, true);
 
   engine::Ref<PlaceholderAdvert> self = this;
-  button(root, "Advertiser", "Visit advertiser", {0.5f, 0.5f}, {0, -260}, {600, 140},
+  button(root, "Advertiser", framework::tr("Ad_VisitAdvertiser"), {0.5f, 0.5f}, {0, -260}, {600, 140},
          glm::vec4(0.16f, 0.55f, 0.95f, 1.0f), [self] {
            if (self) self->Click();
          });
-  engine::GameObject* close = button(root, "Close", "Close", {1.0f, 1.0f}, {-150, -110}, {220, 110},
+  engine::GameObject* close = button(root, "Close", framework::tr("Ad_Close"), {1.0f, 1.0f}, {-150, -110}, {220, 110},
                                      glm::vec4(0.35f, 0.35f, 0.4f, 1.0f), [self] {
                                        if (self) self->Close();
                                      });
@@ -101,9 +111,11 @@ void PlaceholderAdvert::BuildView() {
 }
 
 std::string PlaceholderAdvert::CountdownText() const {
-  if (finished) return format == "Rewarded" ? "Reward earned" : "Advert finished";
-  const int secs = static_cast<int>(std::ceil(std::max(0.0f, remaining)));
-  return (format == "Rewarded" ? "Reward in " : "Close in ") + std::to_string(secs);
+  const bool rewarded = format == "Rewarded";
+  if (finished) return rewarded ? framework::tr("Ad_RewardEarned") : framework::tr("Ad_Finished");
+  const std::string secs = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, remaining))));
+  return rewarded ? framework::tr_format("Ad_RewardIn", {{"seconds", secs}})
+                  : framework::tr_format("Ad_CloseIn", {{"seconds", secs}});
 }
 
 void PlaceholderAdvert::update() {
@@ -171,7 +183,7 @@ PlaceholderBanner* PlaceholderBanner::Create(float width, const glm::vec4& backg
   strip->add_component<engine::UIButton>()->add_listener([self] {
     if (self && self->on_click) self->on_click();
   });
-  engine::UIText* t = text(strip, "Label", "Simulated banner advert", {0.5f, 0.5f}, {0, 0}, 40, true);
+  engine::UIText* t = text(strip, "Label", framework::tr("Ad_SimulatedBanner"), {0.5f, 0.5f}, {0, 0}, 40, true);
   t->color = glm::vec4(0.1f, 0.1f, 0.1f, 1.0f);
   banner->strip_ = r;
   banner->Reserve();  // at once: the game's controls move up in this very frame

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Texts are "rendered" as boxes 20 pixels per character wide and 1.2 times
-// the size high; images exist only for the names listed.
+// Texts are "rendered" as boxes 20 pixels per character wide at 25 pixels
+// (in proportion at other sizes) and 1.2 times the size high; images exist
+// only for the names listed.
 class FakeTextures : public engine::TextureSource {
  public:
   bool fonts = true;
@@ -21,7 +22,7 @@ class FakeTextures : public engine::TextureSource {
   engine::TextureRef text(const std::string& s, int px, bool, int, engine::TextAlign) override {
     texts.push_back(s);
     if (!fonts) return {};
-    return {100, static_cast<int>(s.size()) * 20, static_cast<int>(px * 1.2f)};
+    return {100, static_cast<int>(s.size()) * 20 * px / 25, static_cast<int>(px * 1.2f)};
   }
   engine::TextureRef image(const std::string& name) override {
     return name == "photo" ? engine::TextureRef{200, 64, 32} : engine::TextureRef{};
@@ -258,6 +259,29 @@ TEST_F(FrameBuilderUi, TextsSitInTheirRectAndScaleWithTheirPopup) {
   EXPECT_TRUE(rect.contains(r.min) && rect.contains(r.max));
   const int v = first_vertex(bitmap, kRed);
   EXPECT_EQ(static_cast<int>(bitmap.vertices[static_cast<size_t>(v)].shape.x), static_cast<int>(engine::ShapeKind::Solid));
+}
+
+TEST_F(FrameBuilderUi, AWordWiderThanItsRectIsDrawnSmallerDownToHalfSize) {
+  struct Case {
+    const char* text;
+    float drawn_width;  // screen pixels; the rect is 100 wide
+  } cases[] = {
+      {"FITS", 80},            // 80 at 25 px: as it is
+      {"ABCDEFGH", 96},        // 160 at 25 px, drawn at 15 px
+      {"ABCDEFGHIJKLMNOP", 153},  // 320 at 25 px: half size (12 px) is the least, so it still overflows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::GameObject* label = element(c.text, canvas, {0, 0}, {200, 100});
+    auto* t = label->add_component<engine::UIText>();
+    t->text = c.text;
+    t->font_size = 50;
+    t->color = kRed;
+    const engine::Rect r = bounds(build(), kRed);
+    EXPECT_NEAR(r.size().x, c.drawn_width, 0.5f);
+    engine::destroy(label);
+    step();
+  }
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ struct TextCase {
   const char* expected;
 };
 
-TEST(TimeManagerText, EveryCountdownText) {
+// The day-and-hour texts are read from the language tables, which live in an engine.
+class TimeManagerText : public testsupport::EngineTest {};
+
+TEST_F(TimeManagerText, EveryCountdownText) {
   const TextCase cases[] = {
       {"ShowTime", 0, "00:00:00"},
       {"ShowTime", 5, "00:00:05"},

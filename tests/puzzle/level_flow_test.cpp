@@ -185,7 +185,7 @@ TEST_F(LevelFlowTest, LevelThatCannotBeOpenedSaysSoKeepsHintAndAdvertsAwayAndNex
   GoTo(2);
   ASSERT_EQ(level(), nullptr);
   ASSERT_TRUE(shown(gpm().levelNotOpened));
-  EXPECT_EQ(gpm().levelNotOpened->get_component_in_children<engine::UIText>()->text, puzzle::kTextLevelNotOpened);
+  EXPECT_EQ(gpm().levelNotOpened->get_component_in_children<engine::UIText>()->text, puzzle::TextLevelNotOpened());
   EXPECT_EQ(gpm().textLevel->text, "LEVEL 2");
   // No hint to buy and no pulse inviting to: a hint advert would give nothing.
   EXPECT_FALSE(shown(gpm().btnHint));

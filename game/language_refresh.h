@@ -1,0 +1,12 @@
+// Rebuilding the screen when the player picks another language: the text
+// components refresh themselves, and the open scene is loaded again so every
+// text its builder made with tr() reads the new language. Installed by the
+// boot hook; main thread only.
+#pragma once
+
+namespace game {
+
+// Subscribes once per engine to the store's language change.
+void install_language_refresh();
+
+}  // namespace game
