@@ -192,4 +192,77 @@ TEST_F(ModelGltfTest, AMissingOrDamagedFileIsOneErrorLineAndAStandIn) {
   }
 }
 
+TEST_F(ModelGltfTest, AModelWrittenByTheEngineReadsBackTheSame) {
+  engine::ModelData out;
+  auto cube = engine::Mesh::cube({1, 2, 3});
+  cube->name = "Block";
+  // Two sub-meshes: the first four faces and the last two.
+  cube->submeshes = {{0, 24}, {24, 12}};
+  out.meshes = {cube};
+  auto body = std::make_shared<engine::Material>();
+  body->name = "Body";
+  body->set_color({0.2f, 0.4f, 0.6f, 1});
+  engine::TextureBinding palette;
+  palette.file = (data_dir() / "palette.png").string();
+  body->set_texture("_MainTex", palette);
+  auto lamp = std::make_shared<engine::Material>();
+  lamp->name = "Lamp";
+  lamp->set_color("_EmissionColor", {1, 0.8f, 0.2f, 1});
+  out.materials = {body, lamp};
+  engine::ModelData::Node root;
+  root.name = "Root";
+  root.position = {1, 0, 2};
+  root.rotation = engine::euler_to_quat({0, 30, 0});
+  root.mesh = 0;
+  root.materials = {0, 1};
+  engine::ModelData::Node child;
+  child.name = "Top";
+  child.parent = 0;
+  child.position = {0, 2, 0};
+  child.scale = {0.5f, 0.5f, 0.5f};
+  child.mesh = 0;
+  child.materials = {1, 1};
+  out.nodes = {root, child};
+
+  const auto file = data_dir() / "block.glb";
+  std::string error;
+  ASSERT_TRUE(engine::write_model_file(file, out, error)) << error;
+  engine::ModelData in;
+  ASSERT_TRUE(engine::read_model_file(file, in, error)) << error;
+
+  ASSERT_EQ(in.nodes.size(), 2u);
+  EXPECT_EQ(in.nodes[1].name, "Top");
+  EXPECT_EQ(in.nodes[1].parent, 0);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(glm::length(in.nodes[i].position - out.nodes[i].position), 0, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(in.nodes[i].rotation, out.nodes[i].rotation)), 1, 1e-5f);
+    EXPECT_NEAR(glm::length(in.nodes[i].scale - out.nodes[i].scale), 0, 1e-5f);
+  }
+  // The two nodes use the mesh with different materials: two glTF meshes.
+  ASSERT_EQ(in.meshes.size(), 2u);
+  const engine::Mesh& m = *in.meshes[static_cast<size_t>(in.nodes[0].mesh)];
+  ASSERT_EQ(m.positions.size(), cube->positions.size());
+  EXPECT_EQ(m.submesh_count(), 2);
+  EXPECT_EQ(m.submesh(1).index_count, 12u);
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    EXPECT_NEAR(glm::length(m.positions[i] - cube->positions[i]), 0, 1e-6f) << i;
+    EXPECT_NEAR(glm::length(m.normals[i] - cube->normals[i]), 0, 1e-6f) << i;
+  }
+  // The same triangles (by corner set and outward side) come back.
+  ASSERT_EQ(m.indices.size(), cube->indices.size());
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), m.normals[m.indices[i]]), 0) << "triangle " << i / 3;
+  }
+  EXPECT_EQ(in.nodes[0].materials, (std::vector<int>{0, 1}));
+  EXPECT_EQ(in.nodes[1].materials, (std::vector<int>{1, 1}));
+  ASSERT_EQ(in.materials.size(), 2u);
+  EXPECT_EQ(in.materials[0]->name, "Body");
+  EXPECT_NEAR(glm::length(in.materials[0]->color() - glm::vec4(0.2f, 0.4f, 0.6f, 1)), 0, 1e-6f);
+  ASSERT_TRUE(in.materials[0]->get_texture("_MainTex"));
+  EXPECT_EQ(std::filesystem::path(in.materials[0]->get_texture("_MainTex")->file), data_dir() / "palette.png");
+  EXPECT_NEAR(glm::length(in.materials[1]->get_color("_EmissionColor") - glm::vec4(1, 0.8f, 0.2f, 1)), 0, 1e-6f);
+}
+
 }  // namespace
