@@ -218,7 +218,9 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
     if (const LODGroup* g = r->lod_group(); g && g->lod_count() > 0) {
       const int level = g->level_for(lod.height(g->world_center(), g->world_size()), &fade);
       if (level != g->level_of(r)) {
-        ++st.culled_by_lod;
+        // Counted as the batches count it: among the renderers in view.
+        if (seen) ++st.culled_by_lod;
+        else ++st.culled_renderers;
         continue;
       }
     }

@@ -21,7 +21,8 @@ struct RenderStats {
   // Batch chunks drawn and left out by the frustum.
   int visible_chunks = 0;
   int culled_chunks = 0;
-  // Renderers (batched or not) hidden because their LOD group is too small on screen.
+  // Renderers in view (batched or not) hidden because their LOD group is too
+  // small on screen; out of view they count as culled renderers or chunks.
   int culled_by_lod = 0;
   // Draw calls that drew more than one instance.
   int instanced_draw_calls = 0;
