@@ -185,5 +185,42 @@ TEST_F(Render3DWindow, TheWindowDrawsWhatTheHeadlessBackendCounts) {
   EXPECT_EQ(gl_shadow_calls, window_stats.shadow_draw_calls);
 }
 
+// Two screen cameras: the second draws a green box over the first's clear,
+// and only wipes it when it clears to its own colour.
+TEST_F(Render3DWindow, ASecondCameraClearsOnlyWhatItsClearFlagsSay) {
+  struct Case {
+    engine::CameraClearFlags flags;
+    glm::vec3 corner;
+  };
+  for (const Case c : {Case{engine::CameraClearFlags::Nothing, {1, 0, 0}}, Case{engine::CameraClearFlags::Depth, {1, 0, 0}},
+                       Case{engine::CameraClearFlags::SolidColor, {0, 0, 1}}}) {
+    SCOPED_TRACE(static_cast<int>(c.flags));
+    std::string why;
+    auto backend = open_window(why);
+    ASSERT_TRUE(backend) << why;
+    DesktopEngine de(std::move(backend));
+    engine::input().set_screen_size(540, 960);
+    auto add_camera = [](int depth, unsigned mask, const glm::vec4& bg, engine::CameraClearFlags flags) {
+      engine::GameObject* g = engine::create_object("Camera");
+      auto* cam = g->add_component<engine::Camera>();
+      cam->orthographic = false;
+      cam->depth = depth;
+      cam->culling_mask = mask;
+      cam->background = bg;
+      cam->clear_flags = flags;
+      return cam;
+    };
+    add_camera(0, 1u << 7, {1, 0, 0, 1}, engine::CameraClearFlags::SolidColor);
+    engine::Camera* top = add_camera(1, 1u << 6, {0, 0, 1, 1}, c.flags);
+    auto green = std::make_shared<engine::Material>(std::string(engine::kShaderUnlit));
+    green->set_color({0, 1, 0, 1});
+    solid("Box", engine::Mesh::cube(), green, {0, 0, 5})->layer = 6;
+    de.step(2);
+    const Frame f = de.capture();
+    expect_color(f, pixel(*top, {0, 0, 4.5f}), {0, 1, 0}, 0.02f, "the second camera's box");
+    expect_color(f, {10, 10}, c.corner, 0.02f, "a corner");
+  }
+}
+
 }  // namespace
 }  // namespace backendtest
