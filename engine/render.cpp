@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
+#include "engine/render3d_texture.h"
+#include "engine/render3d_world.h"
 
 namespace engine {
 
@@ -20,7 +22,11 @@ Camera* Camera::main() {
   return any;
 }
 
+void Camera::on_enable() { render_world().add(*this); }
+void Camera::on_disable() { render_world().remove(*this); }
+
 float Camera::aspect() const {
+  if (target_texture) return target_texture->aspect();
   const Input& in = Engine::current().input();
   return in.screen_height() > 0 ? static_cast<float>(in.screen_width()) / static_cast<float>(in.screen_height()) : 1.0f;
 }
