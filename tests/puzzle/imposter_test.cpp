@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "framework/localization/localization.h"
 #include "engine/physics2d.h"
 #include "engine/random.h"
 #include "engine/render.h"
@@ -299,7 +300,7 @@ TEST_F(ImposterLevelsTest, ServedWithTheCharacterOnlyWhileTheRemoteValueCoversTh
   step(2, puzzletest::kFrame);
   EXPECT_TRUE(Character()->active_self());
   GoTo(3);
-  EXPECT_EQ(gpm().textContent->text, level()->Description) << "the task of the level on screen, not of the last one";
+  EXPECT_EQ(gpm().textContent->text, framework::tr(level()->Description)) << "the task of the level on screen, not of the last one";
   EXPECT_EQ(gpm().textContent->text, "Draw the string of the kite");
   GoTo(11);
   EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level11");

@@ -61,24 +61,24 @@ def resample(path, n):
         out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
     return out
 
-def walls(hint):
+def walls(hint, distance=DISTANCE):
     xs = [p[0] for p in hint]
     ys = [p[1] for p in hint]
     side, flat = [0.3, 40], [40, 0.3]
-    return {"left": {"size": side, "position": pt((min(xs) - DISTANCE, 0))},
-            "right": {"size": side, "position": pt((max(xs) + DISTANCE, 0))},
-            "bottom": {"size": flat, "position": pt((0, min(ys) - DISTANCE))},
-            "top": {"size": flat, "position": pt((0, max(ys) + DISTANCE))}}
+    return {"left": {"size": side, "position": pt((min(xs) - distance, 0))},
+            "right": {"size": side, "position": pt((max(xs) + distance, 0))},
+            "bottom": {"size": flat, "position": pt((0, min(ys) - distance))},
+            "top": {"size": flat, "position": pt((0, max(ys) + distance))}}
 
 LEVELS = []
 
-def level(desc, base, missing, n, colour, width=0.14):
+def level(desc, base, missing, n, colour, width=0.14, distance=DISTANCE):
     points = [pt(p) for p in resample(missing, n)]
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
     LEVELS.append({"typeLevel": "Draw", "Description": desc, "first": base,
                    "success": base + [line(missing, colour, width)],
-                   "hint": points, "walls": walls(points), "distance": DISTANCE,
+                   "hint": points, "walls": walls(points, distance), "distance": distance,
                    "iconSuccess": pt((max(xs) + 0.3, max(ys) + 0.4)), "successAnimations": [],
                    "imposter": {"skeleton": "skeletons/Imposter", "speed": 0.05, "collider": [1.6, 2.6]}})
 
@@ -87,49 +87,49 @@ def level(desc, base, missing, n, colour, width=0.14):
 def hut():
     base = [rect(-1.4, -1.8, 1.4, 0.3, "#f6d7a7"), rect(-0.35, -1.8, 0.35, -0.7, "#8d5a3b"),
             rect(-1.1, -0.5, -0.55, 0.0, "#9ed8f0"), rect(0.55, -0.5, 1.1, 0.0, "#9ed8f0")]
-    level("Draw the roof of the hut", base, [(-1.7, 0.3), (0.0, 1.9), (1.7, 0.3)], 7, "#b0504a", 0.2)
+    level("Task_Imposter_Hut_Roof", base, [(-1.7, 0.3), (0.0, 1.9), (1.7, 0.3)], 7, "#b0504a", 0.2)
 
 def bag():
     base = [rect(-1.5, -1.9, 1.5, 0.4, "#7c6cf2"), rect(-1.5, 0.0, 1.5, 0.4, "#5b4fd0"),
             circle((0, -0.6), 0.25, "#ffc43d")]
-    level("Draw the handle of the bag", base, arc(0, 0.4, 1.0, 180, 0, 13, 1.3), 7, "#5b4fd0", 0.18)
+    level("Task_Imposter_Bag_Handle", base, arc(0, 0.4, 1.0, 180, 0, 13, 1.3), 7, "#5b4fd0", 0.18, distance=0.45)
 
 def kite():
     base = [poly([(1.2, 2.4), (1.9, 1.6), (1.2, 0.6), (0.5, 1.6)], "#e94f64"),
             line([(1.2, 2.4), (1.2, 0.6)], INK, 0.05), line([(0.5, 1.6), (1.9, 1.6)], INK, 0.05),
             ellipse(-1.6, -2.35, 0.35, 0.2, "#fbe3d2")]
     string = [(1.2, 0.6)] + [(1.2 - 2.8 * t / 12 + 0.25 * math.sin(t / 12 * 3 * math.pi), 0.6 - 2.8 * t / 12) for t in range(1, 13)]
-    level("Draw the string of the kite", base, string, 8, INK, 0.08)
+    level("Task_Imposter_Kite_String", base, string, 8, INK, 0.08)
 
 def table():
     base = [poly([(-0.5, 0.35), (0.5, 0.35), (0.35, 1.3), (-0.35, 1.3)], "#7c6cf2"),
             circle((-0.25, 1.7), 0.25, "#ffc43d"), circle((0.3, 1.75), 0.22, "#f2705e"),
             line([(-0.25, 1.45), (0.0, 1.3)], "#3f9e52", 0.06), line([(0.3, 1.53), (0.05, 1.3)], "#3f9e52", 0.06)]
-    level("Draw the table under the vase", base, [(-1.6, -1.8), (-1.6, 0.2), (1.6, 0.2), (1.6, -1.8)], 9, "#a86f3a", 0.22)
+    level("Task_Imposter_Table_Vase", base, [(-1.6, -1.8), (-1.6, 0.2), (1.6, 0.2), (1.6, -1.8)], 9, "#a86f3a", 0.22)
 
 def pot():
     base = [poly([(-1.5, -0.6), (1.5, -0.6), (1.2, -2.2), (-1.2, -2.2)], "#b9bcc8"),
             rect(-1.7, -0.75, 1.7, -0.45, "#8e92a3"), circle((0, -0.3), 0.18, "#8e92a3")]
     steam = [(-0.8, 0.1)] + [(-0.8 + 1.6 * t / 12, 0.1 + 0.7 * math.sin(t / 12 * 2 * math.pi) + 1.9 * t / 12) for t in range(1, 13)]
-    level("Draw the steam of the pot", base, steam, 7, "#b9bcc8", 0.12)
+    level("Task_Imposter_Pot_Steam", base, steam, 7, "#b9bcc8", 0.12)
 
 def boat():
     base = [poly([(-1.9, -1.0), (1.9, -1.0), (1.3, -2.0), (-1.3, -2.0)], "#c98b4e"),
             rect(-0.08, -1.0, 0.08, 2.0, "#8d5a3b"),
             line([(-2.4, -2.2), (-1.6, -2.0), (-0.8, -2.2), (0.0, -2.0), (0.8, -2.2), (1.6, -2.0), (2.4, -2.2)], "#4fa3e0", 0.1)]
-    level("Draw the sail of the boat", base, [(0.15, 2.0), (1.7, -0.7), (0.15, -0.7)], 7, "#e94f64", 0.16)
+    level("Task_Imposter_Boat_Sail", base, [(0.15, 2.0), (1.7, -0.7), (0.15, -0.7)], 7, "#e94f64", 0.16)
 
 def swing():
     base = [rect(-2.0, 1.8, 2.0, 2.1, "#a86f3a"), rect(-2.0, -2.4, -1.8, 2.1, "#a86f3a"),
             rect(1.8, -2.4, 2.0, 2.1, "#a86f3a")]
     rope = [(-1.0, 1.8), (-1.0, -0.6), (1.0, -0.6), (1.0, 1.8)]
-    level("Draw the rope of the swing", base, rope, 8, "#8d5a3b", 0.14)
+    level("Task_Imposter_Swing_Rope", base, rope, 8, "#8d5a3b", 0.14)
 
 def cloud():
     base = [ellipse(-0.6, 1.4, 1.0, 0.6, "#e3e6ef"), ellipse(0.6, 1.5, 1.1, 0.7, "#e3e6ef"),
             ellipse(0.0, 1.9, 0.8, 0.5, "#e3e6ef")]
     bolt = [(-1.4, 0.8), (0.9, -0.2), (-0.9, -0.6), (1.4, -2.0)]
-    level("Draw the lightning", base, bolt, 7, "#ffc43d", 0.2)
+    level("Task_Imposter_Lightning", base, bolt, 7, "#ffc43d", 0.2)
 
 def flower():
     base = [circle((0, 1.4), 0.35, "#ffc43d")] + [circle((0.7 * math.cos(a), 1.4 + 0.7 * math.sin(a)), 0.35, "#f2705e")
@@ -137,13 +137,13 @@ def flower():
     base = base[1:] + base[:1]
     base.append(ellipse(0.0, -2.3, 1.6, 0.25, "#8bc98e"))
     stem = [(0, 0.7)] + [(0.9 * math.sin(t / 12 * 1.5 * math.pi), 0.7 - 2.9 * t / 12) for t in range(1, 13)]
-    level("Draw the stem of the flower", base, stem, 7, "#3f9e52", 0.14)
+    level("Task_Imposter_Flower_Stem", base, stem, 7, "#3f9e52", 0.14)
 
 def planet():
     base = [circle((0, 0), 1.1, "#f2a65e"), ellipse(-0.3, 0.35, 0.3, 0.15, "#e08a3c", None),
             ellipse(0.4, -0.3, 0.25, 0.12, "#e08a3c", None)]
     ring = arc(0, 0, 2.0, 160, 380, 23, 0.9)
-    level("Draw the ring of the planet", base, ring, 8, "#7c6cf2", 0.14)
+    level("Task_Imposter_Planet_Ring", base, ring, 8, "#7c6cf2", 0.14, distance=0.45)
 
 ORDER = [hut, bag, kite, table, pot, boat, swing, cloud, flower, planet]
 
