@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "framework/localization/localization.h"
 #include "game/gameplay_scene.h"
 #include "game/gameplay_widgets.h"
 #include "progress/daily_login/level_list.h"
@@ -137,6 +138,12 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
   };
 }
 
+// The way from the puzzle to the city ride, on the settings panel.
+void AddRideButton(GameObject* panel) {
+  Button(panel, "BtnRide", kCenter, {0, -245}, {560, 120}, colour::Teal, framework::tr("Settings_Ride_Button"), 50,
+         [] { engine::Engine::current().scenes().load_scene("Ride"); });
+}
+
 // One switch row of the settings panel: two faces, only one shown at a time.
 void SwitchRow(GameObject* panel, const std::string& name, const std::string& label, float y,
                engine::Ref<GameObject>& on, engine::Ref<GameObject>& off, std::function<void()> fn) {
@@ -165,6 +172,7 @@ void BuildSettings(GameObject& canvas, GamePlayManager& gpm) {
   SwitchRow(panel, "Vibrate", "Vibration", -100, ctl->vibrateOn, ctl->vibrateOff, [ref] {
     if (UISettingController* c = ref.get()) c->ButtonVibrate();
   });
+  AddRideButton(panel);
   Button(panel, "BtnLike", kBottom, {0, 70}, {560, 140}, colour::Violet, "\u2665 LIKE OUR PAGE", 50,
          [] { G()->LikeFanPage(); });
   gpm.settingController = ctl;
