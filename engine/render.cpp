@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
+#include "engine/render3d_texture.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ Camera* Camera::main() {
 }
 
 float Camera::aspect() const {
+  if (target_texture) return target_texture->aspect();
   const Input& in = Engine::current().input();
   return in.screen_height() > 0 ? static_cast<float>(in.screen_width()) / static_cast<float>(in.screen_height()) : 1.0f;
 }

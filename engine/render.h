@@ -3,6 +3,7 @@
 // in sorting order. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 #include "engine/tween.h"
 
 namespace engine {
+
+class RenderTexture;
+
+// What a camera clears before it draws the 3D world: the whole target to
+// its background colour, only the depth (draws over the camera before it),
+// or nothing.
+enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
 // The world camera. Orthographic: `orthographic_size` is half the view height
 // in world units; the width follows the screen's aspect.
@@ -24,9 +32,15 @@ class Camera : public Behaviour<Camera> {
   float far_clip = 1000.0f;
   glm::vec4 background{0.96f, 0.93f, 0.87f, 1.0f};
   int depth = 0;
+  CameraClearFlags clear_flags = CameraClearFlags::SolidColor;
+  // Draws the 3D world into this texture instead of the screen (the minimap).
+  std::shared_ptr<RenderTexture> target_texture;
+  // Layers of objects this camera draws in 3D (bit n: GameObject::layer n).
+  unsigned culling_mask = ~0u;
 
   // The first enabled camera tagged "MainCamera", else any enabled camera.
   static Camera* main();
+  // Of the target texture when there is one, else of the screen.
   float aspect() const;
   // Screen pixels (origin bottom left) -> world point on the camera's z plane
   // (orthographic), or at distance screen.z along the view ray (perspective).

@@ -57,7 +57,7 @@ class FrameBuilder {
   FrameStyle style_;
   glm::ivec2 screen_{0};
   glm::mat4 view_projection_{1};
-  Mesh scratch_;
+  LineMesh scratch_;
   std::set<std::string> warned_;
 };
 

@@ -18,7 +18,7 @@ glm::vec2 perp(glm::vec2 d) { return {-d.y, d.x}; }
 float cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
 struct Builder {
-  Mesh& out;
+  LineMesh& out;
   const StrokeStyle& style;
 
   glm::vec4 color_at(float t) const {
@@ -72,7 +72,7 @@ struct Builder {
 
 }  // namespace
 
-void build_line_mesh(std::span<const glm::vec2> input, const StrokeStyle& style, Mesh& out) {
+void build_line_mesh(std::span<const glm::vec2> input, const StrokeStyle& style, LineMesh& out) {
   std::vector<glm::vec2> pts;
   pts.reserve(input.size());
   for (const glm::vec2& p : input)
@@ -160,7 +160,7 @@ bool inside_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
 
 }  // namespace
 
-void build_polygon_fill(std::span<const glm::vec2> input, const glm::vec4& color, Mesh& out) {
+void build_polygon_fill(std::span<const glm::vec2> input, const glm::vec4& color, LineMesh& out) {
   std::vector<glm::vec2> pts;
   for (const glm::vec2& p : input)
     if (pts.empty() || glm::distance(pts.back(), p) > 1e-7f) pts.push_back(p);

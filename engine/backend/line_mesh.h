@@ -18,7 +18,7 @@ struct MeshVertex {
   glm::vec4 color{1};
 };
 
-struct Mesh {
+struct LineMesh {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  // triangles
   void clear() {
@@ -39,10 +39,10 @@ struct StrokeStyle {
 
 // Appends the stroke of `points` to `out`. Repeated points are skipped; a
 // stroke of one distinct point is a dot as wide as the line (with round caps).
-void build_line_mesh(std::span<const glm::vec2> points, const StrokeStyle& style, Mesh& out);
+void build_line_mesh(std::span<const glm::vec2> points, const StrokeStyle& style, LineMesh& out);
 
 // Appends the fill of a simple polygon (either winding, concave allowed) as
 // triangles by ear clipping; degenerate input falls back to a fan.
-void build_polygon_fill(std::span<const glm::vec2> points, const glm::vec4& color, Mesh& out);
+void build_polygon_fill(std::span<const glm::vec2> points, const glm::vec4& color, LineMesh& out);
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 namespace {
 
-using engine::Mesh;
+using engine::LineMesh;
 
 bool in_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
   auto cr = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
@@ -23,7 +23,7 @@ bool in_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
   return !(neg && pos);
 }
 
-bool covered(const Mesh& m, glm::vec2 p) {
+bool covered(const LineMesh& m, glm::vec2 p) {
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
     if (in_triangle(p, m.vertices[m.indices[i]].pos, m.vertices[m.indices[i + 1]].pos,
                     m.vertices[m.indices[i + 2]].pos))
@@ -74,7 +74,7 @@ TEST(LineMesh, CoversExactlyTheBandAroundTheLine) {
   std::mt19937 rng(4);
   for (const StrokeCase& c : stroke_cases()) {
     SCOPED_TRACE(c.name);
-    Mesh m;
+    LineMesh m;
     engine::StrokeStyle style;
     style.start_width = style.end_width = width;
     style.closed = c.closed;
@@ -121,7 +121,7 @@ TEST(LineMesh, WidthAndColourFollowTheLength) {
   style.gradient = &g;
   style.tint = {1, 1, 1, 0.5f};
   const std::vector<glm::vec2> pts = {{0, 0}, {1, 0}, {2, 0}};
-  Mesh m;
+  LineMesh m;
   engine::build_line_mesh(pts, style, m);
   // Widths: 0.4 at the start, 0.25 halfway, 0.1 at the end.
   EXPECT_TRUE(covered(m, {0.0f, 0.19f}));
@@ -146,13 +146,13 @@ TEST(LineMesh, ATapIsADotAsWideAsTheLine) {
     engine::StrokeStyle style;
     style.start_width = style.end_width = 0.2f;
     style.cap_vertices = caps;
-    Mesh m;
+    LineMesh m;
     engine::build_line_mesh(pts, style, m);
     EXPECT_TRUE(covered(m, {1, 1}));
     EXPECT_TRUE(covered(m, {1.09f, 1}));
     EXPECT_FALSE(covered(m, {1.12f, 1}));
   }
-  Mesh empty;
+  LineMesh empty;
   engine::build_line_mesh({}, engine::StrokeStyle{}, empty);
   EXPECT_TRUE(empty.vertices.empty());
 }
@@ -186,7 +186,7 @@ TEST(PolygonFill, CoversConcaveShapesOfEitherWinding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Mesh m;
+    LineMesh m;
     engine::build_polygon_fill(c.pts, {0, 1, 0, 1}, m);
     std::vector<glm::vec2> ring = c.pts;
     if (ring.front() == ring.back()) ring.pop_back();

@@ -1,0 +1,55 @@
+// Models from glTF 2.0 binary files (.glb): each file becomes a template
+// object (inactive, outside every scene) with one child per node carrying a
+// MeshFilter and a MeshRenderer, materials taken from the file (base colour
+// factor -> "_Color", base colour texture -> "_MainTex", emissive factor ->
+// "_EmissionColor"). Clone the template with instantiate(). A missing or
+// damaged file logs one error line naming it and gives a stand-in (a magenta
+// box). Main thread only; needs a current Engine.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render3d_material.h"
+#include "engine/render3d_mesh.h"
+
+namespace engine {
+
+class GameObject;
+
+// What a model file holds, without objects (tools and tests read it too).
+struct ModelData {
+  struct Node {
+    std::string name;
+    int parent = -1;  // index into nodes, -1 for a root
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+    int mesh = -1;  // index into meshes
+    // One per sub-mesh of the mesh, indices into materials.
+    std::vector<int> materials;
+  };
+  std::vector<Node> nodes;
+  std::vector<std::shared_ptr<Mesh>> meshes;
+  std::vector<std::shared_ptr<Material>> materials;
+};
+
+// Reads a .glb (or .gltf) file; false with `error` filled (one line, no file
+// name) when it cannot be read. Image files a material names are resolved
+// beside the model; embedded images are not used (the art has one palette).
+bool read_model_file(const std::filesystem::path& file, ModelData& out, std::string& error);
+
+// The template for `path` (under the asset folder, or absolute): built on the
+// first call, the same object afterwards. Never null: the stand-in on failure.
+GameObject* load_model(std::string_view path);
+// The stand-in's mesh and material (shared by every stand-in).
+std::shared_ptr<Mesh> stand_in_mesh();
+std::shared_ptr<Material> stand_in_material();
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// The engine's table of what can draw in 3D: enabled mesh renderers (not
+// batched), batch roots, texts, trails and lights. Components list and
+// unlist themselves on enable and disable, so collecting a frame never walks
+// every object. One per engine; main thread only.
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class MeshRenderer;
+class StaticBatchRoot;
+class TextMesh;
+class TrailRenderer;
+class Light;
+
+class RenderWorld {
+ public:
+  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<StaticBatchRoot*>& batches() const { return batches_; }
+  const std::vector<TextMesh*>& texts() const { return texts_; }
+  const std::vector<TrailRenderer*>& trails() const { return trails_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  bool empty() const {
+    return renderers_.empty() && batches_.empty() && texts_.empty() && trails_.empty();
+  }
+
+  void add(MeshRenderer& r);
+  void remove(MeshRenderer& r);
+  void add(StaticBatchRoot& b);
+  void remove(StaticBatchRoot& b);
+  void add(TextMesh& t);
+  void remove(TextMesh& t);
+  void add(TrailRenderer& t);
+  void remove(TrailRenderer& t);
+  void add(Light& l);
+  void remove(Light& l);
+
+ private:
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<StaticBatchRoot*> batches_;
+  std::vector<TextMesh*> texts_;
+  std::vector<TrailRenderer*> trails_;
+  std::vector<Light*> lights_;
+};
+
+// This engine's table.
+RenderWorld& render_world();
+
+}  // namespace engine
