@@ -5,6 +5,7 @@
 #include "city/sky/day_cycle_rider.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render3d_settings.h"
 #include "engine/service_table.h"
 
 namespace {
@@ -36,7 +37,9 @@ DayLook TimeOfDay::Evaluate(float t, bool acidFog) const {
   return look;
 }
 
-void TimeOfDay::start() { ApplyPaletteOffsetReset(targets); }
+void TimeOfDay::start() {
+  if (rt_mainPallette) rt_mainPallette->set_texture_offset("_MainTex", glm::vec2(0.0f));
+}
 
 void TimeOfDay::update() {
   if (autoAdvanceTime) {
@@ -55,15 +58,24 @@ void TimeOfDay::UpdateTimeOfDay() {
 
   // The light sweeps the same arc in each half; the night half is the weak,
   // soft-shadowed moon.
-  ApplyShadowStrength(targets, look.shadowStrength);
+  engine::Light* sun = sunLight.get();
+  if (sun && sun->shadow_strength != look.shadowStrength) sun->shadow_strength = look.shadowStrength;
   transform().set_local_euler_angles(glm::vec3(look.pitch, -40.0f, 0.0f));
   lightState = look.lightState;
   if (rider && riderObject) rider->SetBikeLights(*riderObject, lightState);
   lastDayTime = t;
   if (engine::Camera* c = cam.get()) c->background = look.skyColour;
-  ApplySun(targets, look.sunColour, look.sunIntensity);
-  ApplyAmbientAndFog(targets, look.ambient, look.fog);
+  if (sun) {
+    sun->color = look.sunColour;
+    sun->intensity = look.sunIntensity;
+  }
+  engine::RenderSettings& scene = engine::render_settings();
+  scene.ambient_light = look.ambient;
+  scene.fog_color = look.fog;
   engine::log_info(engine::cat("maxLight,lightBrightness.Evaluate(dayTime).r ", look.brightness));
-  ApplyMaterials(targets, look);
+  if (mainMaterial) mainMaterial->set_color("_EmissionColor", look.streetlightEmission);
+  if (cloudMat) cloudMat->set_color("_TintColor", look.cloudTint);
   nightValue = look.nightValue;
+  if (rt_mainPallette) rt_mainPallette->set_color("_EmissionColor", look.paletteEmission);
+  if (rt_lightOverlay) rt_lightOverlay->set_color("_TintColor", look.overlayTint);
 }

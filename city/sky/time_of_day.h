@@ -7,10 +7,11 @@
 
 #include <glm/glm.hpp>
 
-#include "city/sky/sky_targets.h"
 #include "engine/object.h"
 #include "engine/ref.h"
 #include "engine/render.h"
+#include "engine/render3d_light.h"
+#include "engine/render3d_material.h"
 
 // Everything one moment of the cycle sets, as plain values.
 struct DayLook {
@@ -41,9 +42,12 @@ class TimeOfDay : public engine::Behaviour<TimeOfDay> {
   engine::Ref<engine::Camera> cam;          // its background shows the sky
   engine::Gradient lightColour, skyColour, environmentColour, fogColor, lightBrightness, streetlightColour,
       bikeLightActive, cloudCol, nightTransition;
-  SkyTargets targets;  // the sun, the materials and the scene's lighting
-  bool lightState = false;
+  engine::Ref<engine::Light> sunLight;
+  std::shared_ptr<engine::Material> mainMaterial;  // city material whose emission glows at night
+  bool lightState = false;  // lamps are on
+  std::shared_ptr<engine::Material> cloudMat;
   glm::vec4 nightColorA{0.0f}, nightColorB{0.0f}, nightColorC{0.0f}, nightColorD{0.0f};
+  std::shared_ptr<engine::Material> rt_mainPallette, rt_lightOverlay;
   glm::vec4 acidFogCol{0.3f, 0.9f, 0.2f, 1.0f};
   float nightValue = 0.0f;
   float maxLight = 0.5f, minLight = 0.2f;  // sun intensity range

@@ -162,7 +162,30 @@ void WorldTile::CheckSurroundings() {
   UpdateTile();
 }
 
-void WorldTile::UpdateTile() {}
+void WorldTile::UpdateTile() {
+  const TileMeshTable* table = meshes.get();
+  if (!table) return;  // a tile without art (the rule tests) only picks
+  if (currentMesh < 0 || currentMesh >= static_cast<int>(table->meshes.size()) || !table->meshes[currentMesh]) {
+    engine::log_error(engine::cat("Tile ", myIndex, " has no mesh ", currentMesh, " in its table"));
+    return;
+  }
+  engine::GameObject& g = game_object();
+  engine::MeshFilter* filter = _meshFilter.get();
+  if (!filter) _meshFilter = filter = g.add_component<engine::MeshFilter>();
+  engine::MeshRenderer* renderer = _meshRenderer.get();
+  if (!renderer) _meshRenderer = renderer = g.add_component<engine::MeshRenderer>();
+  engine::MeshCollider* collider = _meshCollider.get();
+  if (!collider) _meshCollider = collider = g.add_component<engine::MeshCollider>();
+  filter->shared_mesh = table->meshes[currentMesh];
+  if (renderer->materials.empty() || !renderer->material()) renderer->set_material(table->material);
+  collider->mesh = table->collision[currentMesh];
+  CityMaker* city = _cityMaker.get();
+  if (city && city->useLodCulling) {
+    // The tall downtown towers stay a little longer than the rest.
+    const bool tower = currentMesh >= 33 && currentMesh <= 40;
+    city->AddLod(currentMesh, g, tower ? 0.026f : 0.021f);
+  }
+}
 
 void WorldTile::UpdateCulling() {
   if (!useFrustrumCulling && !useDistanceCulling) return;
@@ -204,4 +227,6 @@ bool WorldTile::CullingVisible(glm::ivec2 playerCell, float playerYaw) const {
   }
   return near;
 }
-void WorldTile::SetShown(bool) {}
+void WorldTile::SetShown(bool shown) {
+  if (engine::MeshRenderer* r = _meshRenderer.get()) r->set_enabled(shown);
+}

@@ -8,7 +8,9 @@
 
 #include "city/tiles/tile_meshes.h"
 #include "engine/object.h"
+#include "engine/physics3d_collider.h"
 #include "engine/ref.h"
+#include "engine/render3d_renderer.h"
 
 class CityMaker;
 
@@ -43,6 +45,11 @@ class WorldTile : public engine::Behaviour<WorldTile> {
   int myXvalue = 0;  // column
   int myYvalue = 0;  // row
   int currentMesh = 0;
+  // Where the mesh is shown and collided; UpdateTile adds what the tile
+  // object lacks, so a bare template makes whole tiles.
+  engine::Ref<engine::MeshFilter> _meshFilter;
+  engine::Ref<engine::MeshRenderer> _meshRenderer;
+  engine::Ref<engine::MeshCollider> _meshCollider;
   bool isRoad = false;
   engine::Ref<CityMaker> _cityMaker;
   bool useFrustrumCulling = false;
