@@ -116,7 +116,11 @@ bool CityMaker::MakeGrid() {
   SetActiveIfPresent(loadingGrpahic, false);
   // The tiles never move again: the whole container draws as a few chunks
   // of one material.
-  if (staticBatchMeshes) engine::StaticBatching::combine(*container);
+  if (staticBatchMeshes) {
+    engine::StaticBatchingOptions options;
+    options.chunk_size = staticBatchChunkSize;
+    engine::StaticBatching::combine(*container, options);
+  }
   mapReady = true;
   if (RoadPopulator* roads = roadMaker.get()) {
     roads->ResetSpawnedCars();

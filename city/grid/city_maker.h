@@ -28,6 +28,10 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
  public:
   bool staticBatchMeshes = true;  // hand the tile container to the engine's static batching after generation
   bool useLodCulling = true;      // tiles add a level-of-detail group
+  // Side of one batch chunk on the ground, world units: big enough that a
+  // street view draws a few dozen chunks, small enough that the frustum
+  // still leaves most of the city out.
+  float staticBatchChunkSize = 200.0f;
   bool randomSeedOnStart = true;
   engine::Ref<engine::GameObject> cubePrefab;  // the tile template
   engine::Ref<engine::GameObject> _worldCells;  // the tile container of the current generation

@@ -56,19 +56,24 @@ std::shared_ptr<engine::Mesh> MergeModel(const engine::ModelData& model, const s
 // Texels of the stand-in palette, one colour each, in a row.
 enum Swatch {
   kAsphalt, kLine, kPavement, kGrass, kLeaves, kUptown, kHouse, kMidtown, kDowntown, kRoof, kWindow, kLot, kPlaza,
-  kTrunk, kBikeLane, kSwatchCount
+  kTrunk, kBikeLane, kLamp, kPole, kSwatchCount
 };
 constexpr std::array<glm::vec4, kSwatchCount> kSwatches = {{
     {0.23f, 0.24f, 0.27f, 1}, {0.93f, 0.88f, 0.62f, 1}, {0.66f, 0.64f, 0.60f, 1}, {0.38f, 0.62f, 0.31f, 1},
     {0.17f, 0.43f, 0.22f, 1}, {0.86f, 0.78f, 0.64f, 1}, {0.80f, 0.49f, 0.38f, 1}, {0.56f, 0.62f, 0.72f, 1},
     {0.40f, 0.46f, 0.58f, 1}, {0.32f, 0.31f, 0.33f, 1}, {0.98f, 0.86f, 0.52f, 1}, {0.30f, 0.31f, 0.34f, 1},
-    {0.78f, 0.74f, 0.66f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.36f, 0.58f, 0.45f, 1},
+    {0.78f, 0.74f, 0.66f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.36f, 0.58f, 0.45f, 1}, {1.00f, 0.95f, 0.80f, 1},
+    {0.25f, 0.26f, 0.28f, 1},
 }};
 
 struct Builder {
   engine::Mesh& mesh;
+  // Triangles of the lit parts (windows, lamp heads), drawn with the lights
+  // material as the mesh's second sub-mesh.
+  std::vector<uint32_t> lights;
   // An axis-aligned box from `lo` to `hi`, every face its own four vertices.
   void Box(glm::vec3 lo, glm::vec3 hi, Swatch s) {
+    std::vector<uint32_t>& out = (s == kWindow || s == kLamp) ? lights : mesh.indices;
     const glm::vec2 uv((static_cast<float>(s) + 0.5f) / static_cast<float>(kSwatchCount), 0.5f);
     const glm::vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                             {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
@@ -83,8 +88,15 @@ struct Builder {
         mesh.normals.push_back(normals[f]);
         mesh.uvs.push_back(uv);
       }
-      for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(b + i);
+      for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(b + i);
     }
+  }
+  // The body first, then the lights.
+  void Finish() {
+    const uint32_t body = static_cast<uint32_t>(mesh.indices.size());
+    mesh.indices.insert(mesh.indices.end(), lights.begin(), lights.end());
+    mesh.submeshes = {engine::SubMesh{0, body}, engine::SubMesh{body, static_cast<uint32_t>(lights.size())}};
+    mesh.mark_changed();
   }
 };
 
@@ -112,6 +124,11 @@ void Road(Builder& b, Cell c, bool up, bool down, bool left, bool right, bool bi
   if (left) b.Box({-c.h + d, top, -w}, {-r + d, line, w}, kLine);
   if (right) b.Box({r - d, top, -w}, {c.h - d, line, w}, kLine);
   if (bikeLane) b.Box({r - 1.6f, top, -c.h}, {r - 0.2f, line, c.h}, kBikeLane);
+  // A street lamp on the pavement at one corner, its head over the road.
+  const float px = r + 1.2f, pz = -c.h * 0.5f;
+  b.Box({px - 0.15f, 0.15f, pz - 0.15f}, {px + 0.15f, 6.0f, pz + 0.15f}, kPole);
+  b.Box({px - 1.4f, 5.8f, pz - 0.2f}, {px, 6.0f, pz + 0.2f}, kPole);
+  b.Box({px - 1.6f, 5.5f, pz - 0.35f}, {px - 0.8f, 5.8f, pz + 0.35f}, kLamp);
 }
 
 void Building(Builder& b, Cell c, float height, Swatch wall, float inset = 0.15f) {
@@ -211,7 +228,7 @@ std::shared_ptr<engine::Mesh> StandIn(int index, float cellSize) {
       break;
     }
   }
-  mesh->mark_changed();
+  b.Finish();
   return mesh;
 }
 
@@ -245,6 +262,9 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Blocks(float cellSize) {
   t->material = std::make_shared<engine::Material>();
   t->material->name = "City palette";
   t->material->set_texture("_MainTex", engine::TextureBinding{"", palette, nullptr});
+  t->lights = std::make_shared<engine::Material>();
+  t->lights->name = "City lights";
+  t->lights->set_texture("_MainTex", engine::TextureBinding{"", palette, nullptr});
   return t;
 }
 
