@@ -3,7 +3,7 @@
 // every object. Members keep their own index range, so a member hidden by
 // its LOD group or disabled is left out of the chunk's draw (the visible
 // ranges that touch become one draw call). Batched objects must not move
-// afterwards. Main thread only.
+// afterwards, and their LOD groups are set up before combining. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,15 @@ struct StaticBatchChunk {
     Ref<MeshRenderer> renderer;
     uint32_t first_index = 0;
     uint32_t index_count = 0;
+    // The member's LOD group as it was when combined (static objects do not
+    // move, so its centre and size are kept rather than recomputed).
+    bool has_lod = false;
+    int lod_level = 0;
+    glm::vec3 lod_center{0};
+    float lod_size = 0;
+    float lod_height = 0;  // drawn at screen heights in [lod_height, lod_upper)
+    float lod_upper = 1e9f;
+    float lod_fade = 0;
   };
   std::vector<Member> members;  // in index order
 };

@@ -37,6 +37,11 @@ class RenderWorld {
   void remove(Light& l);
 
  private:
+  template <class T>
+  static void table_add(std::vector<T*>& table, T& item);
+  template <class T>
+  static void table_remove(std::vector<T*>& table, T& item);
+
   std::vector<MeshRenderer*> renderers_;
   std::vector<StaticBatchRoot*> batches_;
   std::vector<TextMesh*> texts_;

@@ -13,6 +13,7 @@
 #include "engine/backend/draw_list.h"
 #include "engine/backend/frame_builder.h"
 #include "engine/backend/gl_renderer.h"
+#include "engine/backend/gl_renderer3d.h"
 #include "engine/backend/image_cache.h"
 #include "engine/backend/mixer_audio.h"
 #include "engine/backend/text_cache.h"
@@ -155,6 +156,13 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
     why = cat("The OpenGL renderer cannot start (", error, ")");
     return nullptr;
   }
+  b->gl3d_ = std::make_unique<GlRenderer3D>();
+  if (!b->gl3d_->init(error)) {
+    why = cat("The OpenGL renderer cannot start (", error, ")");
+    return nullptr;
+  }
+  b->collector3d_ = std::make_unique<FrameCollector3D>();
+  b->frame3d_ = std::make_unique<Frame3D>();
   b->text_ = std::make_unique<TextCache>(*b->gl_);
   b->images_ = std::make_unique<ImageCache>(*b->gl_);
   b->builder_ = std::make_unique<FrameBuilder>();
@@ -186,6 +194,7 @@ DesktopBackend::~DesktopBackend() {
     if (context_ && window_) SDL_GL_MakeCurrent(window_, context_);
     if (text_) text_->release();
     if (images_) images_->clear();
+    if (gl3d_ && context_) gl3d_->release();
     if (gl_ && context_) gl_->release();
   }
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
@@ -406,8 +415,14 @@ void DesktopBackend::render(Engine& engine) {
   SDL_GL_MakeCurrent(window_, context_);
   Textures textures(*text_, *images_);
   builder_->build(engine, textures, viewport_size_, *list_);
+  collector3d_->collect(engine, viewport_size_, *frame3d_);
   gl_->set_target(viewport_size_, samples_);
-  gl_->draw(*list_);
+  if (frame3d_->empty()) {
+    gl_->draw(*list_);
+  } else {
+    gl3d_->prepare(*frame3d_);
+    gl_->draw(*list_, [&](uint32_t fbo, glm::ivec2 size) { gl3d_->draw_screen(*frame3d_, fbo, size); });
+  }
   if (mode_ == Mode::Window) {
     // Beside a portrait column, bars a shade darker than the background.
     const glm::vec4 bars(glm::vec3(list_->clear_color) * 0.82f, 1.0f);
@@ -421,6 +436,9 @@ void DesktopBackend::render(Engine& engine) {
   text_->end_frame();
   ++frames_drawn_;
 }
+
+int DesktopBackend::gl_draw_calls_3d() const { return gl3d_ ? gl3d_->draw_calls() : 0; }
+int DesktopBackend::gl_shadow_draw_calls_3d() const { return gl3d_ ? gl3d_->shadow_draw_calls() : 0; }
 
 void DesktopBackend::shutdown(Engine& engine) {
   if (shut_down_) return;
@@ -447,6 +465,7 @@ void DesktopBackend::shutdown(Engine& engine) {
   SDL_GL_MakeCurrent(window_, context_);
   text_->release();
   images_->clear();
+  gl3d_->release();
   gl_->release();
 }
 

@@ -25,6 +25,9 @@ union SDL_Event;
 namespace engine {
 
 class GlRenderer;
+class GlRenderer3D;
+class FrameCollector3D;
+struct Frame3D;
 class TextCache;
 class ImageCache;
 class FrameBuilder;
@@ -66,6 +69,10 @@ class DesktopBackend final : public Backend {
   // Null when there is no sound device (or in offscreen mode).
   MixerAudioOutput* mixer() const { return mixer_.get(); }
   int frames_drawn() const { return frames_drawn_; }
+  // The last 3D frame drawn and the GL draw calls it took (colour, shadow).
+  const Frame3D* frame3d() const { return frame3d_.get(); }
+  int gl_draw_calls_3d() const;
+  int gl_shadow_draw_calls_3d() const;
 
  private:
   DesktopBackend() = default;
@@ -79,6 +86,9 @@ class DesktopBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<GlRenderer> gl_;
+  std::unique_ptr<GlRenderer3D> gl3d_;
+  std::unique_ptr<FrameCollector3D> collector3d_;
+  std::unique_ptr<Frame3D> frame3d_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<ImageCache> images_;
   std::unique_ptr<FrameBuilder> builder_;

@@ -7,6 +7,7 @@
 #include "engine/backend/ui_layout.h"
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "engine/render3d_world.h"
 
 namespace engine {
 
@@ -53,7 +54,8 @@ void FrameBuilder::build(Engine& engine, TextureSource& textures, glm::ivec2 scr
   Camera* cam = Camera::main();
   const glm::vec4 bg = cam ? cam->background : glm::vec4(0.96f, 0.93f, 0.87f, 1.0f);
   out.clear_color = glm::vec4(glm::vec3(bg), 1.0f);
-  add_background(bg, out);
+  // With a 3D world the cameras clear the screen themselves.
+  if (render_world().empty()) add_background(bg, out);
   if (cam) {
     view_projection_ = cam->projection_matrix() * cam->view_matrix();
     add_world(engine, textures, out);

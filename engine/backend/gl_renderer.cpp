@@ -284,7 +284,7 @@ void GlRenderer::make_target() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::draw(const DrawList& list) {
+void GlRenderer::draw(const DrawList& list, const Underlay& underlay) {
   if (!ready_) return;
   if (!resolve_fbo_) set_target(list.screen, samples_wanted_);
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_ ? msaa_fbo_ : resolve_fbo_);
@@ -296,6 +296,13 @@ void GlRenderer::draw(const DrawList& list) {
   glClearColor(list.clear_color.r, list.clear_color.g, list.clear_color.b, 1.0f);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (underlay) {
+    underlay(msaa_fbo_ ? msaa_fbo_ : resolve_fbo_, size_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo_ ? msaa_fbo_ : resolve_fbo_);
+    glViewport(0, 0, size_.x, size_.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+  }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ class GlRenderer {
   // Sets the frame size and the samples asked for (the target is remade
   // when either changes).
   void set_target(glm::ivec2 size, int samples);
+  // Called with the target's framebuffer and size after the clear and before
+  // the list, so the 3D world lies under the 2D one.
+  using Underlay = std::function<void(uint32_t framebuffer, glm::ivec2 size)>;
   // Draws the list into the offscreen target.
-  void draw(const DrawList& list);
+  void draw(const DrawList& list, const Underlay& underlay = {});
   // Copies the last frame into `viewport` (origin, size) of the window's
   // framebuffer of `drawable` pixels; the rest is cleared to `bars`.
   void present(glm::ivec2 drawable, glm::ivec2 viewport_origin, glm::ivec2 viewport_size, const glm::vec4& bars);

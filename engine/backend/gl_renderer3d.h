@@ -19,7 +19,7 @@ namespace engine {
 
 class GlRenderer3D {
  public:
-  GlRenderer3D() = default;
+  GlRenderer3D();
   ~GlRenderer3D();
   GlRenderer3D(const GlRenderer3D&) = delete;
   GlRenderer3D& operator=(const GlRenderer3D&) = delete;

@@ -1,0 +1,324 @@
+#include "engine/model_gltf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include <meshoptimizer.h>
+#include <tiny_gltf.h>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/render3d_renderer.h"
+
+namespace engine {
+
+namespace {
+
+// The art has one palette image beside the models; the renderer reads it by
+// path, so images are not decoded here.
+bool keep_image_uri(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                    void*) {
+  return true;
+}
+
+// The file's axes are right-handed; the engine's (+x right, +y up, +z
+// forward) are not. Mirroring x keeps +y up and the front on +z.
+glm::vec3 mirror(const glm::vec3& v) { return {-v.x, v.y, v.z}; }
+glm::quat mirror(const glm::quat& q) { return {q.w, q.x, -q.y, -q.z}; }
+
+// Reads `count` elements of `comps` floats from an accessor; false when it is
+// not a float accessor of that shape.
+bool read_floats(const tinygltf::Model& m, int accessor, int comps, std::vector<float>& out, std::string& error) {
+  if (accessor < 0 || accessor >= static_cast<int>(m.accessors.size())) return false;
+  const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessor)];
+  const int want_type = comps == 2 ? TINYGLTF_TYPE_VEC2 : TINYGLTF_TYPE_VEC3;
+  if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.type != want_type) {
+    error = "an attribute is not stored as floats";
+    return false;
+  }
+  if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
+    error = "an accessor has no buffer view";
+    return false;
+  }
+  const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) {
+    error = "a buffer view names no buffer";
+    return false;
+  }
+  const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
+  const size_t elem = sizeof(float) * static_cast<size_t>(comps);
+  const size_t stride = v.byteStride ? v.byteStride : elem;
+  const size_t start = v.byteOffset + a.byteOffset;
+  if (a.count > 0 && start + stride * (a.count - 1) + elem > b.data.size()) {
+    error = "an accessor reaches past its buffer";
+    return false;
+  }
+  out.resize(a.count * static_cast<size_t>(comps));
+  for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i * comps], b.data.data() + start + stride * i, elem);
+  return true;
+}
+
+bool read_indices(const tinygltf::Model& m, int accessor, std::vector<uint32_t>& out, std::string& error) {
+  const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessor)];
+  if (a.type != TINYGLTF_TYPE_SCALAR || a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
+    error = "the indices are not a scalar accessor";
+    return false;
+  }
+  const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) {
+    error = "a buffer view names no buffer";
+    return false;
+  }
+  const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
+  size_t size = 0;
+  switch (a.componentType) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: size = 1; break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: size = 2; break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: size = 4; break;
+    default: error = "the indices have an unknown type"; return false;
+  }
+  const size_t stride = v.byteStride ? v.byteStride : size;
+  const size_t start = v.byteOffset + a.byteOffset;
+  if (a.count > 0 && start + stride * (a.count - 1) + size > b.data.size()) {
+    error = "the indices reach past their buffer";
+    return false;
+  }
+  out.resize(a.count);
+  for (size_t i = 0; i < a.count; ++i) {
+    const unsigned char* p = b.data.data() + start + stride * i;
+    uint32_t value = 0;
+    if (size == 1) value = p[0];
+    else if (size == 2) { uint16_t s; std::memcpy(&s, p, 2); value = s; }
+    else std::memcpy(&value, p, 4);
+    out[i] = value;
+  }
+  return true;
+}
+
+std::shared_ptr<Material> convert_material(const tinygltf::Model& m, const tinygltf::Material& src,
+                                           const std::filesystem::path& dir) {
+  const bool blend = src.alphaMode == "BLEND";
+  auto mat = std::make_shared<Material>(std::string(blend ? kShaderTransparent : kShaderLit));
+  mat->name = src.name;
+  const auto& f = src.pbrMetallicRoughness.baseColorFactor;
+  if (f.size() == 4)
+    mat->set_color("_Color", glm::vec4(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
+                                       static_cast<float>(f[3])));
+  const auto& e = src.emissiveFactor;
+  if (e.size() == 3)
+    mat->set_color("_EmissionColor",
+                   glm::vec4(static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]), 1.0f));
+  const int tex = src.pbrMetallicRoughness.baseColorTexture.index;
+  if (tex >= 0 && tex < static_cast<int>(m.textures.size())) {
+    const int img = m.textures[static_cast<size_t>(tex)].source;
+    if (img >= 0 && img < static_cast<int>(m.images.size()) && !m.images[static_cast<size_t>(img)].uri.empty()) {
+      TextureBinding b;
+      b.file = (dir / m.images[static_cast<size_t>(img)].uri).lexically_normal().string();
+      mat->set_texture("_MainTex", std::move(b));
+    }
+  }
+  return mat;
+}
+
+struct ModelCache {
+  std::map<std::string, Ref<GameObject>, std::less<>> templates;
+  std::shared_ptr<Mesh> stand_in_mesh;
+  std::shared_ptr<Material> stand_in_material;
+};
+
+ModelCache& cache() { return Engine::current().store().get<ModelCache>(); }
+
+}  // namespace
+
+bool read_model_file(const std::filesystem::path& file, ModelData& out, std::string& error) {
+  out = {};
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "no such file";
+    return false;
+  }
+  tinygltf::TinyGLTF loader;
+  loader.SetImageLoader(keep_image_uri, nullptr);
+  tinygltf::Model m;
+  std::string err, warn;
+  const bool binary = file.extension() != ".gltf";
+  const bool ok = binary ? loader.LoadBinaryFromFile(&m, &err, &warn, file.string())
+                         : loader.LoadASCIIFromFile(&m, &err, &warn, file.string());
+  if (!ok) {
+    error = err.empty() ? "not a glTF file" : err;
+    error.erase(std::remove(error.begin(), error.end(), '\n'), error.end());
+    return false;
+  }
+  const std::filesystem::path dir = file.parent_path();
+  for (const tinygltf::Material& src : m.materials) out.materials.push_back(convert_material(m, src, dir));
+
+  std::vector<std::vector<int>> mesh_materials;
+  for (const tinygltf::Mesh& src : m.meshes) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = src.name;
+    std::vector<int> mats;
+    for (const tinygltf::Primitive& p : src.primitives) {
+      if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
+      auto pos = p.attributes.find("POSITION");
+      if (pos == p.attributes.end()) {
+        error = "a mesh part has no positions";
+        return false;
+      }
+      std::vector<float> positions, normals, uvs;
+      if (!read_floats(m, pos->second, 3, positions, error)) {
+        if (error.empty()) error = "a mesh part's positions cannot be read";
+        return false;
+      }
+      const size_t count = positions.size() / 3;
+      if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
+        if (!read_floats(m, n->second, 3, normals, error) || normals.size() != count * 3) {
+          if (error.empty()) error = "a mesh part's normals do not match its positions";
+          return false;
+        }
+      }
+      if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) {
+        if (!read_floats(m, t->second, 2, uvs, error) || uvs.size() != count * 2) {
+          if (error.empty()) error = "a mesh part's uvs do not match its positions";
+          return false;
+        }
+      }
+      std::vector<uint32_t> idx;
+      if (p.indices >= 0) {
+        if (p.indices >= static_cast<int>(m.accessors.size()) || !read_indices(m, p.indices, idx, error)) {
+          if (error.empty()) error = "a mesh part's indices cannot be read";
+          return false;
+        }
+      } else {
+        idx.resize(count);
+        for (size_t i = 0; i < count; ++i) idx[i] = static_cast<uint32_t>(i);
+      }
+      if (idx.size() % 3 != 0 ||
+          std::any_of(idx.begin(), idx.end(), [&](uint32_t i) { return i >= count; })) {
+        error = "a mesh part's indices point past its vertices";
+        return false;
+      }
+      meshopt_optimizeVertexCache(idx.data(), idx.data(), idx.size(), count);
+      const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+      for (size_t i = 0; i < count; ++i) {
+        mesh->positions.push_back(mirror(glm::vec3(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2])));
+        if (!normals.empty())
+          mesh->normals.push_back(mirror(glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2])));
+        // v runs down the image, as the renderer uploads it (top row first).
+        mesh->uvs.push_back(uvs.empty() ? glm::vec2(0) : glm::vec2(uvs[i * 2], uvs[i * 2 + 1]));
+      }
+      SubMesh sm{static_cast<uint32_t>(mesh->indices.size()), static_cast<uint32_t>(idx.size())};
+      // Mirroring turns the winding over; swap two corners to turn it back.
+      for (size_t i = 0; i < idx.size(); i += 3) {
+        mesh->indices.push_back(base + idx[i]);
+        mesh->indices.push_back(base + idx[i + 2]);
+        mesh->indices.push_back(base + idx[i + 1]);
+      }
+      mesh->submeshes.push_back(sm);
+      mats.push_back(p.material >= 0 && p.material < static_cast<int>(out.materials.size()) ? p.material : -1);
+    }
+    if (mesh->normals.size() != mesh->positions.size()) mesh->recalculate_flat_normals();
+    mesh->mark_changed();
+    out.meshes.push_back(std::move(mesh));
+    mesh_materials.push_back(std::move(mats));
+  }
+
+  std::vector<int> parent(m.nodes.size(), -1);
+  for (size_t i = 0; i < m.nodes.size(); ++i)
+    for (int c : m.nodes[i].children)
+      if (c >= 0 && c < static_cast<int>(m.nodes.size())) parent[static_cast<size_t>(c)] = static_cast<int>(i);
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    const tinygltf::Node& src = m.nodes[i];
+    ModelData::Node n;
+    n.name = src.name.empty() ? "Node" + std::to_string(i) : src.name;
+    n.parent = parent[i];
+    if (src.matrix.size() == 16) {
+      glm::mat4 mat;
+      for (int k = 0; k < 16; ++k) mat[k / 4][k % 4] = static_cast<float>(src.matrix[static_cast<size_t>(k)]);
+      n.position = mirror(glm::vec3(mat[3]));
+      n.scale = {glm::length(glm::vec3(mat[0])), glm::length(glm::vec3(mat[1])), glm::length(glm::vec3(mat[2]))};
+      const glm::mat3 r{glm::vec3(mat[0]) / n.scale.x, glm::vec3(mat[1]) / n.scale.y, glm::vec3(mat[2]) / n.scale.z};
+      n.rotation = mirror(glm::quat_cast(r));
+    } else {
+      if (src.translation.size() == 3)
+        n.position = mirror(glm::vec3(static_cast<float>(src.translation[0]), static_cast<float>(src.translation[1]),
+                                      static_cast<float>(src.translation[2])));
+      if (src.rotation.size() == 4)
+        n.rotation = mirror(glm::quat(static_cast<float>(src.rotation[3]), static_cast<float>(src.rotation[0]),
+                                      static_cast<float>(src.rotation[1]), static_cast<float>(src.rotation[2])));
+      if (src.scale.size() == 3)
+        n.scale = {static_cast<float>(src.scale[0]), static_cast<float>(src.scale[1]), static_cast<float>(src.scale[2])};
+    }
+    if (src.mesh >= 0 && src.mesh < static_cast<int>(out.meshes.size())) {
+      n.mesh = src.mesh;
+      n.materials = mesh_materials[static_cast<size_t>(src.mesh)];
+    }
+    out.nodes.push_back(std::move(n));
+  }
+  // Parents before children, so a builder can walk the list once.
+  for (size_t i = 0; i < out.nodes.size(); ++i)
+    if (out.nodes[i].parent >= static_cast<int>(i)) {
+      error = "a node is listed before its parent";
+      return false;
+    }
+  return true;
+}
+
+std::shared_ptr<Mesh> stand_in_mesh() {
+  ModelCache& c = cache();
+  if (!c.stand_in_mesh) {
+    c.stand_in_mesh = Mesh::cube();
+    c.stand_in_mesh->name = "StandIn";
+  }
+  return c.stand_in_mesh;
+}
+
+std::shared_ptr<Material> stand_in_material() {
+  ModelCache& c = cache();
+  if (!c.stand_in_material) {
+    c.stand_in_material = std::make_shared<Material>(std::string(kShaderUnlit));
+    c.stand_in_material->name = "StandIn";
+    c.stand_in_material->set_color(glm::vec4(1, 0, 1, 1));
+  }
+  return c.stand_in_material;
+}
+
+GameObject* load_model(std::string_view path) {
+  ModelCache& c = cache();
+  if (auto it = c.templates.find(path); it != c.templates.end())
+    if (GameObject* g = it->second.get()) return g;
+  std::filesystem::path file(path);
+  if (file.is_relative()) file = resources().root() / file;
+  Registry& reg = Engine::current().objects();
+  ModelData data;
+  std::string error;
+  GameObject* root = nullptr;
+  if (read_model_file(file, data, error)) {
+    root = reg.create_template(file.stem().string());
+    std::vector<GameObject*> made;
+    for (const ModelData::Node& n : data.nodes) {
+      Transform* parent = n.parent >= 0 ? &made[static_cast<size_t>(n.parent)]->transform() : &root->transform();
+      GameObject* g = reg.create(n.name, parent);
+      g->transform().set_local_position(n.position);
+      g->transform().set_local_rotation(n.rotation);
+      g->transform().set_local_scale(n.scale);
+      if (n.mesh >= 0) {
+        g->add_component<MeshFilter>()->shared_mesh = data.meshes[static_cast<size_t>(n.mesh)];
+        auto* r = g->add_component<MeshRenderer>();
+        for (int mi : n.materials)
+          r->materials.push_back(mi >= 0 ? data.materials[static_cast<size_t>(mi)] : stand_in_material());
+      }
+      made.push_back(g);
+    }
+  } else {
+    log_error(cat("Cannot load the model ", file.string(), ": ", error, "; a stand-in is shown"));
+    root = reg.create_template(file.stem().string());
+    GameObject* g = reg.create("StandIn", &root->transform());
+    g->add_component<MeshFilter>()->shared_mesh = stand_in_mesh();
+    g->add_component<MeshRenderer>()->set_material(stand_in_material());
+  }
+  c.templates[std::string(path)] = root;
+  return root;
+}
+
+}  // namespace engine

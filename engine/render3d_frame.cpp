@@ -1,0 +1,392 @@
+#include "engine/render3d_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/engine.h"
+#include "engine/render3d_light.h"
+#include "engine/render3d_lod_group.h"
+#include "engine/render3d_renderer.h"
+#include "engine/render3d_static_batching.h"
+#include "engine/render3d_text_mesh.h"
+#include "engine/render3d_trail_renderer.h"
+#include "engine/render3d_world.h"
+
+namespace engine {
+
+namespace detail {
+struct LastRenderStats {
+  RenderStats stats;
+};
+}  // namespace detail
+
+const RenderStats& render_stats() { return Engine::current().store().get<detail::LastRenderStats>().stats; }
+
+Frustum Frustum::from_matrix(const glm::mat4& m) {
+  Frustum f;
+  const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  f.planes[0] = row3 + row0;  // left
+  f.planes[1] = row3 - row0;  // right
+  f.planes[2] = row3 + row1;  // bottom
+  f.planes[3] = row3 - row1;  // top
+  f.planes[4] = row3 + row2;  // near
+  f.planes[5] = row3 - row2;  // far
+  for (glm::vec4& p : f.planes) {
+    const float len = glm::length(glm::vec3(p));
+    if (len > 0) p /= len;
+  }
+  return f;
+}
+
+bool Frustum::intersects(const Bounds& b) const {
+  if (b.empty()) return false;
+  for (const glm::vec4& p : planes) {
+    // The box corner furthest along the plane's normal.
+    const glm::vec3 v(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
+    if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
+  }
+  return true;
+}
+
+void Frame3D::clear() {
+  passes.clear();
+  instances.clear();
+  colors.clear();
+  transient_meshes.clear();
+  stats = {};
+  has_sun = false;
+  shadow_strength = 0;
+}
+
+struct FrameCollector3D::Scratch {
+  using InstanceKey = std::tuple<uint64_t, int, const Material*, bool>;
+  struct Group {
+    const Mesh* mesh = nullptr;
+    SubMesh range;
+    const Material* material = nullptr;
+    bool receive = true;
+    std::vector<glm::mat4> models;
+    std::vector<glm::mat4> casters;
+  };
+  std::map<InstanceKey, Group> groups;
+};
+
+namespace {
+
+// How a camera sees sizes: the screen-relative height of an object of
+// `size` centred at `center`.
+struct LodView {
+  bool orthographic = false;
+  float ortho_size = 5;
+  float fov = 60;
+  glm::vec3 eye{0};
+  float height(const glm::vec3& center, float size) const {
+    if (orthographic) return ortho_size > 0 ? size / (2.0f * ortho_size) : 1.0f;
+    return LODGroup::screen_height(size, glm::length(center - eye), fov);
+  }
+};
+
+// The sun's view for shadows: an orthographic box around the part of the
+// camera's frustum nearer than the shadow distance, snapped to whole texels
+// so the shadow edges do not crawl as the camera moves.
+glm::mat4 light_matrix(const CameraPass3D& pass, const Camera& cam, const glm::vec3& dir, float distance, int texels) {
+  const glm::mat4 inv = glm::inverse(pass.projection * pass.view);
+  const float far_ndc = [&] {
+    if (cam.orthographic) return 1.0f;
+    const float f = std::min(cam.far_clip, std::max(cam.near_clip + 0.1f, distance));
+    const glm::vec4 clip = pass.projection * glm::vec4(0, 0, -f, 1);
+    return clip.z / clip.w;
+  }();
+  glm::vec3 corners[8];
+  int n = 0;
+  glm::vec3 center(0);
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f})
+      for (float z : {-1.0f, far_ndc}) {
+        const glm::vec4 w = inv * glm::vec4(x, y, z, 1);
+        corners[n] = glm::vec3(w) / w.w;
+        center += corners[n++];
+      }
+  center /= 8.0f;
+  float radius = 0;
+  for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+  radius = std::ceil(radius);
+  const glm::vec3 d = glm::normalize(dir);
+  const glm::vec3 up = std::fabs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(center - d * radius * 2.0f, center, up);
+  const float texel = 2.0f * radius / static_cast<float>(std::max(1, texels));
+  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+  const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+  view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
+  // Deep enough behind the box for tall casters outside the view.
+  const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+  return proj * view;
+}
+
+}  // namespace
+
+void FrameCollector3D::collect(Engine& engine, glm::ivec2 screen, Frame3D& out) {
+  out.clear();
+  RenderWorld& world = render_world();
+  RenderStats& last = engine.store().get<detail::LastRenderStats>().stats;
+  if (world.empty()) {
+    last = {};
+    return;
+  }
+  out.settings = render_settings();
+  if (Light* sun = Light::sun()) {
+    out.has_sun = true;
+    out.sun_direction = glm::normalize(sun->direction());
+    out.sun_color = glm::vec3(sun->color) * sun->intensity;
+    out.shadow_strength = sun->shadows == LightShadows::None ? 0.0f : std::clamp(sun->shadow_strength, 0.0f, 1.0f);
+  }
+  std::vector<Camera*> cams;
+  for (Camera* c : engine.objects().find_objects_of_type<Camera>())
+    if (c->enabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+    const bool ta = a->target_texture != nullptr, tb = b->target_texture != nullptr;
+    if (ta != tb) return ta;
+    return a->depth < b->depth;
+  });
+  for (Camera* c : cams) {
+    if (c->culling_mask == 0) continue;
+    out.passes.emplace_back();
+    collect_camera(*c, screen, out, out.passes.back());
+  }
+  last = out.stats;
+}
+
+void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Frame3D& out, CameraPass3D& pass) {
+  if (!scratch_) scratch_ = std::make_shared<Scratch>();
+  Scratch& s = *scratch_;
+  RenderWorld& world = render_world();
+  RenderStats& st = out.stats;
+  ++st.cameras;
+
+  pass.camera = &cam;
+  pass.target = cam.target_texture;
+  pass.size = pass.target ? glm::ivec2(pass.target->width(), pass.target->height()) : glm::max(screen, glm::ivec2(1));
+  const float aspect = static_cast<float>(pass.size.x) / static_cast<float>(pass.size.y);
+  pass.view = cam.view_matrix();
+  pass.projection = cam.orthographic ? glm::ortho(-cam.orthographic_size * aspect, cam.orthographic_size * aspect,
+                                                  -cam.orthographic_size, cam.orthographic_size, cam.near_clip,
+                                                  cam.far_clip)
+                                     : glm::perspective(cam.field_of_view * 0.017453292f, aspect, cam.near_clip,
+                                                        cam.far_clip);
+  pass.eye = cam.transform().position();
+  pass.clear_flags = cam.clear_flags;
+  pass.clear_color = cam.background;
+  const glm::vec3 fwd = cam.transform().forward();
+  const Frustum frustum = Frustum::from_matrix(pass.projection * pass.view);
+  const unsigned mask = cam.culling_mask;
+  const LodView lod{cam.orthographic, cam.orthographic_size, cam.field_of_view, pass.eye};
+
+  pass.shadows = out.has_sun && out.shadow_strength > 0;
+  Frustum light_frustum;
+  if (pass.shadows) {
+    Light* sun = Light::sun();
+    pass.shadow_map_size = shadow_map_size(sun->shadow_resolution);
+    pass.light_view_projection =
+        light_matrix(pass, cam, out.sun_direction, out.settings.shadow_distance, pass.shadow_map_size);
+    light_frustum = Frustum::from_matrix(pass.light_view_projection);
+  }
+  auto in_mask = [&](const GameObject& g) { return g.layer >= 0 && g.layer < 32 && (mask >> g.layer) & 1u; };
+  auto depth_of = [&](const Bounds& b) { return glm::dot(b.center() - pass.eye, fwd); };
+
+  // Renderers drawn on their own (and instanced groups).
+  s.groups.clear();
+  for (MeshRenderer* r : world.renderers()) {
+    if (!r->is_active_and_enabled() || !in_mask(r->game_object())) continue;
+    const Mesh* mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const glm::mat4 model = r->transform().local_to_world();
+    const Bounds bounds = mesh->bounds().transformed(model);
+    const bool seen = frustum.intersects(bounds);
+    const bool casts = pass.shadows && r->cast_shadows && light_frustum.intersects(bounds);
+    if (!seen && !casts) {
+      ++st.culled_renderers;
+      continue;
+    }
+    float fade = 1.0f;
+    if (const LODGroup* g = r->lod_group(); g && g->lod_count() > 0) {
+      const int level = g->level_for(lod.height(g->world_center(), g->world_size()), &fade);
+      if (level != g->level_of(r)) {
+        ++st.culled_by_lod;
+        continue;
+      }
+    }
+    if (seen) ++st.visible_renderers;
+    else ++st.culled_renderers;
+    for (int i = 0; i < mesh->submesh_count(); ++i) {
+      std::shared_ptr<Material> mat = r->material_for(i);
+      const SubMesh range = mesh->submesh(i);
+      if (!mat || range.index_count == 0) continue;
+      if (mat->enable_instancing && fade >= 1.0f) {
+        Scratch::Group& g = s.groups[{mesh->id(), i, mat.get(), r->receive_shadows}];
+        g.mesh = mesh;
+        g.range = range;
+        g.material = mat.get();
+        g.receive = r->receive_shadows;
+        if (seen) g.models.push_back(model);
+        if (casts) g.casters.push_back(model);
+        continue;
+      }
+      DrawItem3D item;
+      item.mesh = mesh;
+      item.first_index = range.first_index;
+      item.index_count = range.index_count;
+      item.material = mat.get();
+      item.model = model;
+      item.lod_fade = fade;
+      item.receive_shadows = r->receive_shadows;
+      item.view_depth = depth_of(bounds);
+      if (seen) (mat->render_queue() >= 3000 ? pass.transparent : pass.opaque).push_back(item);
+      if (casts && mat->render_queue() < 3000) pass.shadow_casters.push_back(item);
+    }
+  }
+  for (auto& [key, g] : s.groups) {
+    auto emit = [&](std::vector<glm::mat4>& models, std::vector<DrawItem3D>& to) {
+      if (models.empty()) return;
+      DrawItem3D item;
+      item.mesh = g.mesh;
+      item.first_index = g.range.first_index;
+      item.index_count = g.range.index_count;
+      item.material = g.material;
+      item.receive_shadows = g.receive;
+      item.model = models.front();
+      if (models.size() > 1) {
+        item.first_instance = static_cast<uint32_t>(out.instances.size());
+        item.instance_count = static_cast<uint32_t>(models.size());
+        out.instances.insert(out.instances.end(), models.begin(), models.end());
+      }
+      to.push_back(item);
+    };
+    emit(g.models, g.material->render_queue() >= 3000 ? pass.transparent : pass.opaque);
+    if (g.material->render_queue() < 3000) emit(g.casters, pass.shadow_casters);
+  }
+
+  // Static batches: whole chunks out of view are skipped; inside a chunk the
+  // members the LOD hides (or that were disabled) cut the draw into runs.
+  for (StaticBatchRoot* root : world.batches()) {
+    if (!root->is_active_and_enabled() || !in_mask(root->game_object())) continue;
+    for (const StaticBatchChunk& chunk : root->chunks) {
+      const bool seen = frustum.intersects(chunk.bounds);
+      const bool casts = pass.shadows && chunk.cast_shadows && chunk.material->render_queue() < 3000 &&
+                         light_frustum.intersects(chunk.bounds);
+      if (!seen) ++st.culled_chunks;
+      else ++st.visible_chunks;
+      if (!seen && !casts) continue;
+      DrawItem3D item;
+      item.mesh = chunk.mesh.get();
+      item.material = chunk.material.get();
+      item.receive_shadows = chunk.receive_shadows;
+      item.view_depth = depth_of(chunk.bounds);
+      auto flush = [&] {
+        if (item.index_count == 0) return;
+        if (seen) (chunk.material->render_queue() >= 3000 ? pass.transparent : pass.opaque).push_back(item);
+        if (casts) pass.shadow_casters.push_back(item);
+        item.index_count = 0;
+      };
+      for (const StaticBatchChunk::Member& m : chunk.members) {
+        const MeshRenderer* r = m.renderer.get();
+        bool show = r && r->is_active_and_enabled();
+        if (show && m.has_lod) {
+          const float h = lod.height(m.lod_center, m.lod_size);
+          if (h < m.lod_height || h >= m.lod_upper) {
+            show = false;
+            if (seen) ++st.culled_by_lod;
+          }
+        }
+        if (!show) {
+          flush();
+          continue;
+        }
+        if (item.index_count == 0) item.first_index = m.first_index;
+        else if (item.first_index + item.index_count != m.first_index) {
+          flush();
+          item.first_index = m.first_index;
+        }
+        item.index_count += m.index_count;
+      }
+      flush();
+    }
+  }
+
+  // Texts.
+  for (TextMesh* t : world.texts()) {
+    if (!t->is_active_and_enabled() || !in_mask(t->game_object())) continue;
+    const std::shared_ptr<Mesh>& mesh = t->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const glm::mat4 model = t->transform().local_to_world();
+    const Bounds bounds = mesh->bounds().transformed(model);
+    if (!frustum.intersects(bounds)) {
+      ++st.culled_renderers;
+      continue;
+    }
+    ++st.visible_renderers;
+    const std::shared_ptr<Material>& mat = t->material();
+    DrawItem3D item;
+    item.mesh = mesh.get();
+    item.index_count = static_cast<uint32_t>(mesh->indices.size());
+    item.material = mat.get();
+    item.model = model;
+    item.receive_shadows = false;
+    item.view_depth = depth_of(bounds);
+    (mat->render_queue() >= 3000 ? pass.transparent : pass.opaque).push_back(item);
+  }
+
+  // Trails, built facing this camera.
+  for (TrailRenderer* t : world.trails()) {
+    if (!t->is_active_and_enabled() || !in_mask(t->game_object()) || !t->material) continue;
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<glm::vec4> colors;
+    if (!t->build_ribbon(pass.eye, *mesh, colors)) continue;
+    if (!frustum.intersects(mesh->bounds())) {
+      ++st.culled_renderers;
+      continue;
+    }
+    ++st.visible_renderers;
+    DrawItem3D item;
+    item.mesh = mesh.get();
+    item.index_count = static_cast<uint32_t>(mesh->indices.size());
+    item.material = t->material.get();
+    item.receive_shadows = false;
+    item.first_color = static_cast<uint32_t>(out.colors.size());
+    item.color_count = static_cast<uint32_t>(colors.size());
+    item.view_depth = depth_of(mesh->bounds());
+    out.colors.insert(out.colors.end(), colors.begin(), colors.end());
+    (t->material->render_queue() >= 3000 ? pass.transparent : pass.opaque).push_back(item);
+    out.transient_meshes.push_back(std::move(mesh));
+  }
+
+  std::sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem3D& a, const DrawItem3D& b) {
+    const int qa = a.material->render_queue(), qb = b.material->render_queue();
+    if (qa != qb) return qa < qb;
+    if (a.material != b.material) return a.material->id() < b.material->id();
+    return a.mesh->id() < b.mesh->id();
+  });
+  std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem3D& a, const DrawItem3D& b) {
+    const int qa = a.material->render_queue(), qb = b.material->render_queue();
+    if (qa != qb) return qa < qb;
+    return a.view_depth > b.view_depth;
+  });
+  for (const auto* list : {&pass.opaque, &pass.transparent})
+    for (const DrawItem3D& it : *list) {
+      ++st.draw_calls;
+      st.triangles += it.triangles();
+      if (it.instance_count > 1) ++st.instanced_draw_calls;
+    }
+  for (const DrawItem3D& it : pass.shadow_casters) {
+    ++st.shadow_draw_calls;
+    st.shadow_triangles += it.triangles();
+  }
+}
+
+}  // namespace engine
