@@ -116,7 +116,8 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   cam->orthographic = false;
   cam->field_of_view = 60.0f;
   cam->near_clip = 0.3f;
-  cam->far_clip = 2500.0f;
+  // The fog has swallowed everything well before this.
+  cam->far_clip = 1500.0f;
   cam->culling_mask = ~(1u << kMapLayer);
   parts.camera = camObject->add_component<FreeCamera>();
 
@@ -152,8 +153,10 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   ApplyAuthoredSky(*tod);
   tod->cam = cam;
   tod->sunLight = sun;
+  // The palette glows faintly by night and the overlay of windows and lamps
+  // comes up; the street lights' own material arrives with the road pieces.
   tod->rt_mainPallette = table->material;
-  tod->mainMaterial = table->lights ? table->lights : table->material;
+  tod->rt_lightOverlay = table->lights;
   tod->cloudMat = cloudMaterial;
   if (options.dayTime >= 0.0f) {
     tod->dayTime = options.dayTime;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "city/outer/outside_world_cells.h"
+#include "city/tiles/tile_lights.h"
+#include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
 #include "city/traffic/road_populator.h"
 #include "engine/engine.h"
@@ -121,6 +123,10 @@ bool CityMaker::MakeGrid() {
     options.chunk_size = staticBatchChunkSize;
     engine::StaticBatching::combine(*container, options);
   }
+  // The glow of windows and lamps over the batched city (its own few objects).
+  const WorldTile* anyTile = nullptr;
+  for (size_t i = 0; i < spawnedObjects.size() && !anyTile; ++i) anyTile = spawnedObjects[i].get();
+  if (anyTile && anyTile->meshes) BuildLightOverlay(*container, spawnedObjects, cityWidth, *anyTile->meshes);
   mapReady = true;
   if (RoadPopulator* roads = roadMaker.get()) {
     roads->ResetSpawnedCars();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -56,47 +58,73 @@ std::shared_ptr<engine::Mesh> MergeModel(const engine::ModelData& model, const s
 // Texels of the stand-in palette, one colour each, in a row.
 enum Swatch {
   kAsphalt, kLine, kPavement, kGrass, kLeaves, kUptown, kHouse, kMidtown, kDowntown, kRoof, kWindow, kLot, kPlaza,
-  kTrunk, kBikeLane, kLamp, kPole, kSwatchCount
+  kTrunk, kBikeLane, kGlass, kPole, kSwatchCount
 };
 constexpr std::array<glm::vec4, kSwatchCount> kSwatches = {{
     {0.23f, 0.24f, 0.27f, 1}, {0.93f, 0.88f, 0.62f, 1}, {0.66f, 0.64f, 0.60f, 1}, {0.38f, 0.62f, 0.31f, 1},
     {0.17f, 0.43f, 0.22f, 1}, {0.86f, 0.78f, 0.64f, 1}, {0.80f, 0.49f, 0.38f, 1}, {0.56f, 0.62f, 0.72f, 1},
-    {0.40f, 0.46f, 0.58f, 1}, {0.32f, 0.31f, 0.33f, 1}, {0.98f, 0.86f, 0.52f, 1}, {0.30f, 0.31f, 0.34f, 1},
-    {0.78f, 0.74f, 0.66f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.36f, 0.58f, 0.45f, 1}, {1.00f, 0.95f, 0.80f, 1},
+    {0.40f, 0.46f, 0.58f, 1}, {0.32f, 0.31f, 0.33f, 1}, {1.00f, 0.86f, 0.55f, 1}, {0.30f, 0.31f, 0.34f, 1},
+    {0.78f, 0.74f, 0.66f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.36f, 0.58f, 0.45f, 1}, {0.30f, 0.38f, 0.48f, 1},
     {0.25f, 0.26f, 0.28f, 1},
 }};
 
+glm::vec2 SwatchUv(Swatch s) { return {(static_cast<float>(s) + 0.5f) / static_cast<float>(kSwatchCount), 0.5f}; }
+
+// Writes flat-shaded quads and boxes. Faces nobody sees (undersides) are
+// left out: the whole city is one batch, so every vertex counts.
 struct Builder {
   engine::Mesh& mesh;
-  // Triangles of the lit parts (windows, lamp heads), drawn with the lights
-  // material as the mesh's second sub-mesh.
-  std::vector<uint32_t> lights;
-  // An axis-aligned box from `lo` to `hi`, every face its own four vertices.
+  engine::Mesh* lights = nullptr;  // the glow overlay, when the tile has lamps or windows
+
+  static void Quad(engine::Mesh& m, const glm::vec3 (&c)[4], const glm::vec3& n, Swatch s) {
+    const uint32_t b = static_cast<uint32_t>(m.positions.size());
+    const glm::vec2 uv = SwatchUv(s);
+    for (const glm::vec3& p : c) {
+      m.positions.push_back(p);
+      m.normals.push_back(n);
+      m.uvs.push_back(uv);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(b + i);
+  }
+  // A flat rectangle facing up at height y.
+  void Top(glm::vec2 lo, glm::vec2 hi, float y, Swatch s) {
+    Quad(mesh, {{lo.x, y, lo.y}, {lo.x, y, hi.y}, {hi.x, y, hi.y}, {hi.x, y, lo.y}}, {0, 1, 0}, s);
+  }
+  // An axis-aligned box from `lo` to `hi` without its underside.
   void Box(glm::vec3 lo, glm::vec3 hi, Swatch s) {
-    std::vector<uint32_t>& out = (s == kWindow || s == kLamp) ? lights : mesh.indices;
-    const glm::vec2 uv((static_cast<float>(s) + 0.5f) / static_cast<float>(kSwatchCount), 0.5f);
     const glm::vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                             {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
     // Counter-clockwise seen from outside.
-    const int faces[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {5, 1, 2, 6}, {0, 4, 7, 3}, {7, 6, 2, 3}, {0, 1, 5, 4}};
-    const glm::vec3 normals[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-    for (int f = 0; f < 6; ++f) {
-      if (f == 5 && lo.y <= 0.0f) continue;  // nobody sees the underside of what stands on the ground
-      const uint32_t b = static_cast<uint32_t>(mesh.positions.size());
-      for (int k = 0; k < 4; ++k) {
-        mesh.positions.push_back(c[faces[f][k]]);
-        mesh.normals.push_back(normals[f]);
-        mesh.uvs.push_back(uv);
-      }
-      for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(b + i);
+    const int faces[5][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {5, 1, 2, 6}, {0, 4, 7, 3}, {7, 6, 2, 3}};
+    const glm::vec3 normals[5] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}};
+    for (int f = 0; f < 5; ++f) {
+      Quad(mesh, {c[faces[f][0]], c[faces[f][1]], c[faces[f][2]], c[faces[f][3]]}, normals[f], s);
     }
   }
-  // The body first, then the lights.
-  void Finish() {
-    const uint32_t body = static_cast<uint32_t>(mesh.indices.size());
-    mesh.indices.insert(mesh.indices.end(), lights.begin(), lights.end());
-    mesh.submeshes = {engine::SubMesh{0, body}, engine::SubMesh{body, static_cast<uint32_t>(lights.size())}};
-    mesh.mark_changed();
+  // A window band on one wall face of the box lo..hi (face 0 +z, 1 -z, 2 +x,
+  // 3 -x): glass on the wall, and its glow a hair in front on the overlay.
+  void Window(glm::vec3 lo, glm::vec3 hi, int face, float y0, float y1, float inset) {
+    const auto quad = [&](float out) {
+      glm::vec3 q[4];
+      glm::vec3 n;
+      switch (face) {
+        case 0: n = {0, 0, 1}; q[0] = {lo.x + inset, y0, hi.z + out}; q[1] = {hi.x - inset, y0, hi.z + out};
+                q[2] = {hi.x - inset, y1, hi.z + out}; q[3] = {lo.x + inset, y1, hi.z + out}; break;
+        case 1: n = {0, 0, -1}; q[0] = {hi.x - inset, y0, lo.z - out}; q[1] = {lo.x + inset, y0, lo.z - out};
+                q[2] = {lo.x + inset, y1, lo.z - out}; q[3] = {hi.x - inset, y1, lo.z - out}; break;
+        case 2: n = {1, 0, 0}; q[0] = {hi.x + out, y0, hi.z - inset}; q[1] = {hi.x + out, y0, lo.z + inset};
+                q[2] = {hi.x + out, y1, lo.z + inset}; q[3] = {hi.x + out, y1, hi.z - inset}; break;
+        default: n = {-1, 0, 0}; q[0] = {lo.x - out, y0, lo.z + inset}; q[1] = {lo.x - out, y0, hi.z - inset};
+                 q[2] = {lo.x - out, y1, hi.z - inset}; q[3] = {lo.x - out, y1, lo.z + inset}; break;
+      }
+      return std::pair<std::array<glm::vec3, 4>, glm::vec3>{{q[0], q[1], q[2], q[3]}, n};
+    };
+    auto [glass, n] = quad(0.04f);
+    Quad(mesh, {glass[0], glass[1], glass[2], glass[3]}, n, kGlass);
+    if (lights) {
+      auto [glow, n2] = quad(0.09f);
+      Quad(*lights, {glow[0], glow[1], glow[2], glow[3]}, n2, kWindow);
+    }
   }
 };
 
@@ -106,45 +134,54 @@ struct Cell {
   float road() const { return h * 0.6f; }
 };
 
-void Ground(Builder& b, Cell c, Swatch s, float top = 0.15f) { b.Box({-c.h, 0, -c.h}, {c.h, top, c.h}, s); }
-
 // Road pieces at yaw 0: arms toward -z (below), +z (above), -x (left), +x (right).
 void Road(Builder& b, Cell c, bool up, bool down, bool left, bool right, bool bikeLane) {
-  Ground(b, c, kPavement);
+  b.Top({-c.h, -c.h}, {c.h, c.h}, 0.15f, kPavement);
   const float r = c.road(), top = 0.17f, line = 0.18f;
-  b.Box({-r, 0, -r}, {r, top, r}, kAsphalt);
-  if (down) b.Box({-r, 0, -c.h}, {r, top, -r}, kAsphalt);
-  if (up) b.Box({-r, 0, r}, {r, top, c.h}, kAsphalt);
-  if (left) b.Box({-c.h, 0, -r}, {-r, top, r}, kAsphalt);
-  if (right) b.Box({r, 0, -r}, {c.h, top, r}, kAsphalt);
-  // Dashes down the middle of each arm.
+  // The asphalt: the middle square, then each arm to the cell's edge.
+  b.Top({-r, -r}, {r, r}, top, kAsphalt);
+  if (down) b.Top({-r, -c.h}, {r, -r}, top, kAsphalt);
+  if (up) b.Top({-r, r}, {r, c.h}, top, kAsphalt);
+  if (left) b.Top({-c.h, -r}, {-r, r}, top, kAsphalt);
+  if (right) b.Top({r, -r}, {c.h, r}, top, kAsphalt);
+  // A dash down the middle of each arm.
   const float d = c.h * 0.12f, w = 0.15f;
-  if (down) b.Box({-w, top, -c.h + d}, {w, line, -r + d}, kLine);
-  if (up) b.Box({-w, top, r - d}, {w, line, c.h - d}, kLine);
-  if (left) b.Box({-c.h + d, top, -w}, {-r + d, line, w}, kLine);
-  if (right) b.Box({r - d, top, -w}, {c.h - d, line, w}, kLine);
-  if (bikeLane) b.Box({r - 1.6f, top, -c.h}, {r - 0.2f, line, c.h}, kBikeLane);
-  // A street lamp on the pavement at one corner, its head over the road.
+  if (down) b.Top({-w, -c.h + d}, {w, -r - d}, line, kLine);
+  if (up) b.Top({-w, r + d}, {w, c.h - d}, line, kLine);
+  if (left) b.Top({-c.h + d, -w}, {-r - d, w}, line, kLine);
+  if (right) b.Top({r + d, -w}, {c.h - d, w}, line, kLine);
+  if (bikeLane) b.Top({r - 1.6f, -c.h}, {r - 0.2f, c.h}, line, kBikeLane);
+  // A street lamp on the pavement, its head over the road.
   const float px = r + 1.2f, pz = -c.h * 0.5f;
   b.Box({px - 0.15f, 0.15f, pz - 0.15f}, {px + 0.15f, 6.0f, pz + 0.15f}, kPole);
-  b.Box({px - 1.4f, 5.8f, pz - 0.2f}, {px, 6.0f, pz + 0.2f}, kPole);
-  b.Box({px - 1.6f, 5.5f, pz - 0.35f}, {px - 0.8f, 5.8f, pz + 0.35f}, kLamp);
+  b.Box({px - 1.6f, 5.6f, pz - 0.3f}, {px, 6.0f, pz + 0.3f}, kPole);
+  if (b.lights) {
+    // The lamp's glow: its head from below and a pool of light on the road.
+    Builder::Quad(*b.lights, {{px - 1.6f, 5.55f, pz - 0.3f}, {px, 5.55f, pz - 0.3f}, {px, 5.55f, pz + 0.3f},
+                              {px - 1.6f, 5.55f, pz + 0.3f}}, {0, -1, 0}, kWindow);
+    const float g = 2.6f, cx = px - 1.2f;
+    Builder::Quad(*b.lights, {{cx - g, 0.2f, pz - g}, {cx - g, 0.2f, pz + g}, {cx + g, 0.2f, pz + g},
+                              {cx + g, 0.2f, pz - g}}, {0, 1, 0}, kWindow);
+  }
 }
 
-void Building(Builder& b, Cell c, float height, Swatch wall, float inset = 0.15f) {
-  Ground(b, c, kPavement);
-  const float e = c.h * (1.0f - inset);
-  b.Box({-e, 0, -e}, {e, height, e}, wall);
-  b.Box({-e * 0.9f, height, -e * 0.9f}, {e * 0.9f, height + 0.6f, e * 0.9f}, kRoof);
-  // Rows of windows on the front (+z) and the sides, lit at night by the palette's glow.
-  for (float y = 2.5f; y + 1.2f < height; y += 3.5f) {
-    b.Box({-e * 0.8f, y, e}, {e * 0.8f, y + 1.2f, e + 0.05f}, kWindow);
-    b.Box({-e * 0.8f, y, -e - 0.05f}, {e * 0.8f, y + 1.2f, -e}, kWindow);
-    b.Box({e, y, -e * 0.8f}, {e + 0.05f, y + 1.2f, e * 0.8f}, kWindow);
-    b.Box({-e - 0.05f, y, -e * 0.8f}, {-e, y + 1.2f, e * 0.8f}, kWindow);
+void Building(Builder& b, Cell c, float height, Swatch wall, glm::vec2 extraZ = {0, 0}) {
+  b.Top({-c.h, -c.h + extraZ.x}, {c.h, c.h + extraZ.y}, 0.15f, kPavement);
+  const float e = c.h * 0.85f;
+  const glm::vec3 lo(-e, 0, -e + extraZ.x), hi(e, height, e + extraZ.y);
+  b.Box(lo, hi, wall);
+  b.Box({lo.x + 0.6f, height, lo.z + 0.6f}, {hi.x - 0.6f, height + 0.7f, hi.z - 0.6f}, kRoof);
+  if (height > 24.0f) {
+    // Towers: tall glass bands up each face.
+    for (int f = 0; f < 4; ++f) b.Window(lo, hi, f, 3.0f, height - 1.5f, e * 0.35f);
+  } else {
+    // Low buildings: a band of windows per storey.
+    for (float y = 2.6f; y + 1.3f < height; y += 3.4f) {
+      for (int f = 0; f < 4; ++f) b.Window(lo, hi, f, y, y + 1.3f, e * 0.18f);
+    }
   }
   // An awning over the door on the front.
-  b.Box({-c.h * 0.25f, 2.6f, e}, {c.h * 0.25f, 2.9f, e + 1.5f}, kRoof);
+  b.Box({-c.h * 0.25f, 2.4f, hi.z}, {c.h * 0.25f, 2.7f, hi.z + 1.5f}, kRoof);
 }
 
 void Tree(Builder& b, glm::vec2 at, float size) {
@@ -154,16 +191,19 @@ void Tree(Builder& b, glm::vec2 at, float size) {
 }
 
 void Woods(Builder& b, Cell c, int trees) {
-  Ground(b, c, kGrass, 0.1f);
+  b.Top({-c.h, -c.h}, {c.h, c.h}, 0.1f, kGrass);
   const glm::vec2 spots[9] = {{-0.5f, -0.5f}, {0.4f, -0.6f}, {-0.1f, 0.1f}, {0.6f, 0.3f}, {-0.6f, 0.6f},
                               {0.2f, 0.7f},   {-0.7f, -0.1f}, {0.1f, -0.3f}, {0.7f, -0.1f}};
   for (int i = 0; i < trees && i < 9; ++i) Tree(b, spots[i] * c.h, 6.0f + static_cast<float>((i * 5) % 4));
 }
 
-std::shared_ptr<engine::Mesh> StandIn(int index, float cellSize) {
+// The body mesh and the glow overlay (null when the piece has no lights).
+std::pair<std::shared_ptr<engine::Mesh>, std::shared_ptr<engine::Mesh>> StandIn(int index, float cellSize) {
   auto mesh = std::make_shared<engine::Mesh>();
+  auto glow = std::make_shared<engine::Mesh>();
   mesh->name = "tile_" + std::to_string(index);
-  Builder b{*mesh};
+  glow->name = "tile_" + std::to_string(index) + "_lights";
+  Builder b{*mesh, glow.get()};
   const Cell c{cellSize * 0.5f};
   switch (index) {
     case 10: Road(b, c, false, false, false, false, false); break;
@@ -175,33 +215,21 @@ std::shared_ptr<engine::Mesh> StandIn(int index, float cellSize) {
     case 15: Road(b, c, true, true, true, true, false); break;
     case 5: case 50: {
       // A square: a plaza over the 2 x 2 block with trees round a fountain.
-      const Cell big{c.h * 2};
-      Ground(b, big, index == 5 ? kPlaza : kGrass);
+      const float h = c.h * 2;
+      b.Top({-h, -h}, {h, h}, 0.12f, index == 5 ? kPlaza : kGrass);
       b.Box({-3, 0, -3}, {3, 0.8f, 3}, kPavement);
       for (glm::vec2 p : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
-        Tree(b, p * (big.h * 0.6f), 7.0f);
+        Tree(b, p * (h * 0.6f), 7.0f);
       }
       break;
     }
-    case 6: {
-      // A double-wide: one long building over this cell and the one toward +z.
-      Ground(b, c, kPavement);
-      b.Box({-c.h, 0, c.h}, {c.h, 0.15f, c.h * 3}, kPavement);
-      const float e = c.h * 0.85f;
-      b.Box({-e, 0, -e}, {e, 14.0f, c.h * 2 + e}, kUptown);
-      b.Box({-e * 0.9f, 14.0f, -e * 0.9f}, {e * 0.9f, 14.6f, c.h * 2 + e * 0.9f}, kRoof);
-      for (float y = 2.5f; y < 12.0f; y += 3.5f) {
-        b.Box({e, y, -e * 0.8f}, {e + 0.05f, y + 1.2f, c.h * 2 + e * 0.8f}, kWindow);
-        b.Box({-e - 0.05f, y, -e * 0.8f}, {-e, y + 1.2f, c.h * 2 + e * 0.8f}, kWindow);
-      }
-      break;
-    }
+    case 6: Building(b, c, 14.0f, kUptown, {0.0f, cellSize}); break;  // over this cell and the one toward +z
     case 8: {
-      Ground(b, c, kPavement);
-      b.Box({-c.h * 0.9f, 0, -c.h * 0.9f}, {c.h * 0.9f, 0.17f, c.h * 0.9f}, kLot);
+      b.Top({-c.h, -c.h}, {c.h, c.h}, 0.15f, kPavement);
+      b.Top({-c.h * 0.9f, -c.h * 0.9f}, {c.h * 0.9f, c.h * 0.9f}, 0.17f, kLot);
       for (int i = -3; i <= 3; ++i) {
         const float x = static_cast<float>(i) * c.h * 0.25f;
-        b.Box({x - 0.1f, 0.17f, -c.h * 0.8f}, {x + 0.1f, 0.18f, -c.h * 0.2f}, kLine);
+        b.Top({x - 0.1f, -c.h * 0.8f}, {x + 0.1f, -c.h * 0.2f}, 0.18f, kLine);
       }
       break;
     }
@@ -211,25 +239,27 @@ std::shared_ptr<engine::Mesh> StandIn(int index, float cellSize) {
     default: {
       float height = 12.0f;
       Swatch wall = kUptown;
-      if (index >= 16 && index <= 19) height = 8.0f + 8.0f * static_cast<float>(index - 16);
+      if (index >= 16 && index <= 19) height = 8.0f + 7.0f * static_cast<float>(index - 16);
       if ((index >= 24 && index <= 27) || (index >= 56 && index <= 59)) {
         height = 6.0f + static_cast<float>(index % 4) * 1.5f;
         wall = kHouse;
       }
       if (index >= 28 && index <= 31) {
-        height = 18.0f + static_cast<float>(index - 28) * 4.0f;
+        height = 18.0f + static_cast<float>(index - 28) * 5.0f;
         wall = kMidtown;
       }
       if (index >= 32 && index <= 44) {
-        height = (index >= 33 && index <= 40) ? 40.0f + static_cast<float>(index - 33) * 6.0f : 28.0f;
+        height = (index >= 33 && index <= 40) ? 40.0f + static_cast<float>(index - 33) * 7.0f : 28.0f;
         wall = kDowntown;
       }
       Building(b, c, height, wall);
       break;
     }
   }
-  b.Finish();
-  return mesh;
+  mesh->mark_changed();
+  if (glow->indices.empty()) return {mesh, nullptr};
+  glow->mark_changed();
+  return {mesh, glow};
 }
 
 struct SharedTables {
@@ -253,8 +283,9 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Blocks(float cellSize) {
   t->standIn = true;
   t->meshes.resize(TileMesh::Count);
   t->collision.resize(TileMesh::Count);
+  t->lightMeshes.resize(TileMesh::Count);
   for (int i = 1; i < TileMesh::Count; ++i) {
-    t->meshes[i] = StandIn(i, cellSize);
+    std::tie(t->meshes[i], t->lightMeshes[i]) = StandIn(i, cellSize);
     t->collision[i] = CollisionOf(*t->meshes[i]);
   }
   std::shared_ptr<engine::Texture2D> palette = engine::Texture2D::create(kSwatchCount, 1, true);
@@ -262,8 +293,9 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Blocks(float cellSize) {
   t->material = std::make_shared<engine::Material>();
   t->material->name = "City palette";
   t->material->set_texture("_MainTex", engine::TextureBinding{"", palette, nullptr});
-  t->lights = std::make_shared<engine::Material>();
+  t->lights = std::make_shared<engine::Material>(std::string(engine::kShaderTransparent));
   t->lights->name = "City lights";
+  t->lights->set_color("_TintColor", glm::vec4(1, 1, 1, 0));  // dark until the day cycle says
   t->lights->set_texture("_MainTex", engine::TextureBinding{"", palette, nullptr});
   return t;
 }

@@ -21,9 +21,10 @@ struct TileMeshTable {
   // The city's palette material: every tile shares it, so the whole static
   // city batches by this one material.
   std::shared_ptr<engine::Material> material;
-  // The lit parts (windows, lamps) where a mesh has a second sub-mesh: their
-  // emission is the street-light glow of the day cycle.
-  std::shared_ptr<engine::Material> lights;
+  // The glow of each piece's lit parts (windows, lamps), or empty: drawn over
+  // the city as an overlay whose tint the day cycle turns up at night.
+  std::vector<std::shared_ptr<engine::Mesh>> lightMeshes;
+  std::shared_ptr<engine::Material> lights;  // the overlay's material (transparent)
   // Side of one cell in the meshes' units (metres).
   float cellSize = 20.0f;
   bool standIn = false;  // built from blocks because the art was missing

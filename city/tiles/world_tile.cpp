@@ -177,10 +177,7 @@ void WorldTile::UpdateTile() {
   engine::MeshCollider* collider = _meshCollider.get();
   if (!collider) _meshCollider = collider = g.add_component<engine::MeshCollider>();
   filter->shared_mesh = table->meshes[currentMesh];
-  if (renderer->materials.empty() || !renderer->material()) {
-    renderer->materials = {table->material};
-    if (table->lights) renderer->materials.push_back(table->lights);
-  }
+  if (renderer->materials.empty() || !renderer->material()) renderer->set_material(table->material);
   collider->mesh = table->collision[currentMesh];
   CityMaker* city = _cityMaker.get();
   if (city && city->useLodCulling) {
