@@ -26,6 +26,7 @@ using engine::GameObject;
 constexpr float kCell = 20.0f;       // metres per city cell (the art's tile size)
 constexpr float kEyeHeight = 1.7f;   // over the street
 constexpr float kCloudHeight = 420.0f;
+constexpr float kStreetTurn = 80.0f;  // degrees from facing the road to looking along it
 
 // Puts the free camera at the rider's start once the city is made (the city
 // generates when its object starts, after the scene is built).
@@ -42,17 +43,22 @@ class RideStart : public engine::Behaviour<RideStart> {
     FreeCamera* cam = camera.get();
     GameObject* r = rider.get();
     if (placed || !c || !cam || !r || !c->mapReady) return;
+    const int cell = c->startingSpawnIndex;
+    const WorldTile* tile =
+        cell >= 0 && cell < static_cast<int>(c->spawnedObjects.size()) ? c->spawnedObjects[cell].get() : nullptr;
+    if (!tile) return;
     placed = true;
-    // The rider stands a metre over the lot, facing the road the lot faces.
-    const glm::vec3 start = r->transform().position() - glm::vec3(0, 1, 0);
-    const float yaw = r->transform().euler_angles().y;
+    // The start lot faces the road it opens onto; the rider starts on it.
+    const glm::vec3 start = tile->transform().position();
+    const float yaw = tile->transform().euler_angles().y;
+    const float yawRad = glm::radians(yaw);
+    const glm::vec3 ahead(std::sin(yawRad), 0.0f, std::cos(yawRad));
     if (view == RideView::Street) {
-      cam->SetPose(start + glm::vec3(0, kEyeHeight, 0), yaw, 4.0f);
+      // On the pavement in front of the lot, looking down the street it opens onto.
+      cam->SetPose(start + ahead * (kCell * 0.6f) + glm::vec3(0, kEyeHeight, 0), yaw + kStreetTurn, 2.0f);
     } else {
       // High behind the start, looking over it down the city.
-      const float yawRad = glm::radians(yaw);
-      const glm::vec3 back(-std::sin(yawRad), 0.0f, -std::cos(yawRad));
-      cam->SetPose(start + back * 260.0f + glm::vec3(0, 230.0f, 0), yaw, 38.0f);
+      cam->SetPose(start - ahead * 260.0f + glm::vec3(0, 230.0f, 0), yaw, 38.0f);
     }
   }
 };

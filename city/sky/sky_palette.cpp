@@ -52,11 +52,11 @@ void ApplyAuthoredSky(TimeOfDay& tod) {
                           {0.56f, moon},
                           {0.94f, moon},
                           {1.00f, Rgb(1.0f, 0.62f, 0.42f)}});
-  tod.environmentColour = Keys({{0.00f, Rgb(0.50f, 0.42f, 0.46f)},
-                                {0.10f, Rgb(0.56f, 0.59f, 0.66f)},
-                                {0.25f, Rgb(0.60f, 0.63f, 0.70f)},
-                                {0.44f, Rgb(0.56f, 0.56f, 0.62f)},
-                                {0.50f, Rgb(0.50f, 0.38f, 0.40f)},
+  tod.environmentColour = Keys({{0.00f, Rgb(0.42f, 0.36f, 0.40f)},
+                                {0.10f, Rgb(0.44f, 0.47f, 0.54f)},
+                                {0.25f, Rgb(0.46f, 0.49f, 0.56f)},
+                                {0.44f, Rgb(0.44f, 0.44f, 0.50f)},
+                                {0.50f, Rgb(0.42f, 0.32f, 0.35f)},
                                 {0.57f, Rgb(0.13f, 0.14f, 0.24f)},
                                 {0.93f, Rgb(0.13f, 0.14f, 0.24f)},
                                 {1.00f, Rgb(0.50f, 0.42f, 0.46f)}});
@@ -67,8 +67,8 @@ void ApplyAuthoredSky(TimeOfDay& tod) {
                               {0.56f, Grey(0.0f)},
                               {0.94f, Grey(0.0f)},
                               {1.00f, Grey(0.35f)}});
-  tod.minLight = 0.18f;
-  tod.maxLight = 1.05f;
+  tod.minLight = 0.15f;
+  tod.maxLight = 0.8f;
   // Lamps, windows and bike lights come on just after sunset and go off at dawn.
   const glm::vec4 off = Grey(0.0f), glow = Rgb(1.0f, 0.78f, 0.42f);
   tod.streetlightColour =
