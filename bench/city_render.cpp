@@ -54,6 +54,7 @@ Ride MakeRide(int width, int height, bool fast) {
   r.parts.city->randomSeedOnStart = false;
   r.parts.city->staticBatchMeshes = fast;
   r.parts.city->useLodCulling = fast;
+  r.eng->run_frame();  // the scene's objects start
   r.parts.city->randomSeed = kSeed;
   r.parts.city->MakeGrid();
   r.eng->run_frame();  // the camera goes to the start
