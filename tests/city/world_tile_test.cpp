@@ -240,6 +240,40 @@ TEST_F(WorldTileTest, WoodlandOfKindAIsTurnedAndKindBIsNot) {
   EXPECT_EQ(Yaw(*b), 0);
 }
 
+TEST_F(WorldTileTest, CullingByDistanceAndViewAngle) {
+  // A tile at column 5, row 10 of a 20 x 20 grid (cell index 205).
+  SetPicture(*maker, std::vector<std::string>(20, std::string(20, 'B')));
+  WorldTile* t = Spawn(5, 10);
+  struct Case {
+    bool angle, distance;
+    glm::ivec2 player;
+    float yaw;
+    bool visible;
+  } cases[] = {
+      {false, true, {15, 20}, 0.0f, true},    // 14.1 cells away
+      {false, true, {16, 21}, 0.0f, false},   // 15.6
+      {true, true, {5, 0}, 0.0f, true},       // straight ahead of a rider facing +z, 10 cells
+      {true, true, {15, 10}, 0.0f, false},    // beside it
+      {true, true, {5, -20}, 0.0f, false},    // ahead but too far
+      {true, false, {5, -20}, 0.0f, true},    // the angle alone does not care how far
+      {true, false, {-5, 10}, 90.0f, true},   // straight ahead of a rider facing +x
+      {true, false, {5, 0}, 90.0f, false},
+  };
+  for (const Case& c : cases) {
+    t->useFrustrumCulling = c.angle;
+    t->useDistanceCulling = c.distance;
+    EXPECT_EQ(t->CullingVisible(c.player, c.yaw), c.visible)
+        << c.angle << c.distance << " player " << c.player.x << "," << c.player.y << " yaw " << c.yaw;
+  }
+  // Both switches write their two lines.
+  t->useFrustrumCulling = t->useDistanceCulling = true;
+  clear_logs();
+  t->CullingVisible({5, 0}, 0.0f);
+  EXPECT_TRUE(logged("RESULTS for cell : 205, True - a: "));
+  EXPECT_TRUE(logged("A is "));
+  EXPECT_TRUE(logged(" and D is 10"));
+}
+
 TEST(WorldTileYaw, RandomYawIsAQuarterTurnFromTheNoise) {
   EXPECT_EQ(WorldTile::RandomYaw(0.0f), 0);
   EXPECT_EQ(WorldTile::RandomYaw(0.04f), 90);    // int(1.2) = 1
