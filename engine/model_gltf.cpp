@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include <meshoptimizer.h>
 #include <tiny_gltf.h>
@@ -158,6 +159,7 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
     auto mesh = std::make_shared<Mesh>();
     mesh->name = src.name;
     std::vector<int> mats;
+    std::map<std::tuple<int, int, int>, std::pair<uint32_t, size_t>> shared_bases;
     for (const tinygltf::Primitive& p : src.primitives) {
       if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
       auto pos = p.attributes.find("POSITION");
@@ -165,23 +167,40 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
         error = "a mesh part has no positions";
         return false;
       }
-      std::vector<float> positions, normals, uvs;
-      if (!read_floats(m, pos->second, 3, positions, error)) {
-        if (error.empty()) error = "a mesh part's positions cannot be read";
-        return false;
-      }
-      const size_t count = positions.size() / 3;
-      if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
-        if (!read_floats(m, n->second, 3, normals, error) || normals.size() != count * 3) {
+      const int nrm_acc = p.attributes.count("NORMAL") ? p.attributes.at("NORMAL") : -1;
+      const int uv_acc = p.attributes.count("TEXCOORD_0") ? p.attributes.at("TEXCOORD_0") : -1;
+      // Parts that share their vertex arrays share the vertices too.
+      const std::tuple<int, int, int> arrays_key{pos->second, nrm_acc, uv_acc};
+      auto shared = shared_bases.find(arrays_key);
+      uint32_t base = 0;
+      size_t count = 0;
+      if (shared != shared_bases.end()) {
+        base = shared->second.first;
+        count = shared->second.second;
+      } else {
+        std::vector<float> positions, normals, uvs;
+        if (!read_floats(m, pos->second, 3, positions, error)) {
+          if (error.empty()) error = "a mesh part's positions cannot be read";
+          return false;
+        }
+        count = positions.size() / 3;
+        if (nrm_acc >= 0 && (!read_floats(m, nrm_acc, 3, normals, error) || normals.size() != count * 3)) {
           if (error.empty()) error = "a mesh part's normals do not match its positions";
           return false;
         }
-      }
-      if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) {
-        if (!read_floats(m, t->second, 2, uvs, error) || uvs.size() != count * 2) {
+        if (uv_acc >= 0 && (!read_floats(m, uv_acc, 2, uvs, error) || uvs.size() != count * 2)) {
           if (error.empty()) error = "a mesh part's uvs do not match its positions";
           return false;
         }
+        base = static_cast<uint32_t>(mesh->positions.size());
+        for (size_t i = 0; i < count; ++i) {
+          mesh->positions.push_back(mirror(glm::vec3(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2])));
+          if (!normals.empty())
+            mesh->normals.push_back(mirror(glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2])));
+          // v runs down the image, as the renderer uploads it (top row first).
+          mesh->uvs.push_back(uvs.empty() ? glm::vec2(0) : glm::vec2(uvs[i * 2], uvs[i * 2 + 1]));
+        }
+        shared_bases[arrays_key] = {base, count};
       }
       std::vector<uint32_t> idx;
       if (p.indices >= 0) {
@@ -199,14 +218,6 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
         return false;
       }
       meshopt_optimizeVertexCache(idx.data(), idx.data(), idx.size(), count);
-      const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
-      for (size_t i = 0; i < count; ++i) {
-        mesh->positions.push_back(mirror(glm::vec3(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2])));
-        if (!normals.empty())
-          mesh->normals.push_back(mirror(glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2])));
-        // v runs down the image, as the renderer uploads it (top row first).
-        mesh->uvs.push_back(uvs.empty() ? glm::vec2(0) : glm::vec2(uvs[i * 2], uvs[i * 2 + 1]));
-      }
       SubMesh sm{static_cast<uint32_t>(mesh->indices.size()), static_cast<uint32_t>(idx.size())};
       // Mirroring turns the winding over; swap two corners to turn it back.
       for (size_t i = 0; i < idx.size(); i += 3) {
@@ -261,6 +272,160 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
       error = "a node is listed before its parent";
       return false;
     }
+  return true;
+}
+
+namespace {
+
+int push_view(tinygltf::Model& m, const void* data, size_t bytes, int target) {
+  tinygltf::Buffer& b = m.buffers[0];
+  while (b.data.size() % 4) b.data.push_back(0);
+  tinygltf::BufferView v;
+  v.buffer = 0;
+  v.byteOffset = b.data.size();
+  v.byteLength = bytes;
+  v.target = target;
+  const auto* p = static_cast<const unsigned char*>(data);
+  b.data.insert(b.data.end(), p, p + bytes);
+  m.bufferViews.push_back(v);
+  return static_cast<int>(m.bufferViews.size() - 1);
+}
+
+int push_accessor(tinygltf::Model& m, int view, size_t count, int component, int type) {
+  tinygltf::Accessor a;
+  a.bufferView = view;
+  a.componentType = component;
+  a.type = type;
+  a.count = count;
+  m.accessors.push_back(a);
+  return static_cast<int>(m.accessors.size() - 1);
+}
+
+}  // namespace
+
+bool write_model_file(const std::filesystem::path& file, const ModelData& model, std::string& error) {
+  tinygltf::Model m;
+  m.asset.version = "2.0";
+  m.asset.generator = "inkride";
+  m.buffers.resize(1);
+  const std::filesystem::path dir = file.parent_path();
+  std::map<std::string, int> images;
+  for (const auto& src : model.materials) {
+    tinygltf::Material mat;
+    mat.name = src->name;
+    const glm::vec4 c = src->get_color("_Color");
+    mat.pbrMetallicRoughness.baseColorFactor = {c.r, c.g, c.b, c.a};
+    mat.pbrMetallicRoughness.metallicFactor = 0;
+    const glm::vec4 e = src->get_color("_EmissionColor");
+    mat.emissiveFactor = {e.r, e.g, e.b};
+    if (src->shader == kShaderTransparent) mat.alphaMode = "BLEND";
+    if (const TextureBinding* t = src->get_texture("_MainTex"); t && !t->file.empty()) {
+      std::filesystem::path uri = std::filesystem::path(t->file).lexically_relative(dir);
+      if (uri.empty()) uri = std::filesystem::path(t->file).filename();
+      auto [it, fresh] = images.emplace(uri.generic_string(), static_cast<int>(m.images.size()));
+      if (fresh) {
+        tinygltf::Image img;
+        img.uri = it->first;
+        m.images.push_back(img);
+        tinygltf::Texture tex;
+        tex.source = it->second;
+        m.textures.push_back(tex);
+      }
+      mat.pbrMetallicRoughness.baseColorTexture.index = it->second;
+    }
+    m.materials.push_back(mat);
+  }
+  // Vertex arrays once per mesh; a glTF mesh per (mesh, materials) pair,
+  // since glTF keeps materials on the mesh, not on the node.
+  struct Arrays {
+    int pos = -1, normal = -1, uv = -1;
+    std::vector<int> indices;  // per sub-mesh
+  };
+  std::vector<Arrays> arrays(model.meshes.size());
+  for (size_t i = 0; i < model.meshes.size(); ++i) {
+    const Mesh& src = *model.meshes[i];
+    const size_t n = src.positions.size();
+    std::vector<glm::vec3> pos(n), nrm(n);
+    std::vector<glm::vec2> uv(n);
+    Bounds b;
+    for (size_t k = 0; k < n; ++k) {
+      pos[k] = mirror(src.positions[k]);
+      nrm[k] = k < src.normals.size() ? mirror(src.normals[k]) : glm::vec3(0, 1, 0);
+      uv[k] = k < src.uvs.size() ? src.uvs[k] : glm::vec2(0);
+      b.encapsulate(pos[k]);
+    }
+    Arrays& a = arrays[i];
+    a.pos = push_accessor(m, push_view(m, pos.data(), n * sizeof(glm::vec3), TINYGLTF_TARGET_ARRAY_BUFFER), n,
+                          TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+    if (n > 0) {
+      m.accessors.back().minValues = {b.min.x, b.min.y, b.min.z};
+      m.accessors.back().maxValues = {b.max.x, b.max.y, b.max.z};
+    }
+    a.normal = push_accessor(m, push_view(m, nrm.data(), n * sizeof(glm::vec3), TINYGLTF_TARGET_ARRAY_BUFFER), n,
+                             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+    a.uv = push_accessor(m, push_view(m, uv.data(), n * sizeof(glm::vec2), TINYGLTF_TARGET_ARRAY_BUFFER), n,
+                         TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
+    for (int sm = 0; sm < src.submesh_count(); ++sm) {
+      const SubMesh r = src.submesh(sm);
+      std::vector<uint32_t> idx;
+      for (uint32_t k = r.first_index; k + 2 < r.first_index + r.index_count && k + 2 < src.indices.size(); k += 3) {
+        // Mirrored back, so the winding turns back too.
+        idx.push_back(src.indices[k]);
+        idx.push_back(src.indices[k + 2]);
+        idx.push_back(src.indices[k + 1]);
+      }
+      a.indices.push_back(push_accessor(
+          m, push_view(m, idx.data(), idx.size() * sizeof(uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+          idx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR));
+    }
+  }
+  std::map<std::pair<int, std::vector<int>>, int> gltf_meshes;
+  for (const ModelData::Node& src : model.nodes) {
+    tinygltf::Node node;
+    node.name = src.name;
+    const glm::vec3 p = mirror(src.position);
+    const glm::quat q = mirror(src.rotation);
+    node.translation = {p.x, p.y, p.z};
+    node.rotation = {q.x, q.y, q.z, q.w};
+    node.scale = {src.scale.x, src.scale.y, src.scale.z};
+    if (src.mesh >= 0 && src.mesh < static_cast<int>(model.meshes.size())) {
+      auto [it, fresh] = gltf_meshes.emplace(std::make_pair(src.mesh, src.materials), static_cast<int>(m.meshes.size()));
+      if (fresh) {
+        const Arrays& a = arrays[static_cast<size_t>(src.mesh)];
+        tinygltf::Mesh mesh;
+        mesh.name = model.meshes[static_cast<size_t>(src.mesh)]->name;
+        for (size_t sm = 0; sm < a.indices.size(); ++sm) {
+          tinygltf::Primitive prim;
+          prim.attributes["POSITION"] = a.pos;
+          prim.attributes["NORMAL"] = a.normal;
+          prim.attributes["TEXCOORD_0"] = a.uv;
+          prim.indices = a.indices[sm];
+          prim.mode = TINYGLTF_MODE_TRIANGLES;
+          const int mat = src.materials.empty() ? -1 : src.materials[std::min(sm, src.materials.size() - 1)];
+          prim.material = mat >= 0 && mat < static_cast<int>(m.materials.size()) ? mat : -1;
+          mesh.primitives.push_back(prim);
+        }
+        m.meshes.push_back(mesh);
+      }
+      node.mesh = it->second;
+    }
+    m.nodes.push_back(node);
+  }
+  tinygltf::Scene scene;
+  for (size_t i = 0; i < model.nodes.size(); ++i) {
+    const int parent = model.nodes[i].parent;
+    if (parent >= 0 && parent < static_cast<int>(m.nodes.size()) && parent != static_cast<int>(i))
+      m.nodes[static_cast<size_t>(parent)].children.push_back(static_cast<int>(i));
+    else
+      scene.nodes.push_back(static_cast<int>(i));
+  }
+  m.scenes.push_back(scene);
+  m.defaultScene = 0;
+  tinygltf::TinyGLTF writer;
+  if (!writer.WriteGltfSceneToFile(&m, file.string(), false, true, false, file.extension() != ".gltf")) {
+    error = "the file cannot be written";
+    return false;
+  }
   return true;
 }
 

@@ -45,6 +45,13 @@ struct ModelData {
 // beside the model; embedded images are not used (the art has one palette).
 bool read_model_file(const std::filesystem::path& file, ModelData& out, std::string& error);
 
+// Writes `model` as a binary glTF file, the inverse of read_model_file: the
+// engine's axes are mirrored back, "_Color", "_EmissionColor" and a "_MainTex"
+// file (named relative to the model's folder) become the material's base
+// colour, emissive factor and base colour image. Lets tools make models
+// without the glTF library. False with `error` when it cannot be written.
+bool write_model_file(const std::filesystem::path& file, const ModelData& model, std::string& error);
+
 // The template for `path` (under the asset folder, or absolute): built on the
 // first call, the same object afterwards. Never null: the stand-in on failure.
 GameObject* load_model(std::string_view path);

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/render3d_texture.h"
+#include "engine/render3d_world.h"
 
 namespace engine {
 
@@ -20,6 +21,9 @@ Camera* Camera::main() {
   }
   return any;
 }
+
+void Camera::on_enable() { render_world().add(*this); }
+void Camera::on_disable() { render_world().remove(*this); }
 
 float Camera::aspect() const {
   if (target_texture) return target_texture->aspect();

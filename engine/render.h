@@ -48,6 +48,10 @@ class Camera : public Behaviour<Camera> {
   glm::vec3 world_to_screen_point(const glm::vec3& world) const;
   glm::mat4 view_matrix() const;
   glm::mat4 projection_matrix() const;
+
+  // Listed in the 3D render table while enabled (a frame never searches for cameras).
+  void on_enable() override;
+  void on_disable() override;
 };
 
 class SpriteRenderer : public Behaviour<SpriteRenderer>, public Tintable {

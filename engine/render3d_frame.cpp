@@ -148,8 +148,8 @@ void FrameCollector3D::collect(Engine& engine, glm::ivec2 screen, Frame3D& out) 
     out.shadow_strength = sun->shadows == LightShadows::None ? 0.0f : std::clamp(sun->shadow_strength, 0.0f, 1.0f);
   }
   std::vector<Camera*> cams;
-  for (Camera* c : engine.objects().find_objects_of_type<Camera>())
-    if (c->enabled()) cams.push_back(c);
+  for (Camera* c : world.cameras())
+    if (c->is_active_and_enabled()) cams.push_back(c);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
     const bool ta = a->target_texture != nullptr, tb = b->target_texture != nullptr;
     if (ta != tb) return ta;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -33,6 +34,7 @@ struct Part {
   const Mesh* mesh;
   SubMesh range;
   glm::mat4 model;
+  int reach;  // LOD class: members of one class vanish at the same distance
   uint32_t order;
 };
 
@@ -63,12 +65,19 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
       return static_cast<uint32_t>(std::clamp((v / chunk - static_cast<float>(cell)) * 1024.0f, 0.0f, 1023.0f));
     };
     const uint32_t order = morton(fine(c.x, cx), fine(c.z, cz));
+    // How far away the member vanishes (size over screen height, in steps of
+    // about 2 %); members without LOD never do.
+    int reach = std::numeric_limits<int>::max();
+    if (const LODGroup* g = r->lod_group(); g && g->lod_count() > 0) {
+      const float h = g->transition_height(g->lod_count() - 1);
+      if (h > 0) reach = static_cast<int>(std::lround(std::log(std::max(1e-6f, g->world_size() / h)) * 50.0f));
+    }
     for (int s = 0; s < mesh->submesh_count(); ++s) {
       std::shared_ptr<Material> mat = r->material_for(s);
       if (!mat) continue;
       const ChunkKey key{mat.get(), cx, cz, r->cast_shadows, r->receive_shadows};
       materials.emplace(key, mat);
-      groups[key].push_back({r, mesh, mesh->submesh(s), model, order});
+      groups[key].push_back({r, mesh, mesh->submesh(s), model, reach, order});
     }
     ++combined;
   }
@@ -77,7 +86,12 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
   StaticBatchRoot* root = container.get_component<StaticBatchRoot>();
   if (!root) root = container.add_component<StaticBatchRoot>();
   for (auto& [key, parts] : groups) {
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.order < b.order; });
+    // Members that vanish together sit together, nearby ones next to each
+    // other: as the camera moves, the hidden ones cut a chunk into few runs.
+    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+      if (a.reach != b.reach) return a.reach > b.reach;
+      return a.order < b.order;
+    });
     StaticBatchChunk out;
     out.material = materials[key];
     out.cell = {std::get<1>(key), std::get<2>(key)};

@@ -70,7 +70,8 @@ const std::shared_ptr<Mesh>& TextMesh::mesh() {
   for (size_t li = 0; li < lines.size(); ++li) {
     std::string& line = lines[li];
     if (line.empty()) continue;
-    const float w = static_cast<float>(stb_easy_font_width(line.data())) * k;
+    // The font's width counts the gap after the last glyph; the ink does not.
+    const float w = static_cast<float>(stb_easy_font_width(line.data()) - 1) * k;
     const float left = col == 0 ? 0.0f : col == 1 ? -w * 0.5f : -w;
     const int quads = stb_easy_font_print(0, 0, line.data(), nullptr, buffer.data(), static_cast<int>(buffer.size()));
     const float* v = reinterpret_cast<const float*>(buffer.data());

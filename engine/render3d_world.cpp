@@ -50,6 +50,11 @@ void RenderWorld::add(Light& l) {
 }
 void RenderWorld::remove(Light& l) { lights_.erase(std::remove(lights_.begin(), lights_.end(), &l), lights_.end()); }
 
+void RenderWorld::add(Camera& c) {
+  if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
+}
+void RenderWorld::remove(Camera& c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), &c), cameras_.end()); }
+
 RenderWorld& render_world() { return Engine::current().store().get<RenderWorld>(); }
 
 RenderSettings& render_settings() { return Engine::current().store().get<RenderSettings>(); }

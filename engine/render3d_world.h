@@ -1,5 +1,5 @@
 // The engine's table of what can draw in 3D: enabled mesh renderers (not
-// batched), batch roots, texts, trails and lights. Components list and
+// batched), batch roots, texts, trails, lights and cameras. Components list and
 // unlist themselves on enable and disable, so collecting a frame never walks
 // every object. One per engine; main thread only.
 #pragma once
@@ -13,6 +13,7 @@ class StaticBatchRoot;
 class TextMesh;
 class TrailRenderer;
 class Light;
+class Camera;
 
 class RenderWorld {
  public:
@@ -21,6 +22,8 @@ class RenderWorld {
   const std::vector<TextMesh*>& texts() const { return texts_; }
   const std::vector<TrailRenderer*>& trails() const { return trails_; }
   const std::vector<Light*>& lights() const { return lights_; }
+  // Enabled cameras, in the order they were enabled.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
   bool empty() const {
     return renderers_.empty() && batches_.empty() && texts_.empty() && trails_.empty();
   }
@@ -35,6 +38,8 @@ class RenderWorld {
   void remove(TrailRenderer& t);
   void add(Light& l);
   void remove(Light& l);
+  void add(Camera& c);
+  void remove(Camera& c);
 
  private:
   template <class T>
@@ -47,6 +52,7 @@ class RenderWorld {
   std::vector<TextMesh*> texts_;
   std::vector<TrailRenderer*> trails_;
   std::vector<Light*> lights_;
+  std::vector<Camera*> cameras_;
 };
 
 // This engine's table.
