@@ -1,0 +1,115 @@
+// artgen: builds the city's low-poly models into a folder at build time.
+//
+//   artgen OUT_DIR [NAME ...]             writes palette.png, NAME.glb for each
+//                                         named model (all when none is named)
+//                                         and models.json, the manifest
+//   artgen --contact-sheet FILE           draws every model into one PNG
+//   artgen --render NAME FILE [SIZE]      draws one model (SIZE pixels square, 512)
+//
+// A name the tool has no model for is refused. Exit status: 0 done, 1 writing
+// failed, 2 bad arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/image_io.h"
+#include "tools/artgen/contact_sheet.h"
+#include "tools/artgen/glb_writer.h"
+#include "tools/artgen/model_set.h"
+#include "tools/artgen/palette.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: artgen OUT_DIR [NAME ...] | artgen --contact-sheet FILE | artgen --render NAME FILE [SIZE]";
+
+int render_one(const std::string& name, const std::string& file, int size) {
+  for (const auto& spec : artgen::model_set()) {
+    if (spec.name != name) continue;
+    return engine::write_png(file, artgen::render_model(spec.build(), size, size, false)) ? 0 : 1;
+  }
+  std::fprintf(stderr, "artgen: no model is called %s\n", name.c_str());
+  return 2;
+}
+
+int write_models(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+  const auto set = artgen::model_set();
+  std::set<std::string> wanted(names.begin(), names.end());
+  for (const std::string& n : wanted) {
+    bool known = false;
+    for (const auto& spec : set) known = known || spec.name == n;
+    if (!known) {
+      std::fprintf(stderr, "artgen: no model is called %s\n", n.c_str());
+      return 2;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!engine::write_png(dir / artgen::kPaletteFile, artgen::palette_image())) {
+    std::fprintf(stderr, "artgen: cannot write %s\n", (dir / artgen::kPaletteFile).string().c_str());
+    return 1;
+  }
+  nlohmann::json manifest;
+  manifest["palette"] = artgen::kPaletteFile;
+  manifest["cell_size_m"] = 20;
+  manifest["models"] = nlohmann::json::array();
+  for (const auto& spec : set) {
+    if (!wanted.empty() && !wanted.count(spec.name)) continue;
+    const std::string file = spec.name + ".glb";
+    artgen::WrittenModel written;
+    std::string error;
+    if (!artgen::write_glb(dir / file, spec.name, spec.build(), written, error)) {
+      std::fprintf(stderr, "artgen: %s\n", error.c_str());
+      return 1;
+    }
+    nlohmann::json entry;
+    entry["file"] = file;
+    entry["role"] = spec.role;
+    if (spec.index >= 0) entry["index"] = spec.index;
+    entry["description"] = spec.description;
+    entry["triangles"] = written.triangles;
+    entry["vertices"] = written.vertices;
+    entry["bounds"] = {{"min", {written.min.x, written.min.y, written.min.z}},
+                       {"max", {written.max.x, written.max.y, written.max.z}}};
+    manifest["models"].push_back(entry);
+  }
+  std::ofstream out(dir / "models.json");
+  out << manifest.dump(2) << "\n";
+  if (!out) {
+    std::fprintf(stderr, "artgen: cannot write %s\n", (dir / "models.json").string().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+  }
+  const std::string first = argv[1];
+  if (first == "--contact-sheet") {
+    if (argc != 3) {
+      std::fprintf(stderr, "%s\n", kUsage);
+      return 2;
+    }
+    return artgen::write_contact_sheet(argv[2]) ? 0 : 1;
+  }
+  if (first == "--render") {
+    const int size = argc == 5 ? std::atoi(argv[4]) : 512;
+    if ((argc != 4 && argc != 5) || size < 16 || size > 4096) {
+      std::fprintf(stderr, "%s\n", kUsage);
+      return 2;
+    }
+    return render_one(argv[2], argv[3], size);
+  }
+  std::vector<std::string> names(argv + 2, argv + argc);
+  return write_models(first, names);
+}
