@@ -194,7 +194,7 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
 
   // Ground under the city and water round it; the map planes on their own layer.
   const glm::vec2 citySize(static_cast<float>(options.cityWidth) * kCell, static_cast<float>(options.cityHeight) * kCell);
-  GameObject* ground = Plane("Ground", citySize + glm::vec2(2 * kCell), 0.05f, Flat({0.42f, 0.52f, 0.36f, 1}));
+  GameObject* ground = Plane("Ground", citySize + glm::vec2(2 * kCell), -0.03f, Flat({0.42f, 0.52f, 0.36f, 1}));
   ground->get_component<engine::MeshRenderer>()->receive_shadows = true;
   Plane("Water", citySize + glm::vec2(12000.0f), -0.6f, Flat({0.20f, 0.36f, 0.48f, 1}));
   for (const char* name : {"Map", "Minimap"}) {

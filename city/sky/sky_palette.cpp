@@ -87,7 +87,7 @@ void ApplyAuthoredSky(TimeOfDay& tod) {
   tod.nightColorA = Rgb(0.0f, 0.0f, 0.0f);
   tod.nightColorB = Rgb(0.05f, 0.06f, 0.12f);
   tod.nightColorC = Rgb(1.0f, 1.0f, 1.0f, 0.0f);
-  tod.nightColorD = Rgb(1.0f, 0.82f, 0.52f, 0.85f);
+  tod.nightColorD = Rgb(1.0f, 0.95f, 0.85f, 0.95f);
   tod.acidFogCol = Rgb(0.45f, 0.95f, 0.35f);
 }
 

@@ -1,6 +1,8 @@
 #include "city/tiles/tile_meshes.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -262,6 +264,51 @@ std::pair<std::shared_ptr<engine::Mesh>, std::shared_ptr<engine::Mesh>> StandIn(
   return {mesh, glow};
 }
 
+// ---- the art's lit faces ----
+
+// Slots of the art's palette (a 16 x 16 grid of swatches, slot = column + 16 x
+// row, see docs/art.md) whose faces glow at night: lit tower glass, lit
+// windows, shop fronts and lamp glass. Swatches are only ever added at the
+// end of that palette, so these keep their places.
+// Each has its night colour in a twin slot of the last two rows, in the same
+// order (slot 224 on).
+constexpr int kLitSlots[] = {36, 37, 38, 42, 43, 44, 61};
+constexpr int kFirstGlowSlot = 224;
+
+// The lit slot's position in kLitSlots, or -1.
+int LitOrdinal(const glm::vec2& uv) {
+  const int col = std::clamp(static_cast<int>(uv.x * 16.0f), 0, 15), row = std::clamp(static_cast<int>(uv.y * 16.0f), 0, 15);
+  const int* at = std::find(std::begin(kLitSlots), std::end(kLitSlots), col + 16 * row);
+  return at == std::end(kLitSlots) ? -1 : static_cast<int>(at - std::begin(kLitSlots));
+}
+
+glm::vec2 SlotUv(int slot) {
+  return {(static_cast<float>(slot % 16) + 0.5f) / 16.0f, (static_cast<float>(slot / 16) + 0.5f) / 16.0f};
+}
+
+// The lit triangles of `mesh`, a hair in front of their faces and showing
+// their night colour; null when none.
+std::shared_ptr<engine::Mesh> LitFacesOf(const engine::Mesh& mesh) {
+  auto glow = std::make_shared<engine::Mesh>();
+  glow->name = mesh.name + "_lights";
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+    if (a >= mesh.uvs.size() || b >= mesh.uvs.size() || c >= mesh.uvs.size()) continue;
+    const int lit = LitOrdinal(mesh.uvs[a]);
+    if (lit < 0 || LitOrdinal(mesh.uvs[b]) != lit || LitOrdinal(mesh.uvs[c]) != lit) continue;
+    const glm::vec3 n = glm::normalize(glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]));
+    for (uint32_t v : {a, b, c}) {
+      glow->indices.push_back(static_cast<uint32_t>(glow->positions.size()));
+      glow->positions.push_back(mesh.positions[v] + n * 0.06f);
+      glow->normals.push_back(n);
+      glow->uvs.push_back(SlotUv(kFirstGlowSlot + lit));  // the night colour
+    }
+  }
+  if (glow->indices.empty()) return nullptr;
+  glow->mark_changed();
+  return glow;
+}
+
 struct SharedTables {
   std::map<std::string, TileMeshTablePtr> byDir;
 };
@@ -304,6 +351,7 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
   auto t = std::make_shared<TileMeshTable>();
   t->meshes.resize(TileMesh::Count);
   t->collision.resize(TileMesh::Count);
+  t->lightMeshes.resize(TileMesh::Count);
   std::shared_ptr<engine::Material> fileMaterial;
   for (int i = 1; i < TileMesh::Count; ++i) {
     const std::filesystem::path file = modelDir / ("tile_" + std::to_string(i) + ".glb");
@@ -316,6 +364,7 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
     }
     t->meshes[i] = MergeModel(model, "tile_" + std::to_string(i));
     t->collision[i] = CollisionOf(*t->meshes[i]);
+    t->lightMeshes[i] = LitFacesOf(*t->meshes[i]);
     if (!fileMaterial && !model.materials.empty()) fileMaterial = model.materials.front();
   }
   // One material for the whole city: the file's (its palette), or the palette image beside the models.
@@ -325,6 +374,10 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
   t->material->set_texture("_MainTex", tex && !tex->empty() ? *tex
                                                             : engine::TextureBinding{(modelDir / "palette.png").string(),
                                                                                      nullptr, nullptr});
+  t->lights = std::make_shared<engine::Material>(std::string(engine::kShaderTransparent));
+  t->lights->name = "City lights";
+  t->lights->set_texture("_MainTex", *t->material->get_texture("_MainTex"));
+  t->lights->set_color("_TintColor", glm::vec4(1, 1, 1, 0));  // dark until the day cycle says
   return t;
 }
 
