@@ -138,9 +138,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_frameNs[0] > 0 && g_frameNs[1] > 0) {
-    std::printf("street frame, batched / tile by tile: CPU time %.3f / %.3f ms = %.3f (goal <= 0.1), draw calls %d / %d = %.3f\n",
-                g_frameNs[0] * 1e-6, g_frameNs[1] * 1e-6, g_frameNs[0] / g_frameNs[1], g_drawCalls[0], g_drawCalls[1],
-                static_cast<double>(g_drawCalls[0]) / static_cast<double>(g_drawCalls[1]));
+    std::printf(
+        "street frame, batched / tile by tile: CPU time %.3f / %.3f ms = %.3f (goal <= 0.1), draw calls %d / %d = "
+        "%.3f\n",
+        g_frameNs[0] * 1e-6, g_frameNs[1] * 1e-6, g_frameNs[0] / g_frameNs[1], g_drawCalls[0], g_drawCalls[1],
+        static_cast<double>(g_drawCalls[0]) / static_cast<double>(g_drawCalls[1]));
   }
   return 0;
 }

@@ -15,7 +15,7 @@ class FreeCamera : public engine::Behaviour<FreeCamera> {
   float moveSpeed = 14.0f;   // metres per second at street level; faster higher up
   float climbSpeed = 30.0f;  // metres per second
   float lookDegreesPerPixel = 0.25f;
-  float minHeight = 1.7f;    // eye height over the street
+  float minHeight = 1.7f;  // eye height over the street
   float maxHeight = 900.0f;
   float yaw = 0.0f;    // degrees, positive turns right
   float pitch = 0.0f;  // degrees, positive looks down

@@ -23,8 +23,8 @@ namespace {
 
 using engine::GameObject;
 
-constexpr float kCell = 20.0f;       // metres per city cell (the art's tile size)
-constexpr float kEyeHeight = 1.7f;   // over the street
+constexpr float kCell = 20.0f;      // metres per city cell (the art's tile size)
+constexpr float kEyeHeight = 1.7f;  // over the street
 constexpr float kCloudHeight = 420.0f;
 constexpr float kStreetTurn = 80.0f;  // degrees from facing the road to looking along it
 
@@ -193,13 +193,15 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   parts.city = maker;
 
   // Ground under the city and water round it; the map planes on their own layer.
-  const glm::vec2 citySize(static_cast<float>(options.cityWidth) * kCell, static_cast<float>(options.cityHeight) * kCell);
+  const glm::vec2 citySize(static_cast<float>(options.cityWidth) * kCell,
+                           static_cast<float>(options.cityHeight) * kCell);
   GameObject* ground = Plane("Ground", citySize + glm::vec2(2 * kCell), -0.03f, Flat({0.42f, 0.52f, 0.36f, 1}));
   ground->get_component<engine::MeshRenderer>()->receive_shadows = true;
   Plane("Water", citySize + glm::vec2(12000.0f), -0.6f, Flat({0.20f, 0.36f, 0.48f, 1}));
   for (const char* name : {"Map", "Minimap"}) {
-    GameObject* plane = Plane(name, glm::vec2(static_cast<float>(options.cityWidth), static_cast<float>(options.cityHeight)),
-                              -200.0f, std::make_shared<engine::Material>(std::string(engine::kShaderUnlit)));
+    GameObject* plane =
+        Plane(name, glm::vec2(static_cast<float>(options.cityWidth), static_cast<float>(options.cityHeight)), -200.0f,
+              std::make_shared<engine::Material>(std::string(engine::kShaderUnlit)));
     plane->layer = kMapLayer;
     (std::string(name) == "Map" ? maker->mapPlane : maker->minimapPlane) = plane;
   }

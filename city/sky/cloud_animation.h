@@ -2,9 +2,8 @@
 // resets and hides the cloud layer on request. A scene component; main thread.
 #pragma once
 
-#include <memory>
-
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/object.h"
 #include "engine/render3d_material.h"

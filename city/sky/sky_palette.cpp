@@ -71,8 +71,7 @@ void ApplyAuthoredSky(TimeOfDay& tod) {
   tod.maxLight = 0.8f;
   // Lamps, windows and bike lights come on just after sunset and go off at dawn.
   const glm::vec4 off = Grey(0.0f), glow = Rgb(1.0f, 0.78f, 0.42f);
-  tod.streetlightColour =
-      Keys({{0.00f, off}, {0.50f, off}, {0.56f, glow}, {0.95f, glow}, {0.99f, off}, {1.00f, off}});
+  tod.streetlightColour = Keys({{0.00f, off}, {0.50f, off}, {0.56f, glow}, {0.95f, glow}, {0.99f, off}, {1.00f, off}});
   tod.bikeLightActive = Keys({{0.00f, off}, {0.52f, off}, {0.53f, Grey(1.0f)}, {0.97f, Grey(1.0f)}, {0.98f, off}});
   tod.cloudCol = Keys({{0.00f, Rgb(1.0f, 0.80f, 0.72f, 0.85f)},
                        {0.10f, Rgb(1.0f, 1.0f, 1.0f, 0.90f)},

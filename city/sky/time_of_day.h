@@ -3,9 +3,8 @@
 // palette, and says whether lamps are on. A scene component; main thread.
 #pragma once
 
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/object.h"
 #include "engine/ref.h"
@@ -44,7 +43,7 @@ class TimeOfDay : public engine::Behaviour<TimeOfDay> {
       bikeLightActive, cloudCol, nightTransition;
   engine::Ref<engine::Light> sunLight;
   std::shared_ptr<engine::Material> mainMaterial;  // city material whose emission glows at night
-  bool lightState = false;  // lamps are on
+  bool lightState = false;                         // lamps are on
   std::shared_ptr<engine::Material> cloudMat;
   glm::vec4 nightColorA{0.0f}, nightColorB{0.0f}, nightColorC{0.0f}, nightColorD{0.0f};
   std::shared_ptr<engine::Material> rt_mainPallette, rt_lightOverlay;

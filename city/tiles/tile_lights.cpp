@@ -1,12 +1,11 @@
 #include "city/tiles/tile_lights.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
@@ -46,8 +45,8 @@ int BuildLightOverlay(engine::GameObject& container, const std::vector<engine::R
   int made = 0;
   for (auto& [key, mesh] : chunks) {
     mesh->mark_changed();
-    engine::GameObject* g = engine::create_object(
-        "Lights_" + std::to_string(key.first) + "_" + std::to_string(key.second), &container);
+    engine::GameObject* g =
+        engine::create_object("Lights_" + std::to_string(key.first) + "_" + std::to_string(key.second), &container);
     g->add_component<engine::MeshFilter>()->shared_mesh = mesh;
     auto* r = g->add_component<engine::MeshRenderer>();
     r->set_material(table.lights);

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
 #include <utility>
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "city/tiles/world_tile.h"
 #include "engine/engine.h"
@@ -59,14 +58,42 @@ std::shared_ptr<engine::Mesh> MergeModel(const engine::ModelData& model, const s
 
 // Texels of the stand-in palette, one colour each, in a row.
 enum Swatch {
-  kAsphalt, kLine, kPavement, kGrass, kLeaves, kUptown, kHouse, kMidtown, kDowntown, kRoof, kWindow, kLot, kPlaza,
-  kTrunk, kBikeLane, kGlass, kPole, kSwatchCount
+  kAsphalt,
+  kLine,
+  kPavement,
+  kGrass,
+  kLeaves,
+  kUptown,
+  kHouse,
+  kMidtown,
+  kDowntown,
+  kRoof,
+  kWindow,
+  kLot,
+  kPlaza,
+  kTrunk,
+  kBikeLane,
+  kGlass,
+  kPole,
+  kSwatchCount
 };
 constexpr std::array<glm::vec4, kSwatchCount> kSwatches = {{
-    {0.23f, 0.24f, 0.27f, 1}, {0.93f, 0.88f, 0.62f, 1}, {0.56f, 0.55f, 0.52f, 1}, {0.38f, 0.62f, 0.31f, 1},
-    {0.17f, 0.43f, 0.22f, 1}, {0.86f, 0.78f, 0.64f, 1}, {0.80f, 0.49f, 0.38f, 1}, {0.56f, 0.62f, 0.72f, 1},
-    {0.40f, 0.46f, 0.58f, 1}, {0.32f, 0.31f, 0.33f, 1}, {1.00f, 0.86f, 0.55f, 1}, {0.30f, 0.31f, 0.34f, 1},
-    {0.78f, 0.74f, 0.66f, 1}, {0.42f, 0.30f, 0.20f, 1}, {0.36f, 0.58f, 0.45f, 1}, {0.30f, 0.38f, 0.48f, 1},
+    {0.23f, 0.24f, 0.27f, 1},
+    {0.93f, 0.88f, 0.62f, 1},
+    {0.56f, 0.55f, 0.52f, 1},
+    {0.38f, 0.62f, 0.31f, 1},
+    {0.17f, 0.43f, 0.22f, 1},
+    {0.86f, 0.78f, 0.64f, 1},
+    {0.80f, 0.49f, 0.38f, 1},
+    {0.56f, 0.62f, 0.72f, 1},
+    {0.40f, 0.46f, 0.58f, 1},
+    {0.32f, 0.31f, 0.33f, 1},
+    {1.00f, 0.86f, 0.55f, 1},
+    {0.30f, 0.31f, 0.34f, 1},
+    {0.78f, 0.74f, 0.66f, 1},
+    {0.42f, 0.30f, 0.20f, 1},
+    {0.36f, 0.58f, 0.45f, 1},
+    {0.30f, 0.38f, 0.48f, 1},
     {0.25f, 0.26f, 0.28f, 1},
 }};
 
@@ -110,14 +137,34 @@ struct Builder {
       glm::vec3 q[4];
       glm::vec3 n;
       switch (face) {
-        case 0: n = {0, 0, 1}; q[0] = {lo.x + inset, y0, hi.z + out}; q[1] = {hi.x - inset, y0, hi.z + out};
-                q[2] = {hi.x - inset, y1, hi.z + out}; q[3] = {lo.x + inset, y1, hi.z + out}; break;
-        case 1: n = {0, 0, -1}; q[0] = {hi.x - inset, y0, lo.z - out}; q[1] = {lo.x + inset, y0, lo.z - out};
-                q[2] = {lo.x + inset, y1, lo.z - out}; q[3] = {hi.x - inset, y1, lo.z - out}; break;
-        case 2: n = {1, 0, 0}; q[0] = {hi.x + out, y0, hi.z - inset}; q[1] = {hi.x + out, y0, lo.z + inset};
-                q[2] = {hi.x + out, y1, lo.z + inset}; q[3] = {hi.x + out, y1, hi.z - inset}; break;
-        default: n = {-1, 0, 0}; q[0] = {lo.x - out, y0, lo.z + inset}; q[1] = {lo.x - out, y0, hi.z - inset};
-                 q[2] = {lo.x - out, y1, hi.z - inset}; q[3] = {lo.x - out, y1, lo.z + inset}; break;
+        case 0:
+          n = {0, 0, 1};
+          q[0] = {lo.x + inset, y0, hi.z + out};
+          q[1] = {hi.x - inset, y0, hi.z + out};
+          q[2] = {hi.x - inset, y1, hi.z + out};
+          q[3] = {lo.x + inset, y1, hi.z + out};
+          break;
+        case 1:
+          n = {0, 0, -1};
+          q[0] = {hi.x - inset, y0, lo.z - out};
+          q[1] = {lo.x + inset, y0, lo.z - out};
+          q[2] = {lo.x + inset, y1, lo.z - out};
+          q[3] = {hi.x - inset, y1, lo.z - out};
+          break;
+        case 2:
+          n = {1, 0, 0};
+          q[0] = {hi.x + out, y0, hi.z - inset};
+          q[1] = {hi.x + out, y0, lo.z + inset};
+          q[2] = {hi.x + out, y1, lo.z + inset};
+          q[3] = {hi.x + out, y1, hi.z - inset};
+          break;
+        default:
+          n = {-1, 0, 0};
+          q[0] = {lo.x - out, y0, lo.z + inset};
+          q[1] = {lo.x - out, y0, hi.z - inset};
+          q[2] = {lo.x - out, y1, hi.z - inset};
+          q[3] = {lo.x - out, y1, lo.z + inset};
+          break;
       }
       return std::pair<std::array<glm::vec3, 4>, glm::vec3>{{q[0], q[1], q[2], q[3]}, n};
     };
@@ -159,11 +206,14 @@ void Road(Builder& b, Cell c, bool up, bool down, bool left, bool right, bool bi
   b.Box({px - 1.6f, 5.6f, pz - 0.3f}, {px, 6.0f, pz + 0.3f}, kPole);
   if (b.lights) {
     // The lamp's glow: its head from below and a pool of light on the road.
-    Builder::Quad(*b.lights, {{px - 1.6f, 5.55f, pz - 0.3f}, {px, 5.55f, pz - 0.3f}, {px, 5.55f, pz + 0.3f},
-                              {px - 1.6f, 5.55f, pz + 0.3f}}, {0, -1, 0}, kWindow);
+    Builder::Quad(
+        *b.lights,
+        {{px - 1.6f, 5.55f, pz - 0.3f}, {px, 5.55f, pz - 0.3f}, {px, 5.55f, pz + 0.3f}, {px - 1.6f, 5.55f, pz + 0.3f}},
+        {0, -1, 0}, kWindow);
     const float g = 2.6f, cx = px - 1.2f;
-    Builder::Quad(*b.lights, {{cx - g, 0.2f, pz - g}, {cx - g, 0.2f, pz + g}, {cx + g, 0.2f, pz + g},
-                              {cx + g, 0.2f, pz - g}}, {0, 1, 0}, kWindow);
+    Builder::Quad(*b.lights,
+                  {{cx - g, 0.2f, pz - g}, {cx - g, 0.2f, pz + g}, {cx + g, 0.2f, pz + g}, {cx + g, 0.2f, pz - g}},
+                  {0, 1, 0}, kWindow);
   }
 }
 
@@ -194,7 +244,7 @@ void Tree(Builder& b, glm::vec2 at, float size) {
 
 void Woods(Builder& b, Cell c, int trees) {
   b.Top({-c.h, -c.h}, {c.h, c.h}, 0.1f, kGrass);
-  const glm::vec2 spots[9] = {{-0.5f, -0.5f}, {0.4f, -0.6f}, {-0.1f, 0.1f}, {0.6f, 0.3f}, {-0.6f, 0.6f},
+  const glm::vec2 spots[9] = {{-0.5f, -0.5f}, {0.4f, -0.6f},  {-0.1f, 0.1f}, {0.6f, 0.3f}, {-0.6f, 0.6f},
                               {0.2f, 0.7f},   {-0.7f, -0.1f}, {0.1f, -0.3f}, {0.7f, -0.1f}};
   for (int i = 0; i < trees && i < 9; ++i) Tree(b, spots[i] * c.h, 6.0f + static_cast<float>((i * 5) % 4));
 }
@@ -208,14 +258,33 @@ std::pair<std::shared_ptr<engine::Mesh>, std::shared_ptr<engine::Mesh>> StandIn(
   Builder b{*mesh, glow.get()};
   const Cell c{cellSize * 0.5f};
   switch (index) {
-    case 10: Road(b, c, false, false, false, false, false); break;
-    case 11: case 49: Road(b, c, false, true, false, false, false); break;
-    case 12: case 20: case 22: Road(b, c, true, true, false, false, true); break;
-    case 21: case 23: Road(b, c, true, true, false, false, false); break;
-    case 13: Road(b, c, false, true, true, false, false); break;
-    case 14: Road(b, c, true, true, true, false, false); break;
-    case 15: Road(b, c, true, true, true, true, false); break;
-    case 5: case 50: {
+    case 10:
+      Road(b, c, false, false, false, false, false);
+      break;
+    case 11:
+    case 49:
+      Road(b, c, false, true, false, false, false);
+      break;
+    case 12:
+    case 20:
+    case 22:
+      Road(b, c, true, true, false, false, true);
+      break;
+    case 21:
+    case 23:
+      Road(b, c, true, true, false, false, false);
+      break;
+    case 13:
+      Road(b, c, false, true, true, false, false);
+      break;
+    case 14:
+      Road(b, c, true, true, true, false, false);
+      break;
+    case 15:
+      Road(b, c, true, true, true, true, false);
+      break;
+    case 5:
+    case 50: {
       // A square: a plaza over the 2 x 2 block with trees round a fountain.
       const float h = c.h * 2;
       b.Top({-h, -h}, {h, h}, 0.12f, index == 5 ? kPlaza : kGrass);
@@ -225,7 +294,9 @@ std::pair<std::shared_ptr<engine::Mesh>, std::shared_ptr<engine::Mesh>> StandIn(
       }
       break;
     }
-    case 6: Building(b, c, 14.0f, kUptown, {0.0f, cellSize}); break;  // over this cell and the one toward +z
+    case 6:
+      Building(b, c, 14.0f, kUptown, {0.0f, cellSize});
+      break;  // over this cell and the one toward +z
     case 8: {
       b.Top({-c.h, -c.h}, {c.h, c.h}, 0.15f, kPavement);
       b.Top({-c.h * 0.9f, -c.h * 0.9f}, {c.h * 0.9f, c.h * 0.9f}, 0.17f, kLot);
@@ -235,9 +306,18 @@ std::pair<std::shared_ptr<engine::Mesh>, std::shared_ptr<engine::Mesh>> StandIn(
       }
       break;
     }
-    case 46: case 53: Woods(b, c, 9); break;
-    case 47: case 54: Woods(b, c, 5); break;
-    case 48: case 55: Woods(b, c, 2); break;
+    case 46:
+    case 53:
+      Woods(b, c, 9);
+      break;
+    case 47:
+    case 54:
+      Woods(b, c, 5);
+      break;
+    case 48:
+    case 55:
+      Woods(b, c, 2);
+      break;
     default: {
       float height = 12.0f;
       Swatch wall = kUptown;
@@ -277,7 +357,8 @@ constexpr int kFirstGlowSlot = 224;
 
 // The lit slot's position in kLitSlots, or -1.
 int LitOrdinal(const glm::vec2& uv) {
-  const int col = std::clamp(static_cast<int>(uv.x * 16.0f), 0, 15), row = std::clamp(static_cast<int>(uv.y * 16.0f), 0, 15);
+  const int col = std::clamp(static_cast<int>(uv.x * 16.0f), 0, 15),
+            row = std::clamp(static_cast<int>(uv.y * 16.0f), 0, 15);
   const int* at = std::find(std::begin(kLitSlots), std::end(kLitSlots), col + 16 * row);
   return at == std::end(kLitSlots) ? -1 : static_cast<int>(at - std::begin(kLitSlots));
 }
@@ -296,7 +377,8 @@ std::shared_ptr<engine::Mesh> LitFacesOf(const engine::Mesh& mesh) {
     if (a >= mesh.uvs.size() || b >= mesh.uvs.size() || c >= mesh.uvs.size()) continue;
     const int lit = LitOrdinal(mesh.uvs[a]);
     if (lit < 0 || LitOrdinal(mesh.uvs[b]) != lit || LitOrdinal(mesh.uvs[c]) != lit) continue;
-    const glm::vec3 n = glm::normalize(glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]));
+    const glm::vec3 n =
+        glm::normalize(glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]));
     for (uint32_t v : {a, b, c}) {
       glow->indices.push_back(static_cast<uint32_t>(glow->positions.size()));
       glow->positions.push_back(mesh.positions[v] + n * 0.06f);
@@ -371,9 +453,9 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
   t->material = std::make_shared<engine::Material>();
   t->material->name = "City palette";
   const engine::TextureBinding* tex = fileMaterial ? fileMaterial->get_texture("_MainTex") : nullptr;
-  t->material->set_texture("_MainTex", tex && !tex->empty() ? *tex
-                                                            : engine::TextureBinding{(modelDir / "palette.png").string(),
-                                                                                     nullptr, nullptr});
+  t->material->set_texture(
+      "_MainTex",
+      tex && !tex->empty() ? *tex : engine::TextureBinding{(modelDir / "palette.png").string(), nullptr, nullptr});
   t->lights = std::make_shared<engine::Material>(std::string(engine::kShaderTransparent));
   t->lights->name = "City lights";
   t->lights->set_texture("_MainTex", *t->material->get_texture("_MainTex"));

@@ -19,8 +19,8 @@ constexpr int kAbove = 1, kRight = 2, kBelow = 4, kLeft = 8;
 // Indexed by the road-neighbour mask, the same table the city's road types
 // use; tiles read it without the out-of-town border exception.
 constexpr RoadShape kShapes[16] = {
-    {0, 0},    {1, 180}, {1, -90}, {3, 180}, {1, 0},  {2, 0},  {3, -90}, {4, 180},
-    {1, 90},   {3, 90},  {2, 90},  {4, 90},  {3, 0},  {4, 0},  {4, -90}, {5, 0},
+    {0, 0},  {1, 180}, {1, -90}, {3, 180}, {1, 0}, {2, 0}, {3, -90}, {4, 180},
+    {1, 90}, {3, 90},  {2, 90},  {4, 90},  {3, 0}, {4, 0}, {4, -90}, {5, 0},
 };
 
 int MaskOf(bool above, bool right, bool below, bool left) {
@@ -80,22 +80,30 @@ void WorldTile::CheckSurroundings() {
   if (currentMesh == CellCode::NeighbourhoodBuilding || currentMesh == CellCode::MidtownBuilding ||
       currentMesh == CellCode::DowntownBuilding) {
     yaw = static_cast<float>(RandomYaw(n));
-    if (currentMesh == CellCode::NeighbourhoodBuilding) currentMesh = TileMesh::Neighbourhood + myIndex % 4;
-    else if (currentMesh == CellCode::MidtownBuilding) currentMesh = TileMesh::Midtown + myIndex % 4;
-    else currentMesh = TileMesh::Downtown + myIndex % 13;
+    if (currentMesh == CellCode::NeighbourhoodBuilding)
+      currentMesh = TileMesh::Neighbourhood + myIndex % 4;
+    else if (currentMesh == CellCode::MidtownBuilding)
+      currentMesh = TileMesh::Midtown + myIndex % 4;
+    else
+      currentMesh = TileMesh::Downtown + myIndex % 13;
   }
 
   // 4. Uptown buildings by noise band; a band gap keeps the plain mesh.
   if (currentMesh == 1 || currentMesh == 7 || currentMesh == 9) {
-    if (n > 0.85f && n <= 1.0f) currentMesh = 19;
-    else if (n > 0.6f && n <= 0.85f) currentMesh = 18;
-    else if (n > 0.45f && n <= 0.6f) currentMesh = 17;
-    else if (n > 0.15f && n <= 0.3f) currentMesh = 16;
+    if (n > 0.85f && n <= 1.0f)
+      currentMesh = 19;
+    else if (n > 0.6f && n <= 0.85f)
+      currentMesh = 18;
+    else if (n > 0.45f && n <= 0.6f)
+      currentMesh = 17;
+    else if (n > 0.15f && n <= 0.3f)
+      currentMesh = 16;
     yaw = static_cast<float>(RandomYaw(n));
   }
 
   // 5. Woodland of kind A is turned at random; kind B keeps its yaw.
-  if (currentMesh >= CellCode::WoodlandA1 && currentMesh <= CellCode::WoodlandA3) yaw = static_cast<float>(RandomYaw(n));
+  if (currentMesh >= CellCode::WoodlandA1 && currentMesh <= CellCode::WoodlandA3)
+    yaw = static_cast<float>(RandomYaw(n));
 
   // 6. Squares: the second variant above about 0.8244. A plain square and a
   // double-wide are laid out along the grid and are never turned.
@@ -108,17 +116,21 @@ void WorldTile::CheckSurroundings() {
   // 7. Front (+z at yaw 0) toward a road: left first, then below, right, above.
   if (faceRoads && tryToFaceRoads &&
       (IsRoadCode(cellLeft) || IsRoadCode(cellBelow) || IsRoadCode(cellRight) || IsRoadCode(cellAbove))) {
-    if (IsRoadCode(cellLeft)) yaw = 270.0f;
-    else if (IsRoadCode(cellBelow)) yaw = 180.0f;
-    else if (IsRoadCode(cellRight)) yaw = 90.0f;
-    else yaw = 0.0f;
+    if (IsRoadCode(cellLeft))
+      yaw = 270.0f;
+    else if (IsRoadCode(cellBelow))
+      yaw = 180.0f;
+    else if (IsRoadCode(cellRight))
+      yaw = 90.0f;
+    else
+      yaw = 0.0f;
   }
 
   // 8. Roads.
   if (isRoad) {
     isTransitionRoad = false;
-    const RoadShape s = kShapes[MaskOf(IsRoadCode(cellAbove), IsRoadCode(cellRight), IsRoadCode(cellBelow),
-                                       IsRoadCode(cellLeft))];
+    const RoadShape s =
+        kShapes[MaskOf(IsRoadCode(cellAbove), IsRoadCode(cellRight), IsRoadCode(cellBelow), IsRoadCode(cellLeft))];
     currentMesh = TileMesh::RoadBase + s.type;
     yaw = static_cast<float>(s.rotation);
     if (currentMesh == TileMesh::Straight) {
@@ -138,8 +150,8 @@ void WorldTile::CheckSurroundings() {
       }
       if (transition) {
         isTransitionRoad = true;
-        currentMesh = (s.rotation == 90 || s.rotation == -90) ? TileMesh::HorizontalTransition
-                                                               : TileMesh::VerticalTransition;
+        currentMesh =
+            (s.rotation == 90 || s.rotation == -90) ? TileMesh::HorizontalTransition : TileMesh::VerticalTransition;
         yaw += extra;
       }
     }

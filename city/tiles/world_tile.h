@@ -3,8 +3,8 @@
 // city maker (SpawnedIn) when the grid is final; static after.
 #pragma once
 
-#include <glm/vec2.hpp>
 #include <glm/ext/vector_int2.hpp>
+#include <glm/vec2.hpp>
 
 #include "city/tiles/tile_meshes.h"
 #include "engine/object.h"
@@ -22,7 +22,7 @@ inline constexpr int DoubleWide = 6;
 inline constexpr int ParkingLot = 8;
 inline constexpr int RoadBase = 10;  // + road type: 10 isolated .. 15 crossroads
 inline constexpr int DeadEnd = 11;
-inline constexpr int Straight = 12;  // with a bike lane
+inline constexpr int Straight = 12;        // with a bike lane
 inline constexpr int UptownVariantA = 16;  // 16 .. 19 by noise band
 inline constexpr int VerticalRun = 20;
 inline constexpr int HorizontalRun = 21;

@@ -1,6 +1,8 @@
 // The Ride scene: what a frame from the rider's start costs on the default
 // city (counted headless), and what it shows in a real window under Xvfb by
 // day and by night.
+#include "game/ride_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include "engine/render3d.h"
 #include "game/free_camera.h"
 #include "game/options.h"
-#include "game/ride_scene.h"
 #include "tests/backend/desktop_harness.h"
 #include "tests/support/engine_fixture.h"
 

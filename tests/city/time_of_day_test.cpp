@@ -1,5 +1,7 @@
 // The day cycle: the light's sweep in both halves, the lamps, the advance and
 // its wrap, the update when another piece moves the time, and the log line.
+#include "city/sky/time_of_day.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "city/sky/day_cycle_rider.h"
 #include "city/sky/rotate_object.h"
-#include "city/sky/time_of_day.h"
 #include "engine/engine.h"
 #include "engine/service_table.h"
 #include "tests/support/engine_fixture.h"
@@ -46,8 +47,11 @@ class TimeOfDayTest : public testsupport::EngineTest {
     tod->cam = camera;
     tod->skyColour = Ramp(glm::vec4(0, 0, 0, 1), glm::vec4(1, 1, 1, 1));
     // Lamps on over the second half only.
-    tod->bikeLightActive = engine::Gradient{{{0.0f, glm::vec4(0)}, {0.55f, glm::vec4(0)}, {0.6f, glm::vec4(1)},
-                                             {0.95f, glm::vec4(1)}, {1.0f, glm::vec4(0)}}};
+    tod->bikeLightActive = engine::Gradient{{{0.0f, glm::vec4(0)},
+                                             {0.55f, glm::vec4(0)},
+                                             {0.6f, glm::vec4(1)},
+                                             {0.95f, glm::vec4(1)},
+                                             {1.0f, glm::vec4(0)}}};
     tod->lightBrightness = Ramp(glm::vec4(1), glm::vec4(0));
     tod->nightTransition = Ramp(glm::vec4(0), glm::vec4(1));
     tod->nightColorA = glm::vec4(0, 0, 0, 1);

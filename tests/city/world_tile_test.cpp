@@ -1,5 +1,7 @@
 // World tiles on hand-made grids: the mesh and yaw each cell gets from its
 // code, its neighbours and the tile noise.
+#include "city/tiles/world_tile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "city/grid/cell_noise.h"
 #include "city/grid/city_maker.h"
-#include "city/tiles/world_tile.h"
 #include "tests/city/grid_picture.h"
 #include "tests/support/engine_fixture.h"
 
@@ -69,27 +70,13 @@ struct RoadTileCase {
 
 TEST_F(WorldTileTest, RoadPiecesFollowTheirNeighboursAndTheRunTheyAreIn) {
   const std::vector<std::string> horizontalRun = {
-      ".......",
-      ".=...=.",
-      ".=====.",
-      ".=...=.",
-      ".......",
+      ".......", ".=...=.", ".=====.", ".=...=.", ".......",
   };
   const std::vector<std::string> verticalRun = {
-      ".....",
-      ".===.",
-      "..=..",
-      "..=..",
-      "..=..",
-      ".===.",
-      ".....",
+      ".....", ".===.", "..=..", "..=..", "..=..", ".===.", ".....",
   };
   const std::vector<std::string> singleStraight = {
-      "......",
-      ".=.=..",
-      ".===..",
-      ".=.=..",
-      "......",
+      "......", ".=.=..", ".===..", ".=.=..", "......",
   };
   const RoadTileCase cases[] = {
       // Three cells between two junctions: transition, run, transition, the
@@ -250,13 +237,13 @@ TEST_F(WorldTileTest, CullingByDistanceAndViewAngle) {
     float yaw;
     bool visible;
   } cases[] = {
-      {false, true, {15, 20}, 0.0f, true},    // 14.1 cells away
-      {false, true, {16, 21}, 0.0f, false},   // 15.6
-      {true, true, {5, 0}, 0.0f, true},       // straight ahead of a rider facing +z, 10 cells
-      {true, true, {15, 10}, 0.0f, false},    // beside it
-      {true, true, {5, -20}, 0.0f, false},    // ahead but too far
-      {true, false, {5, -20}, 0.0f, true},    // the angle alone does not care how far
-      {true, false, {-5, 10}, 90.0f, true},   // straight ahead of a rider facing +x
+      {false, true, {15, 20}, 0.0f, true},   // 14.1 cells away
+      {false, true, {16, 21}, 0.0f, false},  // 15.6
+      {true, true, {5, 0}, 0.0f, true},      // straight ahead of a rider facing +z, 10 cells
+      {true, true, {15, 10}, 0.0f, false},   // beside it
+      {true, true, {5, -20}, 0.0f, false},   // ahead but too far
+      {true, false, {5, -20}, 0.0f, true},   // the angle alone does not care how far
+      {true, false, {-5, 10}, 90.0f, true},  // straight ahead of a rider facing +x
       {true, false, {5, 0}, 90.0f, false},
   };
   for (const Case& c : cases) {
@@ -276,11 +263,11 @@ TEST_F(WorldTileTest, CullingByDistanceAndViewAngle) {
 
 TEST(WorldTileYaw, RandomYawIsAQuarterTurnFromTheNoise) {
   EXPECT_EQ(WorldTile::RandomYaw(0.0f), 0);
-  EXPECT_EQ(WorldTile::RandomYaw(0.04f), 90);    // int(1.2) = 1
-  EXPECT_EQ(WorldTile::RandomYaw(0.1f), 270);    // int(3.0) = 3
-  EXPECT_EQ(WorldTile::RandomYaw(0.5f), 270);    // 15 mod 4 = 3
-  EXPECT_EQ(WorldTile::RandomYaw(0.6f), 180);    // 18 mod 4 = 2
-  EXPECT_EQ(WorldTile::RandomYaw(-0.01f), 0);    // a little below zero truncates to 0
+  EXPECT_EQ(WorldTile::RandomYaw(0.04f), 90);  // int(1.2) = 1
+  EXPECT_EQ(WorldTile::RandomYaw(0.1f), 270);  // int(3.0) = 3
+  EXPECT_EQ(WorldTile::RandomYaw(0.5f), 270);  // 15 mod 4 = 3
+  EXPECT_EQ(WorldTile::RandomYaw(0.6f), 180);  // 18 mod 4 = 2
+  EXPECT_EQ(WorldTile::RandomYaw(-0.01f), 0);  // a little below zero truncates to 0
 }
 
 }  // namespace
