@@ -13,9 +13,11 @@
 #include "city/sky/time_of_day.h"
 #include "engine/image_io.h"
 #include "engine/render3d.h"
+#include "engine/ui.h"
 #include "game/free_camera.h"
 #include "game/options.h"
 #include "tests/backend/desktop_harness.h"
+#include "tests/backend/level_screen_boot.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -169,6 +171,40 @@ TEST_F(RideWindow, FromAboveTheCityIsStreetsBetweenBlocksUnderTheSky) {
   const Counts nightBelow = Classify(night, 0, h / 2);
   EXPECT_GT(nightBelow.glow, strip / 30) << "the night city has no lights";
   EXPECT_GT(nightBelow.dark, strip / 2);
+}
+
+// The button of that name, shown or not.
+engine::UIButton* ButtonNamed(const std::string& name) {
+  for (engine::UIButton* b : engine::find_objects_of_type<engine::UIButton>(true))
+    if (b->game_object().name == name) return b;
+  return nullptr;
+}
+
+TEST_F(RideWindow, TheSettingsPanelOpensTheRideAndTheRideGoesBack) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  ASSERT_TRUE(boot_to_level_screen(de)) << "the game never came up";
+  engine::UIButton* settings = ButtonNamed("BtnSetting");
+  ASSERT_TRUE(settings);
+  settings->click();
+  de.step(30);  // the panel slides in
+  engine::UIButton* ride = ButtonNamed("BtnRide");
+  ASSERT_TRUE(ride) << "no ride button on the settings panel";
+  ASSERT_TRUE(ride->is_active_and_enabled()) << "the ride button is not shown with the panel";
+  ride->click();
+  de.step(3);
+  EXPECT_EQ(de.eng().scenes().active_scene(), "Ride");
+  const CityMaker* city = engine::find_object_of_type<CityMaker>();
+  ASSERT_TRUE(city);
+  EXPECT_TRUE(city->mapReady);
+  engine::UIButton* back = ButtonNamed("BtnBack");
+  ASSERT_TRUE(back);
+  back->click();
+  de.step(3);
+  EXPECT_EQ(de.eng().scenes().active_scene(), "GamePlay");
+  EXPECT_FALSE(engine::find_object_of_type<CityMaker>());
 }
 
 }  // namespace
