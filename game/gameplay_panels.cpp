@@ -114,6 +114,12 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
   };
 }
 
+// The way from the puzzle to the city ride, on the settings panel.
+void AddRideButton(GameObject* panel) {
+  Button(panel, "BtnRide", kCenter, {0, -250}, {560, 120}, colour::Teal, framework::tr("Settings_Ride_Button"), 50,
+         [] { engine::Engine::current().scenes().load_scene("Ride"); });
+}
+
 // One switch row of the settings panel: two faces, only one shown at a time.
 void SwitchRow(GameObject* panel, const std::string& name, const std::string& label, float y,
                engine::Ref<GameObject>& on, engine::Ref<GameObject>& off, std::function<void()> fn) {
@@ -166,22 +172,23 @@ void LanguageRow(GameObject* panel, GameObject* list, float y) {
 
 void BuildSettings(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* panel = nullptr;
-  GameObject* popup = Popup(&canvas, "Settings", {900, 1000}, tr("Popup_Settings_Title"), &panel);
+  GameObject* popup = Popup(&canvas, "Settings", {900, 1200}, tr("Popup_Settings_Title"), &panel);
   CloseButton(panel, [] { G()->ClickButtonCloseSetting(); });
   // The faces are attached to the controller after the panel is whole; the
   // component reads them when the panel is shown.
   auto* ctl = popup->add_component<UISettingController>();
   engine::Ref<UISettingController> ref(ctl);
-  SwitchRow(panel, "Music", tr("Settings_Music"), 260, ctl->musicOn, ctl->musicOff, [ref] {
+  SwitchRow(panel, "Music", tr("Settings_Music"), 320, ctl->musicOn, ctl->musicOff, [ref] {
     if (UISettingController* c = ref.get()) c->ButtonMusic();
   });
-  SwitchRow(panel, "Sound", tr("Settings_Sound"), 120, ctl->soundOn, ctl->soundOff, [ref] {
+  SwitchRow(panel, "Sound", tr("Settings_Sound"), 180, ctl->soundOn, ctl->soundOff, [ref] {
     if (UISettingController* c = ref.get()) c->ButtonSound();
   });
-  SwitchRow(panel, "Vibrate", tr("Settings_Vibration"), -20, ctl->vibrateOn, ctl->vibrateOff, [ref] {
+  SwitchRow(panel, "Vibrate", tr("Settings_Vibration"), 40, ctl->vibrateOn, ctl->vibrateOff, [ref] {
     if (UISettingController* c = ref.get()) c->ButtonVibrate();
   });
-  LanguageRow(panel, BuildLanguageList(canvas), -160);
+  LanguageRow(panel, BuildLanguageList(canvas), -100);
+  AddRideButton(panel);
   Button(panel, "BtnLike", kBottom, {0, 70}, {560, 140}, colour::Violet, "\u2665 " + tr("Button_LikePage"), 50,
          [] { G()->LikeFanPage(); });
   gpm.settingController = ctl;

@@ -15,7 +15,7 @@ static bool parse_int(const std::string& s, int64_t& out) {
 std::string usage() {
   return "usage: inkride [--headless] [--fast] [--frames N] [--data-dir DIR] [--seed N] [--window WxH]\n"
          "               [--screenshot FILE] [--demo] [--replay FILE] [--record FILE] [--trace FILE]\n"
-         "               [--trace-ride] [--scene NAME] [--prototype] [--set key=value]...\n";
+         "               [--trace-ride] [--scene NAME] [--prototype] [--ride] [--set key=value]...\n";
 }
 
 std::optional<Options> parse_options(int argc, char** argv, std::string& error) {
@@ -83,6 +83,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--prototype") {
       o.prototype = true;
+    } else if (a == "--ride") {
+      o.scene = "Ride";  // the city ride; --seed fixes its city
     } else if (a == "--set") {
       if (!value(v)) return std::nullopt;
       const size_t eq = v.find('=');

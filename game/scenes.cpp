@@ -1,6 +1,7 @@
 #include "game/scenes.h"
 
 #include "game/bike_track_scene.h"
+#include "game/ride_scene.h"
 
 #include "engine/engine.h"
 #include "game/gameplay_scene.h"
@@ -21,6 +22,7 @@ void register_scenes(engine::Engine& engine) {
   engine.scenes().register_scene("GamePlay", [](engine::Engine& e) { BuildGamePlayScene(e); });
   engine.scenes().register_scene("BikeTrack", [](engine::Engine& e) { BuildBikeTrackScene(e); });
   RegisterPrototypeScenes(engine);
+  engine.scenes().register_scene("Ride", [](engine::Engine& e) { BuildRideScene(e); });
 }
 
 std::string first_scene() { return "GamePlay"; }

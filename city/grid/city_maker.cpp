@@ -3,10 +3,16 @@
 #include <string>
 
 #include "city/outer/outside_world_cells.h"
+#include "city/tiles/tile_lights.h"
+#include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
 #include "city/traffic/road_populator.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render3d_lod_group.h"
+#include "engine/render3d_renderer.h"
+#include "engine/render3d_static_batching.h"
+#include "engine/texture2d.h"
 #include "city/grid/ride_link.h"
 #include "engine/service_table.h"
 
@@ -110,6 +116,17 @@ bool CityMaker::MakeGrid() {
   PlaceRider();
 
   SetActiveIfPresent(loadingGrpahic, false);
+  // The tiles never move again: the whole container draws as a few chunks
+  // of one material.
+  if (staticBatchMeshes) {
+    engine::StaticBatchingOptions options;
+    options.chunk_size = staticBatchChunkSize;
+    engine::StaticBatching::combine(*container, options);
+  }
+  // The glow of windows and lamps over the batched city (its own few objects).
+  const WorldTile* anyTile = nullptr;
+  for (size_t i = 0; i < spawnedObjects.size() && !anyTile; ++i) anyTile = spawnedObjects[i].get();
+  if (anyTile && anyTile->meshes) BuildLightOverlay(*container, spawnedObjects, cityWidth, *anyTile->meshes);
   mapReady = true;
   if (RoadPopulator* roads = roadMaker.get()) {
     roads->ResetSpawnedCars();
@@ -178,6 +195,34 @@ void CityMaker::MakeTexture() {
   tex->pointFilter = true;
   tex->mipmaps = false;
   mapTex = std::move(tex);
+
+  // The same pixels as a texture the planes draw, one texel per cell.
+  mapTexture = engine::Texture2D::create(cityWidth, cityHeight);
+  std::vector<glm::vec4> colours(static_cast<size_t>(cityWidth) * static_cast<size_t>(cityHeight));
+  const std::vector<uint8_t>& px = mapTex->pixels;
+  for (size_t i = 0; i < colours.size() && i * 4 + 3 < px.size(); ++i) {
+    colours[i] = glm::vec4(px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]) / 255.0f;
+  }
+  mapTexture->set_pixels(colours);
+  for (const engine::Ref<engine::GameObject>& plane : {mapPlane, minimapPlane}) {
+    engine::GameObject* g = plane.get();
+    engine::MeshRenderer* r = g ? g->get_component<engine::MeshRenderer>() : nullptr;
+    if (!r) continue;
+    if (!r->material()) r->set_material(std::make_shared<engine::Material>(std::string(engine::kShaderUnlit)));
+    r->material()->set_texture("_MainTex", engine::TextureBinding{"", mapTexture, nullptr});
+  }
+}
+
+void CityMaker::AddLod(int /*whichCell*/, engine::GameObject& _obj, float lodSize) {
+  engine::MeshRenderer* renderer = _obj.get_component<engine::MeshRenderer>();
+  engine::LODGroup* group = _obj.get_component<engine::LODGroup>();
+  if (!group) group = _obj.add_component<engine::LODGroup>();
+  engine::LOD lod;
+  lod.screen_relative_transition_height = lodSize;
+  lod.fade_transition_width = lodSize;
+  if (renderer) lod.renderers.push_back(renderer);
+  group->SetLODs({lod});
+  group->RecalculateBounds();
 }
 
 std::shared_ptr<RideLink> ride_link() { return engine::service_table().get<RideLink>(); }

@@ -13,6 +13,10 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace engine {
+class Texture2D;
+}
+
 class WorldTile;
 class RoadPopulator;
 class OutsideWorldCells;
@@ -22,8 +26,12 @@ class OutsideWorldCells;
 // `randomSeed`, `storySpawnLocations` ...) are fields of the city maker itself.
 class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
  public:
-  bool staticBatchMeshes = true;  // the engine has no static batching yet; kept for the scene and the rider
+  bool staticBatchMeshes = true;  // hand the tile container to the engine's static batching after generation
   bool useLodCulling = true;      // tiles add a level-of-detail group
+  // Side of one batch chunk on the ground, world units: big enough that a
+  // street view draws a few dozen chunks, small enough that the frustum
+  // still leaves most of the city out.
+  float staticBatchChunkSize = 200.0f;
   bool randomSeedOnStart = true;
   engine::Ref<engine::GameObject> cubePrefab;  // the tile template
   engine::Ref<engine::GameObject> _worldCells;  // the tile container of the current generation
@@ -43,6 +51,8 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
   engine::Ref<engine::GameObject> mapPlane;
   engine::Ref<engine::GameObject> minimapPlane;
   std::shared_ptr<MapTexture> mapTex;
+  // The map as the planes show it (made from mapTex at each generation).
+  std::shared_ptr<engine::Texture2D> mapTexture;
   engine::Ref<engine::GameObject> minimapRenderer;
   bool mapReady = false;  // true once a generation has completed
   float zScale = 1.0f;    // uniform scale of the tile container
@@ -61,6 +71,10 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
   bool MakeGrid();
   // Map texture from the grid, shown on both map planes.
   void MakeTexture();
+  // Gives `_obj` a level-of-detail group of one level holding its renderer:
+  // below `lodSize` of the screen height (fading over the same width) the
+  // object is not drawn. whichCell is not used.
+  void AddLod(int whichCell, engine::GameObject& _obj, float lodSize);
 
  protected:
   OutOfTownRoadLines* ExternalOutOfTownLines() const override;

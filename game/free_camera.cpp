@@ -1,0 +1,49 @@
+#include "game/free_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace game {
+
+void FreeCamera::SetPose(const glm::vec3& position, float yawDegrees, float pitchDegrees) {
+  yaw = yawDegrees;
+  pitch = std::clamp(pitchDegrees, -85.0f, 89.0f);
+  transform().set_position(position);
+  transform().set_euler_angles(glm::vec3(pitch, yaw, 0.0f));
+}
+
+void FreeCamera::update() {
+  engine::Input& in = engine::input();
+  const float dt = engine::time().unscaled_delta_time();
+
+  if (in.pointer_down()) {
+    dragging_ = true;
+    lastPointer_ = in.pointer_position();
+  }
+  if (dragging_ && in.pointer_held()) {
+    const glm::vec2 p = in.pointer_position();
+    const glm::vec2 d = p - lastPointer_;
+    lastPointer_ = p;
+    yaw += d.x * lookDegreesPerPixel;
+    // Screen y grows upward: dragging up looks up.
+    pitch = std::clamp(pitch - d.y * lookDegreesPerPixel, -85.0f, 89.0f);
+  }
+  if (in.pointer_up() || !in.pointer_held()) dragging_ = false;
+
+  glm::vec3 pos = transform().position();
+  // Higher up the city is bigger on screen: move faster to keep the pace.
+  const float speed = moveSpeed * std::max(1.0f, pos.y / 8.0f);
+  const float yawRad = glm::radians(yaw);
+  const glm::vec3 forward(std::sin(yawRad), 0.0f, std::cos(yawRad));
+  const glm::vec3 right(std::cos(yawRad), 0.0f, -std::sin(yawRad));
+  pos += (forward * in.axis_raw("Vertical") + right * in.axis_raw("Horizontal")) * speed * dt;
+  float climb = 0.0f;
+  if (in.key_held("e") || in.key_held("page up")) climb += 1.0f;
+  if (in.key_held("q") || in.key_held("page down")) climb -= 1.0f;
+  pos.y = std::clamp(pos.y + climb * climbSpeed * std::max(1.0f, pos.y / 20.0f) * dt, minHeight, maxHeight);
+  SetPose(pos, yaw, pitch);
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+// The free camera of the Ride scene until the rider exists: arrow keys or
+// WASD move it over the ground, Q/E or Page Up/Page Down change its height,
+// a drag turns it. A scene component on the camera's object; main thread.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/object.h"
+
+namespace game {
+
+class FreeCamera : public engine::Behaviour<FreeCamera> {
+ public:
+  float moveSpeed = 14.0f;   // metres per second at street level; faster higher up
+  float climbSpeed = 30.0f;  // metres per second
+  float lookDegreesPerPixel = 0.25f;
+  float minHeight = 1.7f;  // eye height over the street
+  float maxHeight = 900.0f;
+  float yaw = 0.0f;    // degrees, positive turns right
+  float pitch = 0.0f;  // degrees, positive looks down
+
+  void update() override;
+  // Places the camera and turns it (both angles in degrees).
+  void SetPose(const glm::vec3& position, float yawDegrees, float pitchDegrees);
+
+ private:
+  bool dragging_ = false;
+  glm::vec2 lastPointer_{0.0f};
+};
+
+}  // namespace game

@@ -1,0 +1,47 @@
+// The "Ride" scene: the city built from a fresh seed (the engine's random
+// source, so --seed fixes it) with its tiles, the sky and the time of day,
+// a free camera that starts at the rider's start cell, and a way back to the
+// puzzle. Main thread only; built when the scene loads.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+class CityMaker;
+class TimeOfDay;
+
+namespace game {
+
+class FreeCamera;
+
+// Where the free camera starts once the city is made.
+enum class RideView { Street, Above };
+
+struct RideSceneOptions {
+  // Below 0: the day runs by itself from morning; else held at this time.
+  float dayTime = -1.0f;
+  RideView view = RideView::Street;
+  // The city's size in cells (the scene's default 400 x 200).
+  int cityWidth = 400;
+  int cityHeight = 200;
+};
+
+// What the builder made, for tests and tools that drive the scene.
+struct RideSceneParts {
+  CityMaker* city = nullptr;
+  TimeOfDay* timeOfDay = nullptr;
+  FreeCamera* camera = nullptr;
+};
+
+// The options from the settings "ride.day_time" and "ride.view".
+RideSceneOptions RideOptionsFromSettings(engine::Engine& engine);
+void BuildRideScene(engine::Engine& engine);
+RideSceneParts BuildRide(const RideSceneOptions& options);
+
+// Layer of the map planes: only a map camera draws them, never the main one.
+inline constexpr int kMapLayer = 6;
+
+}  // namespace game
