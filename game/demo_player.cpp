@@ -6,7 +6,11 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui.h"
+#include "framework/popups/box_controller.h"
 #include "game/shop_view.h"
+#include "progress/daily_login/login_gift.h"
+#include "progress/daily_login/login_gift_box.h"
+#include "progress/gems_rewards/open_box.h"
 #include "progress/gems_rewards/item_ads_gem.h"
 #include "progress/pens_erasers/shop_items.h"
 #include "progress/user_data/user_data_manager.h"
@@ -308,6 +312,50 @@ void DemoPlayer::RunErrand(double now) {
   phase_start_ = now;
 }
 
+bool DemoPlayer::HandleBoxes(double now) {
+  framework::BoxController* c = framework::BoxController::Existing();
+  framework::BaseBox* top = nullptr;
+  if (c)
+    for (auto it = c->boxStack.rbegin(); it != c->boxStack.rend() && !top; ++it)
+      if (framework::BaseBox* b = it->get(); b && b->game_object().active_in_hierarchy()) top = b;
+  if (!top) return false;
+  // A player reads a box before touching it, and lets it finish opening.
+  if (top != last_box_) {
+    last_box_ = top;
+    box_seen_at_ = now;
+  }
+  if (now - box_seen_at_ < 0.8) return true;
+  auto ready = [](const engine::Ref<engine::UIButton>& b) {
+    engine::UIButton* btn = b.get();
+    return btn && btn->interactable && btn->is_active_and_enabled() ? btn : nullptr;
+  };
+  if (OpenBox* reward = top->get_component<OpenBox>()) {
+    if (reward->Paid()) {
+      // A paid box closes itself; one that lingers is closed by hand.
+      if (now - box_seen_at_ < 3.0) return true;
+      engine::log_info("Demo: closes the reward box");
+      top->Close();
+    } else if (engine::UIButton* claim = ready(reward->btnClaim)) {
+      engine::log_info(engine::cat("Demo: claims the reward box (", reward->countObj, " cells)"));
+      Tap(claim->game_object());
+    }
+    box_seen_at_ = now;
+    return true;
+  }
+  if (LoginGiftBox* gift = top->get_component<LoginGiftBox>()) {
+    if (engine::UIButton* claim = ready(gift->btnClaim)) {
+      engine::log_info(engine::cat("Demo: opens the day ", LoginGift::NextDay() + 1, " gift"));
+      Tap(claim->game_object());
+    } else if (LoginGift::TakenToday()) {
+      engine::log_info("Demo: closes the gift screen");
+      top->Close();
+    }
+    box_seen_at_ = now;
+    return true;
+  }
+  return false;
+}
+
 void DemoPlayer::update() {
   engine::Engine& e = engine::Engine::current();
   const double now = e.time().time();
@@ -324,6 +372,12 @@ void DemoPlayer::update() {
   if (cursor_ < script_.size()) {
     Feed(script_[cursor_++]);
     if (cursor_ == script_.size()) phase_start_ = now;  // waits count from the last frame fed
+    return;
+  }
+  // A box that came up by itself (the day's gift, a reward box) is dealt
+  // with first; the level's own wait starts again after it.
+  if (HandleBoxes(now)) {
+    phase_start_ = now;
     return;
   }
 

@@ -80,6 +80,10 @@ class DemoPlayer : public engine::Behaviour<DemoPlayer> {
   void BuyNextPen();
   void ChooseEraser();
   void RunErrand(double now);
+  // Claims and closes a gift or reward box on top of the stack; true while one is there.
+  bool HandleBoxes(double now);
+  double box_seen_at_ = -1;     // when the box on top was seen, or last acted on
+  const void* last_box_ = nullptr;  // the box on top last frame (identity only)
   std::vector<Step> errand_;
   size_t errand_step_ = 0;
   bool step_ready_ = false;

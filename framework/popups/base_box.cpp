@@ -74,7 +74,10 @@ void BaseBox::InitBoxSave(bool isSave, std::function<void()> actionOpen) {
 }
 
 void BaseBox::Close() {
-  if (!isNotStack) BoxController::Instance()->Remove();
+  // Only this box leaves the stack: a box closed twice, or closed while
+  // another lies above it, must not take the other box off the stack (it
+  // would stay on screen, catching every press, with no way back).
+  if (!isNotStack) BoxController::Instance()->Remove(*this);
   DoClose();
 }
 

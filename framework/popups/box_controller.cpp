@@ -1,5 +1,7 @@
 #include "framework/popups/box_controller.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -90,6 +92,19 @@ void BoxController::Remove() {
   const BaseBox* top = boxStack.back().get();
   engine::Trace::Event("box_closed", {{"box", top ? top->game_object().name : std::string()}, {"depth", boxStack.size() - 1}});
   boxStack.pop_back();
+  if (boxStack.empty() && actionStackEmty) actionStackEmty();
+  Relayer();
+}
+
+void BoxController::Remove(const BaseBox& box) {
+  if (!boxStack.empty() && boxStack.back().get() == &box) {
+    Remove();
+    return;
+  }
+  auto it = std::find_if(boxStack.begin(), boxStack.end(), [&](const engine::Ref<BaseBox>& r) { return r.get() == &box; });
+  if (it == boxStack.end()) return;
+  engine::Trace::Event("box_closed", {{"box", box.game_object().name}, {"depth", it - boxStack.begin()}});
+  boxStack.erase(it);
   if (boxStack.empty() && actionStackEmty) actionStackEmty();
   Relayer();
 }

@@ -46,6 +46,9 @@ class BoxController : public engine::Behaviour<BoxController> {
   void AddNewBackObj(BaseBox& box);
   // Pops the top box; runs actionStackEmty when that empties the stack.
   void Remove();
+  // Takes `box` off the stack wherever it lies (the top: as Remove); a box
+  // not on the stack changes nothing.
+  void Remove(const BaseBox& box);
   bool IsShowingPopup() const;
   bool IsEmptyStackBox() const;
   void AddBoxSave(const std::string& idPopup, std::function<void()> actionOpen);

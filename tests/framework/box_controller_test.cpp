@@ -78,6 +78,30 @@ TEST_F(BoxControllerTest, ThreePopupsDrawAt20_60_100AndClosingTheTopLeavesTheOth
   EXPECT_TRUE(ctl().IsShowingPopup());
 }
 
+TEST_F(BoxControllerTest, ABoxClosedTwiceOrFromBelowTakesOnlyItselfOffTheStack) {
+  BaseBox* a = make_box("A");
+  BaseBox* b = make_box("B");
+  BaseBox* c = make_box("C");
+  a->Show();
+  b->Show();
+  c->Show();
+  // The middle box closes: the top stays on the stack and keeps the back key.
+  b->Close();
+  ASSERT_EQ(ctl().boxStack.size(), 2u);
+  EXPECT_EQ(ctl().Top(), c);
+  EXPECT_EQ(order(c), 60) << "the boxes left are laid out again";
+  // The top closes twice (its own close and a tap on its button, say): the
+  // box below stays where it was.
+  c->Close();
+  c->Close();
+  ASSERT_EQ(ctl().boxStack.size(), 1u);
+  EXPECT_EQ(ctl().Top(), a);
+  EXPECT_TRUE(a->game_object().active_self());
+  back_key();
+  EXPECT_TRUE(ctl().IsEmptyStackBox());
+  EXPECT_FALSE(a->game_object().active_self());
+}
+
 TEST_F(BoxControllerTest, LayeringCountsOnlyPopupsAndMovesContentPanelsLast) {
   BaseBox* a = make_box("A");
   BaseBox* panel_box = make_box("Panel", /*popup=*/false);
