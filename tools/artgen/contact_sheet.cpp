@@ -214,8 +214,8 @@ engine::Image render_model(const MeshBuilder& mesh, int width, int height, bool 
 namespace {
 
 MeshBuilder build(const std::vector<ModelSpec>& set, const std::string& name) {
-  for (const auto& spec : set) {
-    if (spec.name == name) return spec.build();
+  for (const auto& recipe : set) {
+    if (recipe.name == name) return recipe.build();
   }
   return {};
 }

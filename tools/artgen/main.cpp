@@ -29,9 +29,9 @@ constexpr const char* kUsage =
     "usage: artgen OUT_DIR [NAME ...] | artgen --contact-sheet FILE | artgen --render NAME FILE [SIZE]";
 
 int render_one(const std::string& name, const std::string& file, int size) {
-  for (const auto& spec : artgen::model_set()) {
-    if (spec.name != name) continue;
-    return engine::write_png(file, artgen::render_model(spec.build(), size, size, false)) ? 0 : 1;
+  for (const auto& recipe : artgen::model_set()) {
+    if (recipe.name != name) continue;
+    return engine::write_png(file, artgen::render_model(recipe.build(), size, size, false)) ? 0 : 1;
   }
   std::fprintf(stderr, "artgen: no model is called %s\n", name.c_str());
   return 2;
@@ -42,7 +42,7 @@ int write_models(const std::filesystem::path& dir, const std::vector<std::string
   std::set<std::string> wanted(names.begin(), names.end());
   for (const std::string& n : wanted) {
     bool known = false;
-    for (const auto& spec : set) known = known || spec.name == n;
+    for (const auto& recipe : set) known = known || recipe.name == n;
     if (!known) {
       std::fprintf(stderr, "artgen: no model is called %s\n", n.c_str());
       return 2;
@@ -58,27 +58,27 @@ int write_models(const std::filesystem::path& dir, const std::vector<std::string
   manifest["palette"] = artgen::kPaletteFile;
   manifest["cell_size_m"] = 20;
   manifest["models"] = nlohmann::json::array();
-  for (const auto& spec : set) {
-    if (!wanted.empty() && !wanted.count(spec.name)) continue;
-    const std::string file = spec.name + ".glb";
-    const artgen::MeshBuilder mesh = spec.build();
+  for (const auto& recipe : set) {
+    if (!wanted.empty() && !wanted.count(recipe.name)) continue;
+    const std::string file = recipe.name + ".glb";
+    const artgen::MeshBuilder mesh = recipe.build();
     // A model over its budget fails the build here rather than the frame rate later.
-    if (mesh.triangle_count() > artgen::triangle_budget(spec)) {
-      std::fprintf(stderr, "artgen: %s has %zu triangles, over its budget of %zu\n", spec.name.c_str(),
-                   mesh.triangle_count(), artgen::triangle_budget(spec));
+    if (mesh.triangle_count() > artgen::triangle_budget(recipe)) {
+      std::fprintf(stderr, "artgen: %s has %zu triangles, over its budget of %zu\n", recipe.name.c_str(),
+                   mesh.triangle_count(), artgen::triangle_budget(recipe));
       return 1;
     }
     artgen::WrittenModel written;
     std::string error;
-    if (!artgen::write_glb(dir / file, spec.name, mesh, written, error)) {
+    if (!artgen::write_glb(dir / file, recipe.name, mesh, written, error)) {
       std::fprintf(stderr, "artgen: %s\n", error.c_str());
       return 1;
     }
     nlohmann::json entry;
     entry["file"] = file;
-    entry["role"] = spec.role;
-    if (spec.index >= 0) entry["index"] = spec.index;
-    entry["description"] = spec.description;
+    entry["role"] = recipe.role;
+    if (recipe.index >= 0) entry["index"] = recipe.index;
+    entry["description"] = recipe.description;
     entry["triangles"] = written.triangles;
     entry["vertices"] = written.vertices;
     entry["bounds"] = {{"min", {written.min.x, written.min.y, written.min.z}},

@@ -82,6 +82,6 @@ std::vector<ModelSpec> model_set() {
 
 bool is_downtown_index(int index) { return index >= 32 && index <= 44; }
 
-size_t triangle_budget(const ModelSpec& spec) { return is_downtown_index(spec.index) ? kTowerBudget : kTileBudget; }
+size_t triangle_budget(const ModelSpec& recipe) { return is_downtown_index(recipe.index) ? kTowerBudget : kTileBudget; }
 
 }  // namespace artgen

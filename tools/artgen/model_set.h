@@ -27,6 +27,6 @@ inline constexpr size_t kTowerBudget = 1200;
 inline constexpr size_t kPropBudget = 300;
 
 bool is_downtown_index(int index);
-size_t triangle_budget(const ModelSpec& spec);
+size_t triangle_budget(const ModelSpec& recipe);
 
 }  // namespace artgen
