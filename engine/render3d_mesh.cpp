@@ -76,6 +76,11 @@ void Mesh::mark_changed() {
   ++version_;
 }
 
+void Mesh::mark_changed(const Bounds& bounds) {
+  bounds_ = bounds;
+  ++version_;
+}
+
 std::shared_ptr<Mesh> Mesh::cube(const glm::vec3& size) {
   auto m = std::make_shared<Mesh>();
   m->name = "Cube";

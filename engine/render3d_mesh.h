@@ -77,6 +77,8 @@ class Mesh {
   void recalculate_flat_normals();
   // Bounds recalculated and the GPU copy marked stale.
   void mark_changed();
+  // The same, for arrays whose bounds the caller already has.
+  void mark_changed(const Bounds& bounds);
 
   // Unique for the process; the backend keys its GPU copy on it.
   uint64_t id() const { return id_; }
