@@ -164,6 +164,10 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
     mesh->positions.resize(vcount);
     mesh->normals.resize(vcount);
     mesh->uvs.resize(vcount);
+    // A second uv set survives batching when any member has one (the others
+    // repeat their first set, as they would draw unbatched).
+    const bool second = std::any_of(parts.begin(), parts.end(), [](const Part& p) { return !p.mesh->uvs2.empty(); });
+    if (second) mesh->uvs2.resize(vcount);
     mesh->indices.resize(icount);
     Bounds bounds;
     size_t at = 0, iat = 0;
@@ -172,6 +176,11 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
       const Mesh& m = *p.mesh;
       CopyToWorld(m, p.model, mesh->positions.data() + at, mesh->normals.data() + at, mesh->uvs.data() + at,
                   bounds);
+      if (second) {
+        const std::vector<glm::vec2>& from = m.uvs2.empty() ? m.uvs : m.uvs2;
+        for (size_t i = 0; i < m.positions.size(); ++i)
+          mesh->uvs2[at + i] = i < from.size() ? from[i] : glm::vec2(0);
+      }
       at += m.positions.size();
       StaticBatchChunk::Member member;
       member.renderer = p.renderer;
