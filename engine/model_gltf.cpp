@@ -110,14 +110,23 @@ std::shared_ptr<Material> convert_material(const tinygltf::Model& m, const tinyg
   if (e.size() == 3)
     mat->set_color("_EmissionColor",
                    glm::vec4(static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]), 1.0f));
-  const int tex = src.pbrMetallicRoughness.baseColorTexture.index;
-  if (tex >= 0 && tex < static_cast<int>(m.textures.size())) {
+  const auto texture_file = [&](int tex) -> std::string {
+    if (tex < 0 || tex >= static_cast<int>(m.textures.size())) return {};
     const int img = m.textures[static_cast<size_t>(tex)].source;
-    if (img >= 0 && img < static_cast<int>(m.images.size()) && !m.images[static_cast<size_t>(img)].uri.empty()) {
-      TextureBinding b;
-      b.file = (dir / m.images[static_cast<size_t>(img)].uri).lexically_normal().string();
-      mat->set_texture("_MainTex", std::move(b));
-    }
+    if (img < 0 || img >= static_cast<int>(m.images.size()) || m.images[static_cast<size_t>(img)].uri.empty())
+      return {};
+    return (dir / m.images[static_cast<size_t>(img)].uri).lexically_normal().string();
+  };
+  if (std::string file = texture_file(src.pbrMetallicRoughness.baseColorTexture.index); !file.empty()) {
+    TextureBinding b;
+    b.file = std::move(file);
+    mat->set_texture("_MainTex", std::move(b));
+  }
+  if (std::string file = texture_file(src.emissiveTexture.index); !file.empty()) {
+    TextureBinding b;
+    b.file = std::move(file);
+    mat->set_texture("_EmissionMap", std::move(b));
+    mat->set_float("_EmissionUV", src.emissiveTexture.texCoord == 1 ? 1.0f : 0.0f);
   }
   return mat;
 }
@@ -159,7 +168,7 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
     auto mesh = std::make_shared<Mesh>();
     mesh->name = src.name;
     std::vector<int> mats;
-    std::map<std::tuple<int, int, int>, std::pair<uint32_t, size_t>> shared_bases;
+    std::map<std::tuple<int, int, int, int>, std::pair<uint32_t, size_t>> shared_bases;
     for (const tinygltf::Primitive& p : src.primitives) {
       if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
       auto pos = p.attributes.find("POSITION");
@@ -169,8 +178,9 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
       }
       const int nrm_acc = p.attributes.count("NORMAL") ? p.attributes.at("NORMAL") : -1;
       const int uv_acc = p.attributes.count("TEXCOORD_0") ? p.attributes.at("TEXCOORD_0") : -1;
+      const int uv2_acc = p.attributes.count("TEXCOORD_1") ? p.attributes.at("TEXCOORD_1") : -1;
       // Parts that share their vertex arrays share the vertices too.
-      const std::tuple<int, int, int> arrays_key{pos->second, nrm_acc, uv_acc};
+      const std::tuple<int, int, int, int> arrays_key{pos->second, nrm_acc, uv_acc, uv2_acc};
       auto shared = shared_bases.find(arrays_key);
       uint32_t base = 0;
       size_t count = 0;
@@ -178,7 +188,7 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
         base = shared->second.first;
         count = shared->second.second;
       } else {
-        std::vector<float> positions, normals, uvs;
+        std::vector<float> positions, normals, uvs, uvs2;
         if (!read_floats(m, pos->second, 3, positions, error)) {
           if (error.empty()) error = "a mesh part's positions cannot be read";
           return false;
@@ -192,6 +202,15 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
           if (error.empty()) error = "a mesh part's uvs do not match its positions";
           return false;
         }
+        if (uv2_acc >= 0 && (!read_floats(m, uv2_acc, 2, uvs2, error) || uvs2.size() != count * 2)) {
+          if (error.empty()) error = "a mesh part's second uvs do not match its positions";
+          return false;
+        }
+        // Once one part has a second set, every vertex has one (the first set stands in).
+        if (!uvs2.empty() && mesh->uvs2.size() < mesh->uvs.size()) {
+          const size_t had = mesh->uvs2.size();
+          mesh->uvs2.insert(mesh->uvs2.end(), mesh->uvs.begin() + static_cast<std::ptrdiff_t>(had), mesh->uvs.end());
+        }
         base = static_cast<uint32_t>(mesh->positions.size());
         for (size_t i = 0; i < count; ++i) {
           mesh->positions.push_back(mirror(glm::vec3(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2])));
@@ -199,6 +218,10 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
             mesh->normals.push_back(mirror(glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2])));
           // v runs down the image, as the renderer uploads it (top row first).
           mesh->uvs.push_back(uvs.empty() ? glm::vec2(0) : glm::vec2(uvs[i * 2], uvs[i * 2 + 1]));
+          if (!uvs2.empty())
+            mesh->uvs2.push_back(glm::vec2(uvs2[i * 2], uvs2[i * 2 + 1]));
+          else if (!mesh->uvs2.empty())
+            mesh->uvs2.push_back(mesh->uvs.back());
         }
         shared_bases[arrays_key] = {base, count};
       }
@@ -319,9 +342,10 @@ bool write_model_file(const std::filesystem::path& file, const ModelData& model,
     const glm::vec4 e = src->get_color("_EmissionColor");
     mat.emissiveFactor = {e.r, e.g, e.b};
     if (src->shader == kShaderTransparent) mat.alphaMode = "BLEND";
-    if (const TextureBinding* t = src->get_texture("_MainTex"); t && !t->file.empty()) {
-      std::filesystem::path uri = std::filesystem::path(t->file).lexically_relative(dir);
-      if (uri.empty()) uri = std::filesystem::path(t->file).filename();
+    // One image and texture per file, whichever maps use it.
+    const auto texture_of = [&](const TextureBinding& t) {
+      std::filesystem::path uri = std::filesystem::path(t.file).lexically_relative(dir);
+      if (uri.empty()) uri = std::filesystem::path(t.file).filename();
       auto [it, fresh] = images.emplace(uri.generic_string(), static_cast<int>(m.images.size()));
       if (fresh) {
         tinygltf::Image img;
@@ -331,14 +355,20 @@ bool write_model_file(const std::filesystem::path& file, const ModelData& model,
         tex.source = it->second;
         m.textures.push_back(tex);
       }
-      mat.pbrMetallicRoughness.baseColorTexture.index = it->second;
+      return it->second;
+    };
+    if (const TextureBinding* t = src->get_texture("_MainTex"); t && !t->file.empty())
+      mat.pbrMetallicRoughness.baseColorTexture.index = texture_of(*t);
+    if (const TextureBinding* t = src->get_texture("_EmissionMap"); t && !t->file.empty()) {
+      mat.emissiveTexture.index = texture_of(*t);
+      mat.emissiveTexture.texCoord = src->get_float("_EmissionUV") > 0.5f ? 1 : 0;
     }
     m.materials.push_back(mat);
   }
   // Vertex arrays once per mesh; a glTF mesh per (mesh, materials) pair,
   // since glTF keeps materials on the mesh, not on the node.
   struct Arrays {
-    int pos = -1, normal = -1, uv = -1;
+    int pos = -1, normal = -1, uv = -1, uv2 = -1;
     std::vector<int> indices;  // per sub-mesh
   };
   std::vector<Arrays> arrays(model.meshes.size());
@@ -365,6 +395,12 @@ bool write_model_file(const std::filesystem::path& file, const ModelData& model,
                              TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
     a.uv = push_accessor(m, push_view(m, uv.data(), n * sizeof(glm::vec2), TINYGLTF_TARGET_ARRAY_BUFFER), n,
                          TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
+    if (!src.uvs2.empty()) {
+      std::vector<glm::vec2> uv2(n);
+      for (size_t k = 0; k < n; ++k) uv2[k] = k < src.uvs2.size() ? src.uvs2[k] : uv[k];
+      a.uv2 = push_accessor(m, push_view(m, uv2.data(), n * sizeof(glm::vec2), TINYGLTF_TARGET_ARRAY_BUFFER), n,
+                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
+    }
     for (int sm = 0; sm < src.submesh_count(); ++sm) {
       const SubMesh r = src.submesh(sm);
       std::vector<uint32_t> idx;
@@ -399,6 +435,7 @@ bool write_model_file(const std::filesystem::path& file, const ModelData& model,
           prim.attributes["POSITION"] = a.pos;
           prim.attributes["NORMAL"] = a.normal;
           prim.attributes["TEXCOORD_0"] = a.uv;
+          if (a.uv2 >= 0) prim.attributes["TEXCOORD_1"] = a.uv2;
           prim.indices = a.indices[sm];
           prim.mode = TINYGLTF_MODE_TRIANGLES;
           const int mat = src.materials.empty() ? -1 : src.materials[std::min(sm, src.materials.size() - 1)];

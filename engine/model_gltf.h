@@ -2,7 +2,8 @@
 // object (inactive, outside every scene) with one child per node carrying a
 // MeshFilter and a MeshRenderer, materials taken from the file (base colour
 // factor -> "_Color", base colour texture -> "_MainTex", emissive factor ->
-// "_EmissionColor"). Clone the template with instantiate(). A missing or
+// "_EmissionColor", emissive texture -> "_EmissionMap" with its uv set in
+// "_EmissionUV"; TEXCOORD_1 -> the mesh's uvs2). Clone the template with instantiate(). A missing or
 // damaged file logs one error line naming it and gives a stand-in (a magenta
 // box). Main thread only; needs a current Engine.
 #pragma once
@@ -46,9 +47,10 @@ struct ModelData {
 bool read_model_file(const std::filesystem::path& file, ModelData& out, std::string& error);
 
 // Writes `model` as a binary glTF file, the inverse of read_model_file: the
-// engine's axes are mirrored back, "_Color", "_EmissionColor" and a "_MainTex"
-// file (named relative to the model's folder) become the material's base
-// colour, emissive factor and base colour image. Lets tools make models
+// engine's axes are mirrored back, "_Color", "_EmissionColor", a "_MainTex"
+// and an "_EmissionMap" file (named relative to the model's folder) become the
+// material's base colour, emissive factor, base colour and emissive images;
+// a mesh's uvs2 becomes TEXCOORD_1. Lets tools make models
 // without the glTF library. False with `error` when it cannot be written.
 bool write_model_file(const std::filesystem::path& file, const ModelData& model, std::string& error);
 

@@ -47,7 +47,10 @@ class Material {
   float get_float(std::string_view property, float fallback = 0.0f) const;
   bool has_property(std::string_view property) const;
 
-  // Textures: "_MainTex" is the base colour texture (the palette).
+  // Textures: "_MainTex" is the base colour texture (the palette);
+  // "_EmissionMap", when set, is what glows (times "_EmissionColor"), read
+  // through the uv set the float "_EmissionUV" names (0 or 1). Without it
+  // the base texture glows wherever it is drawn.
   void set_texture(std::string_view property, TextureBinding t);
   const TextureBinding* get_texture(std::string_view property) const;
   void set_texture_offset(std::string_view property, const glm::vec2& offset);

@@ -30,6 +30,7 @@ Mesh::Mesh(const Mesh& o)
       positions(o.positions),
       normals(o.normals),
       uvs(o.uvs),
+      uvs2(o.uvs2),
       indices(o.indices),
       submeshes(o.submeshes),
       bounds_(o.bounds_),
@@ -41,6 +42,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
   positions = o.positions;
   normals = o.normals;
   uvs = o.uvs;
+  uvs2 = o.uvs2;
   indices = o.indices;
   submeshes = o.submeshes;
   bounds_ = o.bounds_;
@@ -73,6 +75,11 @@ void Mesh::recalculate_flat_normals() {
 
 void Mesh::mark_changed() {
   recalculate_bounds();
+  ++version_;
+}
+
+void Mesh::mark_changed(const Bounds& bounds) {
+  bounds_ = bounds;
   ++version_;
 }
 

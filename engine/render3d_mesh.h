@@ -59,6 +59,9 @@ class Mesh {
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;  // one per position; empty: the renderer shades flat
   std::vector<glm::vec2> uvs;      // one per position; empty: (0, 0)
+  // A second set, for maps that say so (the emission map of the art);
+  // one per position, empty: the first set.
+  std::vector<glm::vec2> uvs2;
   std::vector<uint32_t> indices;   // triangles
   // Empty: the whole index array is one sub-mesh.
   std::vector<SubMesh> submeshes;
@@ -77,6 +80,8 @@ class Mesh {
   void recalculate_flat_normals();
   // Bounds recalculated and the GPU copy marked stale.
   void mark_changed();
+  // The same, for arrays whose bounds the caller already has.
+  void mark_changed(const Bounds& bounds);
 
   // Unique for the process; the backend keys its GPU copy on it.
   uint64_t id() const { return id_; }

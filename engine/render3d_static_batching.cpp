@@ -38,6 +38,63 @@ struct Part {
   uint32_t order;
 };
 
+// The end of a sub-mesh's range, kept inside the index array.
+uint32_t IndexEnd(const Mesh& m, const SubMesh& r) {
+  return std::min<uint32_t>(r.first_index + r.index_count, static_cast<uint32_t>(m.indices.size()));
+}
+
+// Writes a member's vertices in world space. Tiles are turned in quarter
+// turns and scaled alike on every axis, so the normals' matrix is the
+// rotation itself and normals need no inverse nor a square root each; any
+// other matrix takes the general path. The box is grown as the points go.
+void CopyToWorld(const Mesh& m, const glm::mat4& model, glm::vec3* pos, glm::vec3* nrm, glm::vec2* uv,
+                 Bounds& bounds) {
+  const glm::vec3 c0(model[0]), c1(model[1]), c2(model[2]), t(model[3]);
+  const float s0 = glm::dot(c0, c0), s1 = glm::dot(c1, c1), s2 = glm::dot(c2, c2);
+  const float tol = 1e-5f * s0;
+  const bool similar = s0 > 0 && std::fabs(s1 - s0) <= tol && std::fabs(s2 - s0) <= tol &&
+                       std::fabs(glm::dot(c0, c1)) <= tol && std::fabs(glm::dot(c0, c2)) <= tol &&
+                       std::fabs(glm::dot(c1, c2)) <= tol;
+  glm::mat3 normal_matrix;
+  if (similar) {
+    normal_matrix = glm::mat3(c0, c1, c2) * (1.0f / std::sqrt(s0));
+  } else {
+    normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  }
+  const glm::vec3 n0 = normal_matrix[0], n1 = normal_matrix[1], n2 = normal_matrix[2];
+  const size_t n = m.positions.size();
+  const bool has_uvs = m.uvs.size() >= n;
+  glm::vec3 lo = bounds.min, hi = bounds.max;
+  for (size_t i = 0; i < n; ++i) {
+    const glm::vec3& v = m.positions[i];
+    const glm::vec3 w = c0 * v.x + c1 * v.y + c2 * v.z + t;
+    pos[i] = w;
+    lo = glm::min(lo, w);
+    hi = glm::max(hi, w);
+  }
+  bounds.min = lo;
+  bounds.max = hi;
+  for (size_t i = 0; i < n; ++i) {
+    if (i >= m.normals.size()) {
+      nrm[i] = glm::vec3(0, 1, 0);
+      continue;
+    }
+    const glm::vec3& a = m.normals[i];
+    const glm::vec3 r = n0 * a.x + n1 * a.y + n2 * a.z;
+    const float len2 = glm::dot(r, r);
+    if (similar && std::fabs(len2 - 1.0f) < 1e-4f) {
+      nrm[i] = r;  // a unit normal stays unit under a rotation
+    } else {
+      nrm[i] = len2 > 0 ? r / std::sqrt(len2) : glm::vec3(0, 1, 0);
+    }
+  }
+  if (has_uvs) {
+    std::copy(m.uvs.begin(), m.uvs.begin() + static_cast<std::ptrdiff_t>(n), uv);
+  } else {
+    for (size_t i = 0; i < n; ++i) uv[i] = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0);
+  }
+}
+
 using ChunkKey = std::tuple<const Material*, int, int, bool, bool>;
 
 }  // namespace
@@ -102,31 +159,37 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
     size_t vcount = 0, icount = 0;
     for (const Part& p : parts) {
       vcount += p.mesh->positions.size();
-      icount += p.range.index_count;
+      icount += IndexEnd(*p.mesh, p.range) - std::min(p.range.first_index, IndexEnd(*p.mesh, p.range));
     }
-    mesh->positions.reserve(vcount);
-    mesh->normals.reserve(vcount);
-    mesh->uvs.reserve(vcount);
-    mesh->indices.reserve(icount);
+    mesh->positions.resize(vcount);
+    mesh->normals.resize(vcount);
+    mesh->uvs.resize(vcount);
+    // A second uv set survives batching when any member has one (the others
+    // repeat their first set, as they would draw unbatched).
+    const bool second = std::any_of(parts.begin(), parts.end(), [](const Part& p) { return !p.mesh->uvs2.empty(); });
+    if (second) mesh->uvs2.resize(vcount);
+    mesh->indices.resize(icount);
+    Bounds bounds;
+    size_t at = 0, iat = 0;
     for (const Part& p : parts) {
-      const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
-      const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(p.model)));
+      const uint32_t base = static_cast<uint32_t>(at);
       const Mesh& m = *p.mesh;
-      for (size_t i = 0; i < m.positions.size(); ++i) {
-        mesh->positions.push_back(glm::vec3(p.model * glm::vec4(m.positions[i], 1)));
-        const glm::vec3 n = i < m.normals.size() ? normal_matrix * m.normals[i] : glm::vec3(0, 1, 0);
-        const float len = glm::length(n);
-        mesh->normals.push_back(len > 0 ? n / len : glm::vec3(0, 1, 0));
-        mesh->uvs.push_back(i < m.uvs.size() ? m.uvs[i] : glm::vec2(0));
+      CopyToWorld(m, p.model, mesh->positions.data() + at, mesh->normals.data() + at, mesh->uvs.data() + at,
+                  bounds);
+      if (second) {
+        const std::vector<glm::vec2>& from = m.uvs2.empty() ? m.uvs : m.uvs2;
+        for (size_t i = 0; i < m.positions.size(); ++i)
+          mesh->uvs2[at + i] = i < from.size() ? from[i] : glm::vec2(0);
       }
+      at += m.positions.size();
       StaticBatchChunk::Member member;
       member.renderer = p.renderer;
-      member.first_index = static_cast<uint32_t>(mesh->indices.size());
-      member.index_count = p.range.index_count;
-      const uint32_t end = std::min<uint32_t>(p.range.first_index + p.range.index_count,
-                                              static_cast<uint32_t>(m.indices.size()));
-      for (uint32_t i = p.range.first_index; i < end; ++i) mesh->indices.push_back(base + m.indices[i]);
-      member.index_count = static_cast<uint32_t>(mesh->indices.size()) - member.first_index;
+      member.first_index = static_cast<uint32_t>(iat);
+      const uint32_t end = IndexEnd(m, p.range);
+      uint32_t* dst = mesh->indices.data() + iat;
+      for (uint32_t i = p.range.first_index; i < end; ++i) *dst++ = base + m.indices[i];
+      iat = static_cast<size_t>(dst - mesh->indices.data());
+      member.index_count = static_cast<uint32_t>(iat) - member.first_index;
       if (LODGroup* g = p.renderer->lod_group(); g && g->lod_count() > 0) {
         const int level = g->level_of(p.renderer);
         member.has_lod = true;
@@ -139,8 +202,8 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
       }
       out.members.push_back(member);
     }
-    mesh->mark_changed();
-    out.bounds = mesh->bounds();
+    mesh->mark_changed(bounds);
+    out.bounds = bounds;
     out.mesh = std::move(mesh);
     root->chunks.push_back(std::move(out));
   }

@@ -42,7 +42,10 @@ void FreeCamera::update() {
   float climb = 0.0f;
   if (in.key_held("e") || in.key_held("page up")) climb += 1.0f;
   if (in.key_held("q") || in.key_held("page down")) climb -= 1.0f;
-  pos.y = std::clamp(pos.y + climb * climbSpeed * std::max(1.0f, pos.y / 20.0f) * dt, minHeight, maxHeight);
+  // The same growth with height as the keys, so a notch feels alike low and high.
+  const float scale = std::max(1.0f, pos.y / 20.0f);
+  const float rise = (climb * climbSpeed * dt + in.scroll_delta() * climbPerNotch) * scale;
+  pos.y = std::clamp(pos.y + rise, minHeight, maxHeight);
   SetPose(pos, yaw, pitch);
 }
 

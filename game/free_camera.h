@@ -1,6 +1,6 @@
 // The free camera of the Ride scene until the rider exists: arrow keys or
-// WASD move it over the ground, Q/E or Page Up/Page Down change its height,
-// a drag turns it. A scene component on the camera's object; main thread.
+// WASD move it over the ground, the mouse wheel, Q/E or Page Up/Page Down
+// change its height, a drag turns it. A scene component on the camera's object; main thread.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -14,6 +14,7 @@ class FreeCamera : public engine::Behaviour<FreeCamera> {
  public:
   float moveSpeed = 14.0f;   // metres per second at street level; faster higher up
   float climbSpeed = 30.0f;  // metres per second
+  float climbPerNotch = 3.0f;  // metres per wheel notch at street level; more higher up
   float lookDegreesPerPixel = 0.25f;
   float minHeight = 1.7f;  // eye height over the street
   float maxHeight = 900.0f;

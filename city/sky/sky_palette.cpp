@@ -81,8 +81,8 @@ void ApplyAuthoredSky(TimeOfDay& tod) {
                        {0.92f, Rgb(0.22f, 0.24f, 0.34f, 0.55f)},
                        {1.00f, Rgb(1.0f, 0.80f, 0.72f, 0.85f)}});
   tod.nightTransition = Keys({{0.00f, off}, {0.50f, off}, {0.60f, Grey(1.0f)}, {0.92f, Grey(1.0f)}, {1.00f, off}});
-  // By night the palette glows faintly blue (the city never goes black) and
-  // the light overlay turns warm.
+  // By night the art's emission map (lit windows and lamp glass only) glows
+  // faintly under the palette's emission colour and the light overlay turns warm.
   tod.nightColorA = Rgb(0.0f, 0.0f, 0.0f);
   tod.nightColorB = Rgb(0.05f, 0.06f, 0.12f);
   tod.nightColorC = Rgb(1.0f, 1.0f, 1.0f, 0.0f);

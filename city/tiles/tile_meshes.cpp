@@ -48,6 +48,12 @@ std::shared_ptr<engine::Mesh> MergeModel(const engine::ModelData& model, const s
                                                                       : glm::vec3(0, 1, 0));
       out->uvs.push_back(v < static_cast<int>(src.uvs.size()) ? src.uvs[v] : glm::vec2(0));
     }
+    // The emission map's uvs: kept once any node has them, the first set standing in elsewhere.
+    if (!src.uvs2.empty() || !out->uvs2.empty()) {
+      for (size_t k = out->uvs2.size(); k < base; ++k) out->uvs2.push_back(out->uvs[k]);
+      for (int v = 0; v < src.vertex_count(); ++v)
+        out->uvs2.push_back(v < static_cast<int>(src.uvs2.size()) ? src.uvs2[v] : out->uvs[base + v]);
+    }
     for (uint32_t i : src.indices) out->indices.push_back(base + i);
   }
   out->mark_changed();
@@ -456,6 +462,12 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
   t->material->set_texture(
       "_MainTex",
       tex && !tex->empty() ? *tex : engine::TextureBinding{(modelDir / "palette.png").string(), nullptr, nullptr});
+  // What glows is the art's own: its emission map through the uv set it names.
+  if (const engine::TextureBinding* glow = fileMaterial ? fileMaterial->get_texture("_EmissionMap") : nullptr;
+      glow && !glow->empty()) {
+    t->material->set_texture("_EmissionMap", *glow);
+    t->material->set_float("_EmissionUV", fileMaterial->get_float("_EmissionUV"));
+  }
   t->lights = std::make_shared<engine::Material>(std::string(engine::kShaderTransparent));
   t->lights->name = "City lights";
   t->lights->set_texture("_MainTex", *t->material->get_texture("_MainTex"));

@@ -21,6 +21,7 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 8) in vec2 a_uv2;
 layout(location = 3) in vec4 a_color;
 layout(location = 4) in mat4 a_model;  // per instance, or a constant
 uniform mat4 u_view_projection;
@@ -29,13 +30,16 @@ uniform vec4 u_uv_transform;  // xy scale, zw offset
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec2 v_emission_uv;
 out vec4 v_color;
 out vec4 v_light;
+uniform int u_emission_uv;  // the emission map's uv set
 void main() {
   vec4 world = a_model * vec4(a_pos, 1.0);
   v_world = world.xyz;
   v_normal = transpose(inverse(mat3(a_model))) * a_normal;
   v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+  v_emission_uv = u_emission_uv == 1 ? a_uv2 : a_uv;
   v_color = a_color;
   v_light = u_light_view_projection * world;
   gl_Position = u_view_projection * world;
@@ -47,6 +51,7 @@ const char* kFragment = R"(#version 330 core
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+in vec2 v_emission_uv;
 in vec4 v_color;
 in vec4 v_light;
 uniform int u_mode;
@@ -55,6 +60,8 @@ uniform sampler2DShadow u_shadow_map;
 uniform vec4 u_color;
 uniform vec4 u_tint;
 uniform vec3 u_emission;
+uniform int u_emission_map;  // 1: u_emission_tex says what glows
+uniform sampler2D u_emission_tex;
 uniform vec3 u_ambient;
 uniform vec3 u_sun_dir;    // the way the light travels
 uniform vec3 u_sun_color;  // times intensity
@@ -99,7 +106,8 @@ void main() {
     float vis = 1.0;
     if (u_shadows == 1 && ndl > 0.0) vis = shadow_visibility(n);
     float atten = mix(1.0, vis, u_shadow_strength);
-    rgb = base.rgb * (u_ambient + u_sun_color * ndl * atten) + u_emission * tex.rgb;
+    vec3 glow = u_emission_map == 1 ? texture(u_emission_tex, v_emission_uv).rgb : tex.rgb;
+    rgb = base.rgb * (u_ambient + u_sun_color * ndl * atten) + u_emission * glow;
   } else {
     base *= u_tint;
     rgb = base.rgb;
@@ -188,7 +196,8 @@ struct GlRenderer3D::Impl {
   GLuint program = 0, shadow_program = 0;
   struct {
     GLint view_projection, light_view_projection, uv_transform, mode, tex, shadow_map, color, tint, emission, ambient,
-        sun_dir, sun_color, shadow_strength, shadows, shadow_texel, eye, fog, fog_color, fog_density, fade;
+        sun_dir, sun_color, shadow_strength, shadows, shadow_texel, eye, fog, fog_color, fog_density, fade,
+        emission_map, emission_tex, emission_uv;
   } u{};
   GLint shadow_u_light = -1;
   GLuint white = 0;
@@ -232,9 +241,12 @@ void make_vao(GLuint& vao, GLuint& pos, GLuint& normal, GLuint& uv, GLuint& inde
   glBindBuffer(GL_ARRAY_BUFFER, normal);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  // Both uv sets in one buffer, interleaved: the first, then the second.
   glBindBuffer(GL_ARRAY_BUFFER, uv);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec2), nullptr);
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec2), reinterpret_cast<const void*>(sizeof(glm::vec2)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index);
   glBindVertexArray(0);
 }
@@ -243,14 +255,18 @@ void fill(GLuint pos, GLuint normal, GLuint uv, GLuint index, const Mesh& m, GLe
   const size_t n = m.positions.size();
   std::vector<glm::vec3> normals = m.normals;
   normals.resize(n, glm::vec3(0, 1, 0));
-  std::vector<glm::vec2> uvs = m.uvs;
-  uvs.resize(n, glm::vec2(0));
+  std::vector<glm::vec2> uvs(n * 2, glm::vec2(0));
+  for (size_t i = 0; i < n; ++i) {
+    if (i < m.uvs.size()) uvs[i * 2] = m.uvs[i];
+    // Without a second set the first stands in.
+    uvs[i * 2 + 1] = i < m.uvs2.size() ? m.uvs2[i] : uvs[i * 2];
+  }
   glBindBuffer(GL_ARRAY_BUFFER, pos);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(glm::vec3)), m.positions.data(), usage);
   glBindBuffer(GL_ARRAY_BUFFER, normal);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(glm::vec3)), normals.data(), usage);
   glBindBuffer(GL_ARRAY_BUFFER, uv);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(glm::vec2)), uvs.data(), usage);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uvs.size() * sizeof(glm::vec2)), uvs.data(), usage);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                m.indices.data(), usage);
@@ -276,7 +292,8 @@ bool GlRenderer3D::init(std::string& error) {
   d.u = {loc("u_view_projection"), loc("u_light_view_projection"), loc("u_uv_transform"), loc("u_mode"),
          loc("u_tex"), loc("u_shadow_map"), loc("u_color"), loc("u_tint"), loc("u_emission"), loc("u_ambient"),
          loc("u_sun_dir"), loc("u_sun_color"), loc("u_shadow_strength"), loc("u_shadows"), loc("u_shadow_texel"),
-         loc("u_eye"), loc("u_fog"), loc("u_fog_color"), loc("u_fog_density"), loc("u_fade")};
+         loc("u_eye"), loc("u_fog"), loc("u_fog_color"), loc("u_fog_density"), loc("u_fade"),
+         loc("u_emission_map"), loc("u_emission_tex"), loc("u_emission_uv")};
   d.shadow_u_light = glGetUniformLocation(d.shadow_program, "u_light_view_projection");
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &d.white);
@@ -503,6 +520,7 @@ void GlRenderer3D::draw_pass(const Frame3D& frame, const CameraPass3D& pass, uin
   glUniformMatrix4fv(d.u.light_view_projection, 1, GL_FALSE, glm::value_ptr(pass.light_view_projection));
   glUniform1i(d.u.tex, 0);
   glUniform1i(d.u.shadow_map, 1);
+  glUniform1i(d.u.emission_tex, 2);
   const RenderSettings& s = frame.settings;
   glUniform3fv(d.u.ambient, 1, glm::value_ptr(glm::vec3(s.ambient_light)));
   glUniform3fv(d.u.sun_dir, 1, glm::value_ptr(frame.sun_direction));
@@ -517,8 +535,8 @@ void GlRenderer3D::draw_pass(const Frame3D& frame, const CameraPass3D& pass, uin
   glBindTexture(GL_TEXTURE_2D, shadows ? d.shadow_tex : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  auto texture_for = [&](const Material& m) -> GLuint {
-    const TextureBinding* b = m.get_texture("_MainTex");
+  auto texture_for = [&](const Material& m, std::string_view property) -> GLuint {
+    const TextureBinding* b = m.get_texture(property);
     if (!b) return d.white;
     if (b->render_texture) {
       if (pass.target && pass.target == b->render_texture) return d.white;  // not while drawing into it
@@ -595,7 +613,17 @@ void GlRenderer3D::draw_pass(const Frame3D& frame, const CameraPass3D& pass, uin
         glUniform3fv(d.u.emission, 1, glm::value_ptr(glm::vec3(m.get_color("_EmissionColor"))));
         const glm::vec2 sc = m.get_texture_scale("_MainTex"), off = m.get_texture_offset("_MainTex");
         glUniform4f(d.u.uv_transform, sc.x, sc.y, off.x, off.y);
-        glBindTexture(GL_TEXTURE_2D, texture_for(m));
+        const TextureBinding* glow = m.get_texture("_EmissionMap");
+        const bool has_glow = glow && !glow->empty();
+        glUniform1i(d.u.emission_map, has_glow ? 1 : 0);
+        glUniform1i(d.u.emission_uv, m.get_float("_EmissionUV") > 0.5f ? 1 : 0);
+        if (has_glow) {
+          const GLuint id = texture_for(m, "_EmissionMap");
+          glActiveTexture(GL_TEXTURE2);
+          glBindTexture(GL_TEXTURE_2D, id);
+          glActiveTexture(GL_TEXTURE0);
+        }
+        glBindTexture(GL_TEXTURE_2D, texture_for(m, "_MainTex"));
       }
       glUniform1i(d.u.shadows, shadows && it.receive_shadows ? 1 : 0);
       glUniform1f(d.u.fade, it.lod_fade);

@@ -224,3 +224,84 @@ TEST_F(Render3DWindow, ASecondCameraClearsOnlyWhatItsClearFlagsSay) {
 
 }  // namespace
 }  // namespace backendtest
+
+namespace backendtest {
+namespace {
+
+// A lamp model written to a file and loaded back: two quads side by side in
+// the camera's view, both drawn with a black base colour. Their second uv
+// set points the left quad at the emission map's black texel and the right
+// one at its orange texel, so only the right quad glows. (The first uv set
+// points both at the orange texel: a map read through the wrong set lights
+// both.)
+TEST_F(Render3DWindow, AModelGlowsOnlyWhereItsSecondUvPointsAtAnEmissiveTexel) {
+  testsupport::TempDir dir;
+  // Two texels in a row: black, orange.
+  const uint8_t texels[] = {0, 0, 0, 255, 255, 128, 0, 255};
+  ASSERT_TRUE(engine::write_png(dir.path() / "glow.png", 2, 1, texels));
+  const glm::vec2 black_texel(0.25f, 0.5f), orange_texel(0.75f, 0.5f);
+  auto mesh = std::make_shared<engine::Mesh>();
+  for (float x0 : {-1.1f, 0.1f}) {
+    const uint32_t b = static_cast<uint32_t>(mesh->positions.size());
+    for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}) {
+      mesh->positions.push_back({x0 + c.x, c.y, 0});
+      mesh->normals.push_back({0, 0, -1});
+      mesh->uvs.push_back(orange_texel);
+      mesh->uvs2.push_back(x0 < 0 ? black_texel : orange_texel);
+    }
+    for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) mesh->indices.push_back(b + i);
+  }
+  mesh->mark_changed();
+  auto mat = std::make_shared<engine::Material>();
+  mat->name = "Lamp";
+  mat->set_color({0, 0, 0, 1});
+  mat->set_color("_EmissionColor", {1, 1, 1, 1});
+  mat->set_texture("_EmissionMap", engine::TextureBinding{(dir.path() / "glow.png").string(), nullptr, nullptr});
+  mat->set_float("_EmissionUV", 1);
+  engine::ModelData model;
+  model.meshes = {mesh};
+  model.materials = {mat};
+  model.nodes.push_back({"Lamp", -1, glm::vec3(0), glm::quat(1, 0, 0, 0), glm::vec3(1), 0, {0}});
+  std::string error;
+  ASSERT_TRUE(engine::write_model_file(dir.path() / "lamp.glb", model, error)) << error;
+
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  engine::input().set_screen_size(540, 960);
+  engine::render_settings().ambient_light = glm::vec4(0, 0, 0, 1);
+  engine::render_settings().fog = false;
+  engine::GameObject* lamp = engine::instantiate(*engine::load_model((dir.path() / "lamp.glb").string()));
+  ASSERT_NE(lamp, nullptr);
+  engine::GameObject* cam_obj = engine::create_object("Camera");
+  cam_obj->tag = "MainCamera";
+  cam_obj->transform().set_position({0, 0.5f, -4});
+  cam_obj->transform().look_at({0, 0.5f, 0});
+  auto* cam = cam_obj->add_component<engine::Camera>();
+  cam->orthographic = false;
+  cam->field_of_view = 60;
+  cam->background = {0, 0, 1, 1};
+  de.step(2);
+  const Frame f = de.capture();
+  // The model mirrors x on the way through the file and back, so look up
+  // each quad by where the loaded vertices are.
+  const engine::MeshFilter* filter = lamp->get_component_in_children<engine::MeshFilter>();
+  ASSERT_NE(filter, nullptr);
+  const engine::Mesh& loaded = *filter->shared_mesh;
+  ASSERT_EQ(loaded.uvs2.size(), loaded.positions.size());
+  ASSERT_EQ(loaded.positions.size(), 8u);
+  // The second set came through as written: one quad on each texel.
+  EXPECT_NE(loaded.uvs2[0].x > 0.5f, loaded.uvs2[4].x > 0.5f);
+  for (size_t q = 0; q < 2; ++q) {
+    glm::vec3 centre(0);
+    for (size_t k = 0; k < 4; ++k) centre += loaded.positions[q * 4 + k];
+    centre /= 4.0f;
+    const bool glows = loaded.uvs2[q * 4].x > 0.5f;
+    expect_color(f, pixel(*cam, centre), glows ? glm::vec3(1, 0.5f, 0) : glm::vec3(0), 0.05f,
+                 glows ? "the quad whose second uv is on the orange texel" : "the quad whose second uv is on black");
+  }
+}
+
+}  // namespace
+}  // namespace backendtest

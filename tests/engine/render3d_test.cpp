@@ -233,6 +233,59 @@ TEST_F(Render3DTest, BatchedVerticesAreInWorldSpace) {
   EXPECT_TRUE(found);
 }
 
+// Members turned and scaled in different ways share a chunk: every normal
+// comes out unit length along the member's turned face, and a second uv set
+// is kept per member (a member without one repeats its first set).
+TEST_F(Render3DTest, BatchingKeepsUnitNormalsAndEachMembersSecondUvs) {
+  auto lit = std::make_shared<Mesh>(*Mesh::cube());
+  lit->uvs2.assign(lit->positions.size(), glm::vec2(0.9f, 0.1f));
+  auto plain = Mesh::cube();
+  struct Case {
+    glm::vec3 at, euler, scale;
+    bool second;
+  };
+  const Case cases[] = {
+      {{1, 0, 1}, {0, 90, 0}, glm::vec3(1), true},     // a quarter turn
+      {{3, 0, 1}, {0, 180, 0}, glm::vec3(2), false},   // turned, scaled alike on all axes
+      {{5, 0, 1}, {0, 30, 0}, {1, 3, 0.5f}, true},     // uneven scale: the general path
+  };
+  GameObject* root = engine::create_object("Tiles");
+  std::vector<GameObject*> members;
+  for (const Case& c : cases) {
+    GameObject* g = box(c.at, nullptr, c.second ? lit : plain);
+    g->transform().set_parent(root);
+    g->transform().set_euler_angles(c.euler);
+    g->transform().set_local_scale(c.scale);
+    members.push_back(g);
+  }
+  engine::StaticBatching::combine(*root);
+  auto* batch = root->get_component<engine::StaticBatchRoot>();
+  ASSERT_TRUE(batch);
+  ASSERT_EQ(batch->chunks.size(), 1u);
+  const Mesh& m = *batch->chunks[0].mesh;
+  const size_t per = plain->positions.size();
+  ASSERT_EQ(m.positions.size(), per * 3);
+  ASSERT_EQ(m.uvs2.size(), m.positions.size());
+  // Members are ordered by position inside the chunk; find each by its first vertex.
+  for (size_t k = 0; k < 3; ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
+    const glm::mat4 model = members[k]->transform().local_to_world();
+    const glm::vec3 first = glm::vec3(model * glm::vec4(plain->positions[0], 1));
+    size_t base = per * 3;
+    for (size_t b = 0; b < 3; ++b)
+      if (glm::length(m.positions[b * per] - first) < 1e-4f) base = b * per;
+    ASSERT_LT(base, per * 3);
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    for (size_t i = 0; i < per; ++i) {
+      EXPECT_NEAR(glm::length(m.normals[base + i]), 1.0f, 1e-4f);
+      EXPECT_LT(glm::length(m.normals[base + i] - glm::normalize(nm * plain->normals[i])), 1e-4f);
+      const glm::vec2 want = c.second ? lit->uvs2[i] : plain->uvs[i];
+      EXPECT_LT(glm::length(m.uvs2[base + i] - want), 1e-6f);
+    }
+  }
+}
+
 TEST_F(Render3DTest, InstancingDrawsRepeatedMeshesInOneCall) {
   for (bool instanced : {false, true}) {
     SCOPED_TRACE(instanced);
