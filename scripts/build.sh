@@ -8,6 +8,8 @@ cd "$here"
 # values reach an existing build folder.
 cmake --preset "$preset" >/dev/null
 jobs=$(nproc)
+# ccache may reuse objects built with the precompiled headers.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 if [ $# -gt 0 ]; then
   cmake --build --preset "$preset" -j "$jobs" --target "$@"
 else
