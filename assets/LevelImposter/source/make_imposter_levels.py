@@ -9,33 +9,14 @@ the path, or a scribble over the whole area, does not pass."""
 import json
 import math
 import os
+import sys
 
-INK = "#2e3142"
-W = 0.07
+# The picture helpers are the main levels' own, so both sets draw alike.
+sys.dont_write_bytecode = True  # no cache folder left beside the levels
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "GPlayLevel", "source"))
+from make_levels import INK, W, circle, line, poly, pt, rect  # noqa: E402
+
 DISTANCE = 0.7
-
-def pt(p):
-    return [round(p[0], 3), round(p[1], 3)]
-
-def poly(points, fill, stroke=INK, width=W):
-    s = {"polygon": [pt(p) for p in points], "fill": fill}
-    if stroke:
-        s["stroke"] = stroke
-        s["width"] = width
-    return s
-
-def line(points, stroke=INK, width=W):
-    return {"polyline": [pt(p) for p in points], "stroke": stroke, "width": width}
-
-def circle(c, r, fill, stroke=INK, width=W):
-    s = {"circle": pt(c), "radius": round(r, 3), "fill": fill}
-    if stroke:
-        s["stroke"] = stroke
-        s["width"] = width
-    return s
-
-def rect(x0, y0, x1, y1, fill, stroke=INK):
-    return poly([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], fill, stroke)
 
 def arc(cx, cy, r, a0, a1, n, ry=None):
     ry = r if ry is None else ry
