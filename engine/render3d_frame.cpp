@@ -76,6 +76,8 @@ struct FrameCollector3D::Scratch {
     std::vector<glm::mat4> casters;
   };
   std::map<InstanceKey, Group> groups;
+  // Per instance set of the batch being collected.
+  std::vector<std::vector<glm::mat4>> set_models, set_casters;
 };
 
 namespace {
@@ -253,31 +255,47 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
       if (casts && mat->render_queue() < 3000) pass.shadow_casters.push_back(item);
     }
   }
-  for (auto& [key, g] : s.groups) {
-    auto emit = [&](std::vector<glm::mat4>& models, std::vector<DrawItem3D>& to) {
-      if (models.empty()) return;
-      DrawItem3D item;
-      item.mesh = g.mesh;
-      item.first_index = g.range.first_index;
-      item.index_count = g.range.index_count;
-      item.material = g.material;
-      item.receive_shadows = g.receive;
-      item.model = models.front();
-      if (models.size() > 1) {
-        item.first_instance = static_cast<uint32_t>(out.instances.size());
-        item.instance_count = static_cast<uint32_t>(models.size());
-        out.instances.insert(out.instances.end(), models.begin(), models.end());
-      }
-      to.push_back(item);
-    };
-    emit(g.models, g.material->render_queue() >= 3000 ? pass.transparent : pass.opaque);
-    if (g.material->render_queue() < 3000) emit(g.casters, pass.shadow_casters);
-  }
+  // One instanced draw per group: a single matrix draws as a plain item.
+  const auto emit = [&](const Mesh* mesh, const SubMesh& range, const Material* material, bool receive,
+                        std::vector<glm::mat4>& models, std::vector<DrawItem3D>& to) {
+    if (models.empty()) return;
+    DrawItem3D item;
+    item.mesh = mesh;
+    item.first_index = range.first_index;
+    item.index_count = range.index_count;
+    item.material = material;
+    item.receive_shadows = receive;
+    item.model = models.front();
+    if (models.size() > 1) {
+      item.first_instance = static_cast<uint32_t>(out.instances.size());
+      item.instance_count = static_cast<uint32_t>(models.size());
+      out.instances.insert(out.instances.end(), models.begin(), models.end());
+    }
+    to.push_back(item);
+  };
+  const auto emit_both = [&](const Mesh* mesh, const SubMesh& range, const Material* material, bool receive,
+                             std::vector<glm::mat4>& models, std::vector<glm::mat4>& casters) {
+    const bool transparent = material->render_queue() >= 3000;
+    emit(mesh, range, material, receive, models, transparent ? pass.transparent : pass.opaque);
+    if (!transparent) emit(mesh, range, material, receive, casters, pass.shadow_casters);
+  };
+  for (auto& [key, g] : s.groups) emit_both(g.mesh, g.range, g.material, g.receive, g.models, g.casters);
 
   // Static batches: whole chunks out of view are skipped; inside a chunk the
-  // members the LOD hides (or that were disabled) cut the draw into runs.
+  // members the LOD hides (or that were disabled) cut the draw into runs, and
+  // the instanced members in view gather into one draw per repeated mesh.
+  const auto lod_hides = [&](const StaticBatchLod& l) {
+    if (!l.has_lod) return false;
+    const float h = lod.height(l.center, l.size);
+    return h < l.height || h >= l.upper;
+  };
   for (StaticBatchRoot* root : world.batches()) {
     if (!root->is_active_and_enabled() || !in_mask(root->game_object())) continue;
+    const size_t set_count = root->instance_sets.size();
+    if (s.set_models.size() < set_count) {
+      s.set_models.resize(set_count);
+      s.set_casters.resize(set_count);
+    }
     for (const StaticBatchChunk& chunk : root->chunks) {
       const bool seen = frustum.intersects(chunk.bounds);
       const bool casts = pass.shadows && chunk.cast_shadows && chunk.material->render_queue() < 3000 &&
@@ -285,6 +303,17 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
       if (!seen) ++st.culled_chunks;
       else ++st.visible_chunks;
       if (!seen && !casts) continue;
+      for (const StaticBatchChunk::Instance& m : chunk.instances) {
+        const MeshRenderer* r = m.renderer.get();
+        if (!r || !r->is_active_and_enabled()) continue;
+        if (lod_hides(m.lod)) {
+          if (seen) ++st.culled_by_lod;
+          continue;
+        }
+        if (seen) s.set_models[static_cast<size_t>(m.set)].push_back(m.model);
+        if (casts) s.set_casters[static_cast<size_t>(m.set)].push_back(m.model);
+      }
+      if (!chunk.mesh) continue;
       DrawItem3D item;
       item.mesh = chunk.mesh.get();
       item.material = chunk.material.get();
@@ -299,12 +328,9 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
       for (const StaticBatchChunk::Member& m : chunk.members) {
         const MeshRenderer* r = m.renderer.get();
         bool show = r && r->is_active_and_enabled();
-        if (show && m.has_lod) {
-          const float h = lod.height(m.lod_center, m.lod_size);
-          if (h < m.lod_height || h >= m.lod_upper) {
-            show = false;
-            if (seen) ++st.culled_by_lod;
-          }
+        if (show && lod_hides(m.lod)) {
+          show = false;
+          if (seen) ++st.culled_by_lod;
         }
         if (!show) {
           flush();
@@ -318,6 +344,13 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
         item.index_count += m.index_count;
       }
       flush();
+    }
+    for (size_t i = 0; i < set_count; ++i) {
+      const StaticBatchInstanceSet& set = root->instance_sets[i];
+      emit_both(set.mesh.get(), set.range, set.material.get(), set.receive_shadows, s.set_models[i],
+                s.set_casters[i]);
+      s.set_models[i].clear();
+      s.set_casters[i].clear();
     }
   }
 

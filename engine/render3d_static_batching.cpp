@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <tuple>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/render3d_lod_group.h"
 #include "engine/render3d_renderer.h"
@@ -36,6 +38,7 @@ struct Part {
   glm::mat4 model;
   int reach;  // LOD class: members of one class vanish at the same distance
   uint32_t order;
+  StaticBatchLod lod;
 };
 
 // The end of a sub-mesh's range, kept inside the index array.
@@ -96,6 +99,114 @@ void CopyToWorld(const Mesh& m, const glm::mat4& model, glm::vec3* pos, glm::vec
 }
 
 using ChunkKey = std::tuple<const Material*, int, int, bool, bool>;
+using SetKey = std::tuple<const Mesh*, uint32_t, uint32_t, const Material*, bool>;
+
+// `r`'s LOD group as combined; `model` is r's world matrix, which is the
+// group's too when the group sits on the renderer's own object (the usual
+// case, and then no transform is walked again).
+StaticBatchLod lod_of(const MeshRenderer& r, const glm::mat4& model) {
+  StaticBatchLod out;
+  const LODGroup* g = r.lod_group();
+  if (!g || g->lod_count() == 0) return out;
+  const int level = g->level_of(&r);
+  out.has_lod = true;
+  if (&g->game_object() == &r.game_object()) {
+    const Bounds& local = g->local_bounds();
+    out.center = glm::vec3(model * glm::vec4(local.center(), 1));
+    const glm::vec3 scale(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                          glm::length(glm::vec3(model[2])));
+    const glm::vec3 size = local.size() * scale;
+    out.size = std::max({size.x, size.y, size.z});
+  } else {
+    out.center = g->world_center();
+    out.size = g->world_size();
+  }
+  out.height = g->transition_height(level < 0 ? 0 : level);
+  out.fade = g->fade_width(level < 0 ? 0 : level);
+  out.level = level;
+  if (level > 0) out.upper = g->transition_height(level - 1);
+  return out;
+}
+
+// The world box of a local box under an affine matrix: its centre moved, its
+// half-extents through the matrix's absolute values.
+Bounds world_box(const Bounds& local, const glm::mat4& m) {
+  if (local.empty()) return {};
+  const glm::vec3 c(m * glm::vec4(local.center(), 1));
+  const glm::vec3 e = local.extents();
+  const glm::vec3 w = glm::abs(glm::vec3(m[0])) * e.x + glm::abs(glm::vec3(m[1])) * e.y + glm::abs(glm::vec3(m[2])) * e.z;
+  return {c - w, c + w};
+}
+
+// A renderer to combine, with what every one of its sub-meshes shares.
+struct Candidate {
+  MeshRenderer* renderer;
+  std::shared_ptr<Mesh> mesh;
+  glm::mat4 model;
+  int cx, cz;
+  uint32_t order;
+  int reach;
+  StaticBatchLod lod;
+};
+
+// What one chunk key gathers before its chunk is built.
+struct Group {
+  std::shared_ptr<Material> material;
+  std::vector<Part> parts;
+  std::vector<StaticBatchChunk::Instance> instances;
+  Bounds instance_bounds;
+};
+
+StaticBatchChunk merged_chunk(std::vector<Part>& parts) {
+  // Members that vanish together sit together, nearby ones next to each
+  // other: as the camera moves, the hidden ones cut a chunk into few runs.
+  std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+    if (a.reach != b.reach) return a.reach > b.reach;
+    return a.order < b.order;
+  });
+  StaticBatchChunk out;
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "StaticBatch";
+  size_t vcount = 0, icount = 0;
+  for (const Part& p : parts) {
+    vcount += p.mesh->positions.size();
+    icount += IndexEnd(*p.mesh, p.range) - std::min(p.range.first_index, IndexEnd(*p.mesh, p.range));
+  }
+  mesh->positions.resize(vcount);
+  mesh->normals.resize(vcount);
+  mesh->uvs.resize(vcount);
+  // A second uv set survives batching when any member has one (the others
+  // repeat their first set, as they would draw unbatched).
+  const bool second = std::any_of(parts.begin(), parts.end(), [](const Part& p) { return !p.mesh->uvs2.empty(); });
+  if (second) mesh->uvs2.resize(vcount);
+  mesh->indices.resize(icount);
+  Bounds bounds;
+  size_t at = 0, iat = 0;
+  for (const Part& p : parts) {
+    const uint32_t base = static_cast<uint32_t>(at);
+    const Mesh& m = *p.mesh;
+    CopyToWorld(m, p.model, mesh->positions.data() + at, mesh->normals.data() + at, mesh->uvs.data() + at, bounds);
+    if (second) {
+      const std::vector<glm::vec2>& from = m.uvs2.empty() ? m.uvs : m.uvs2;
+      for (size_t i = 0; i < m.positions.size(); ++i) mesh->uvs2[at + i] = i < from.size() ? from[i] : glm::vec2(0);
+    }
+    at += m.positions.size();
+    StaticBatchChunk::Member member;
+    member.renderer = p.renderer;
+    member.first_index = static_cast<uint32_t>(iat);
+    const uint32_t end = IndexEnd(m, p.range);
+    uint32_t* dst = mesh->indices.data() + iat;
+    for (uint32_t i = p.range.first_index; i < end; ++i) *dst++ = base + m.indices[i];
+    iat = static_cast<size_t>(dst - mesh->indices.data());
+    member.index_count = static_cast<uint32_t>(iat) - member.first_index;
+    member.lod = p.lod;
+    out.members.push_back(member);
+  }
+  mesh->mark_changed(bounds);
+  out.bounds = bounds;
+  out.mesh = std::move(mesh);
+  return out;
+}
 
 }  // namespace
 
@@ -107,115 +218,150 @@ void StaticBatchRoot::on_destroy() { render_world().remove(*this); }
 
 int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& options) {
   const float chunk = options.chunk_size > 0 ? options.chunk_size : 64.0f;
-  std::map<ChunkKey, std::vector<Part>> groups;
-  std::map<ChunkKey, std::shared_ptr<Material>> materials;
-  int combined = 0;
-  for (MeshRenderer* r : container.get_components_in_children<MeshRenderer>(false)) {
-    if (!r->enabled() || r->is_batched()) continue;
-    const Mesh* mesh = r->mesh();
-    if (!mesh || mesh->indices.empty() || r->materials.empty()) continue;
-    const glm::mat4 model = r->transform().local_to_world();
-    const glm::vec3 c = mesh->bounds().empty() ? glm::vec3(model[3]) : glm::vec3(model * glm::vec4(mesh->bounds().center(), 1));
+
+  std::vector<Candidate> candidates;
+  candidates.reserve(static_cast<size_t>(container.transform().child_count()) + 1);
+  std::unordered_map<const Mesh*, int> uses;
+  // Siblings share their parent's matrix: it is worked out once for a run of them.
+  const Transform* last_parent = nullptr;
+  glm::mat4 parent_world(1);
+  const auto world_of = [&](const Transform& t) {
+    const Transform* p = t.parent();
+    if (!p) return t.local_to_world();
+    if (p != last_parent) {
+      last_parent = p;
+      parent_world = p->local_to_world();
+    }
+    return parent_world * glm::translate(glm::mat4(1), t.local_position()) * glm::mat4_cast(t.local_rotation()) *
+           glm::scale(glm::mat4(1), t.local_scale());
+  };
+  const auto consider = [&](MeshRenderer* r, const MeshFilter* filter) {
+    if (!r->enabled() || r->is_batched() || r->materials.empty()) return;
+    if (!filter || !filter->shared_mesh || filter->shared_mesh->indices.empty()) return;
+    const Mesh& mesh = *filter->shared_mesh;
+    const glm::mat4 model = world_of(r->transform());
+    const glm::vec3 c = mesh.bounds().empty() ? glm::vec3(model[3]) : glm::vec3(model * glm::vec4(mesh.bounds().center(), 1));
     const int cx = static_cast<int>(std::floor(c.x / chunk)), cz = static_cast<int>(std::floor(c.z / chunk));
     // Position inside the chunk on a 1024-step grid, for the member order.
     const auto fine = [&](float v, int cell) {
       return static_cast<uint32_t>(std::clamp((v / chunk - static_cast<float>(cell)) * 1024.0f, 0.0f, 1023.0f));
     };
-    const uint32_t order = morton(fine(c.x, cx), fine(c.z, cz));
+    const StaticBatchLod lod = lod_of(*r, model);
     // How far away the member vanishes (size over screen height, in steps of
     // about 2 %); members without LOD never do.
     int reach = std::numeric_limits<int>::max();
     if (const LODGroup* g = r->lod_group(); g && g->lod_count() > 0) {
       const float h = g->transition_height(g->lod_count() - 1);
-      if (h > 0) reach = static_cast<int>(std::lround(std::log(std::max(1e-6f, g->world_size() / h)) * 50.0f));
+      if (h > 0) reach = static_cast<int>(std::lround(std::log(std::max(1e-6f, lod.size / h)) * 50.0f));
     }
-    for (int s = 0; s < mesh->submesh_count(); ++s) {
-      std::shared_ptr<Material> mat = r->material_for(s);
-      if (!mat) continue;
-      const ChunkKey key{mat.get(), cx, cz, r->cast_shadows, r->receive_shadows};
-      materials.emplace(key, mat);
-      groups[key].push_back({r, mesh, mesh->submesh(s), model, reach, order});
+    candidates.push_back({r, filter->shared_mesh, model, cx, cz, morton(fine(c.x, cx), fine(c.z, cz)), reach, lod});
+    ++uses[&mesh];
+  };
+  container.visit_hierarchy(false, [&](const GameObject& g) {
+    // One pass over the object's components finds its renderers and its mesh.
+    MeshRenderer* renderers[4];
+    int count = 0;
+    const MeshFilter* filter = nullptr;
+    for (const auto& comp : g.components()) {
+      Component* c = comp.get();
+      if (typeid(*c) == typeid(MeshRenderer)) {
+        if (count < 4) renderers[count++] = static_cast<MeshRenderer*>(c);
+      } else if (typeid(*c) == typeid(MeshFilter)) {
+        if (!filter) filter = static_cast<const MeshFilter*>(c);
+      } else if (auto* r = dynamic_cast<MeshRenderer*>(c); r && count < 4) {
+        renderers[count++] = r;
+      } else if (auto* f = dynamic_cast<const MeshFilter*>(c); f && !filter) {
+        filter = f;
+      }
     }
-    ++combined;
-  }
-  if (groups.empty()) return 0;
+    if (count == 4) {
+      // More renderers than the pass keeps: the general path.
+      for (MeshRenderer* r : g.get_components<MeshRenderer>()) consider(r, filter);
+      return true;
+    }
+    for (int i = 0; i < count; ++i) consider(renderers[i], filter);
+    return true;
+  });
+  if (candidates.empty()) return 0;
 
   StaticBatchRoot* root = container.get_component<StaticBatchRoot>();
   if (!root) root = container.add_component<StaticBatchRoot>();
-  for (auto& [key, parts] : groups) {
-    // Members that vanish together sit together, nearby ones next to each
-    // other: as the camera moves, the hidden ones cut a chunk into few runs.
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
-      if (a.reach != b.reach) return a.reach > b.reach;
-      return a.order < b.order;
-    });
+  // The sets of one mesh are few: a short list per mesh, searched in order.
+  std::unordered_map<const Mesh*, std::vector<std::pair<SetKey, int>>> sets_by_mesh;
+  for (size_t i = 0; i < root->instance_sets.size(); ++i) {
+    const StaticBatchInstanceSet& set = root->instance_sets[i];
+    sets_by_mesh[set.mesh.get()].push_back(
+        {{set.mesh.get(), set.range.first_index, set.range.index_count, set.material.get(), set.receive_shadows},
+         static_cast<int>(i)});
+  }
+  const auto set_of = [&](const Candidate& c, const SubMesh& range, const std::shared_ptr<Material>& mat) {
+    const SetKey key{c.mesh.get(), range.first_index, range.index_count, mat.get(), c.renderer->receive_shadows};
+    std::vector<std::pair<SetKey, int>>& list = sets_by_mesh[c.mesh.get()];
+    for (const auto& [k, index] : list)
+      if (k == key) return index;
+    const int index = static_cast<int>(root->instance_sets.size());
+    root->instance_sets.push_back({c.mesh, range, mat, c.renderer->receive_shadows});
+    list.push_back({key, index});
+    return index;
+  };
+
+  std::map<ChunkKey, Group> groups;
+  // Neighbouring renderers mostly share a chunk: the last one found is tried first.
+  ChunkKey last_key{};
+  Group* last = nullptr;
+  for (const Candidate& c : candidates) {
+    const Mesh& mesh = *c.mesh;
+    const bool instanced = options.instance_min_uses > 0 && uses[&mesh] >= options.instance_min_uses;
+    for (int s = 0; s < mesh.submesh_count(); ++s) {
+      std::shared_ptr<Material> mat = c.renderer->material_for(s);
+      const SubMesh range = mesh.submesh(s);
+      if (!mat || range.index_count == 0) continue;
+      const ChunkKey key{mat.get(), c.cx, c.cz, c.renderer->cast_shadows, c.renderer->receive_shadows};
+      if (!last || key != last_key) {
+        last = &groups[key];
+        last_key = key;
+        if (!last->material) last->material = mat;
+      }
+      if (!instanced) {
+        last->parts.push_back({c.renderer, &mesh, range, c.model, c.reach, c.order, c.lod});
+        continue;
+      }
+      StaticBatchChunk::Instance inst;
+      inst.renderer = c.renderer;
+      inst.set = set_of(c, range, mat);
+      inst.model = c.model;
+      inst.lod = c.lod;
+      last->instances.push_back(inst);
+      last->instance_bounds.encapsulate(world_box(mesh.bounds(), c.model));
+    }
+  }
+
+  for (auto& [key, group] : groups) {
     StaticBatchChunk out;
-    out.material = materials[key];
+    if (!group.parts.empty()) out = merged_chunk(group.parts);
+    out.material = group.material;
     out.cell = {std::get<1>(key), std::get<2>(key)};
     out.cast_shadows = std::get<3>(key);
     out.receive_shadows = std::get<4>(key);
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "StaticBatch";
-    size_t vcount = 0, icount = 0;
-    for (const Part& p : parts) {
-      vcount += p.mesh->positions.size();
-      icount += IndexEnd(*p.mesh, p.range) - std::min(p.range.first_index, IndexEnd(*p.mesh, p.range));
+    if (!group.instances.empty()) {
+      // One run per set, so a frame appends each set's matrices in one go.
+      std::stable_sort(group.instances.begin(), group.instances.end(),
+                       [](const StaticBatchChunk::Instance& a, const StaticBatchChunk::Instance& b) {
+                         return a.set < b.set;
+                       });
+      out.instances = std::move(group.instances);
+      out.bounds.encapsulate(group.instance_bounds);
     }
-    mesh->positions.resize(vcount);
-    mesh->normals.resize(vcount);
-    mesh->uvs.resize(vcount);
-    // A second uv set survives batching when any member has one (the others
-    // repeat their first set, as they would draw unbatched).
-    const bool second = std::any_of(parts.begin(), parts.end(), [](const Part& p) { return !p.mesh->uvs2.empty(); });
-    if (second) mesh->uvs2.resize(vcount);
-    mesh->indices.resize(icount);
-    Bounds bounds;
-    size_t at = 0, iat = 0;
-    for (const Part& p : parts) {
-      const uint32_t base = static_cast<uint32_t>(at);
-      const Mesh& m = *p.mesh;
-      CopyToWorld(m, p.model, mesh->positions.data() + at, mesh->normals.data() + at, mesh->uvs.data() + at,
-                  bounds);
-      if (second) {
-        const std::vector<glm::vec2>& from = m.uvs2.empty() ? m.uvs : m.uvs2;
-        for (size_t i = 0; i < m.positions.size(); ++i)
-          mesh->uvs2[at + i] = i < from.size() ? from[i] : glm::vec2(0);
-      }
-      at += m.positions.size();
-      StaticBatchChunk::Member member;
-      member.renderer = p.renderer;
-      member.first_index = static_cast<uint32_t>(iat);
-      const uint32_t end = IndexEnd(m, p.range);
-      uint32_t* dst = mesh->indices.data() + iat;
-      for (uint32_t i = p.range.first_index; i < end; ++i) *dst++ = base + m.indices[i];
-      iat = static_cast<size_t>(dst - mesh->indices.data());
-      member.index_count = static_cast<uint32_t>(iat) - member.first_index;
-      if (LODGroup* g = p.renderer->lod_group(); g && g->lod_count() > 0) {
-        const int level = g->level_of(p.renderer);
-        member.has_lod = true;
-        member.lod_center = g->world_center();
-        member.lod_size = g->world_size();
-        member.lod_height = g->transition_height(level < 0 ? 0 : level);
-        member.lod_fade = g->fade_width(level < 0 ? 0 : level);
-        member.lod_level = level;
-        if (level > 0) member.lod_upper = g->transition_height(level - 1);
-      }
-      out.members.push_back(member);
-    }
-    mesh->mark_changed(bounds);
-    out.bounds = bounds;
-    out.mesh = std::move(mesh);
     root->chunks.push_back(std::move(out));
   }
-  for (auto& [key, parts] : groups)
-    for (const Part& p : parts) {
-      if (p.renderer->is_batched()) continue;
-      p.renderer->batch_ = root;
-      p.renderer->batch_index_ = 0;
-      render_world().remove(*p.renderer);
-    }
+  for (const Candidate& c : candidates) {
+    if (c.renderer->is_batched()) continue;
+    c.renderer->batch_ = root;
+    c.renderer->batch_index_ = 0;
+    render_world().remove(*c.renderer);
+  }
   if (root->is_active_and_enabled()) render_world().add(*root);
-  return combined;
+  return static_cast<int>(candidates.size());
 }
 
 }  // namespace engine

@@ -1,9 +1,13 @@
-// Static batching: the meshes under a container are merged, by material, into
-// combined meshes per spatial chunk, so a frame draws a few chunks instead of
-// every object. Members keep their own index range, so a member hidden by
-// its LOD group or disabled is left out of the chunk's draw (the visible
-// ranges that touch become one draw call). Batched objects must not move
-// afterwards, and their LOD groups are set up before combining. Main thread only.
+// Static batching: the meshes under a container are grouped, by material,
+// into spatial chunks, so a frame tests a few chunks instead of every object.
+// A mesh used once or a few times is merged into the chunk's combined mesh;
+// members keep their own index range, so a member hidden by its LOD group or
+// disabled is left out of the chunk's draw (the visible ranges that touch
+// become one draw call). A mesh repeated many times (the city's tiles) is not
+// copied: each chunk keeps its members' matrices, and a frame draws all of
+// them in view with one instanced call per mesh and material. Batched objects
+// must not move afterwards, and their LOD groups are set up before combining.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +23,24 @@ namespace engine {
 
 class MeshRenderer;
 
-// One combined mesh of one material in one chunk.
+// A member's LOD group as it was when combined (static objects do not move,
+// so its centre and size are kept rather than recomputed).
+struct StaticBatchLod {
+  bool has_lod = false;
+  int level = 0;
+  glm::vec3 center{0};
+  float size = 0;
+  float height = 0;  // drawn at screen heights in [height, upper)
+  float upper = 1e9f;
+  float fade = 0;
+};
+
+// One material's members in one chunk: a combined mesh for the merged ones,
+// matrices for the instanced ones.
 struct StaticBatchChunk {
   std::shared_ptr<Material> material;
-  std::shared_ptr<Mesh> mesh;  // world-space vertices
-  Bounds bounds;               // world
+  std::shared_ptr<Mesh> mesh;  // world-space vertices of the merged members; null when none
+  Bounds bounds;               // world, of every member
   glm::ivec2 cell{0};          // chunk column and row on the xz grid
   bool cast_shadows = true;
   bool receive_shadows = true;
@@ -31,17 +48,24 @@ struct StaticBatchChunk {
     Ref<MeshRenderer> renderer;
     uint32_t first_index = 0;
     uint32_t index_count = 0;
-    // The member's LOD group as it was when combined (static objects do not
-    // move, so its centre and size are kept rather than recomputed).
-    bool has_lod = false;
-    int lod_level = 0;
-    glm::vec3 lod_center{0};
-    float lod_size = 0;
-    float lod_height = 0;  // drawn at screen heights in [lod_height, lod_upper)
-    float lod_upper = 1e9f;
-    float lod_fade = 0;
+    StaticBatchLod lod;
   };
-  std::vector<Member> members;  // in index order
+  std::vector<Member> members;  // merged, in index order
+  struct Instance {
+    Ref<MeshRenderer> renderer;
+    int set = 0;  // StaticBatchRoot::instance_sets
+    glm::mat4 model{1};
+    StaticBatchLod lod;
+  };
+  std::vector<Instance> instances;  // grouped by set
+};
+
+// A repeated mesh range and its material, drawn instanced.
+struct StaticBatchInstanceSet {
+  std::shared_ptr<const Mesh> mesh;  // kept alive by the batch
+  SubMesh range;
+  std::shared_ptr<Material> material;
+  bool receive_shadows = true;
 };
 
 // Holds the batches of one container (added to it by Combine); destroying
@@ -53,6 +77,7 @@ class StaticBatchRoot : public Behaviour<StaticBatchRoot> {
   StaticBatchRoot(const StaticBatchRoot& other);
 
   std::vector<StaticBatchChunk> chunks;
+  std::vector<StaticBatchInstanceSet> instance_sets;
 
   void on_enable() override;
   void on_disable() override;
@@ -66,6 +91,9 @@ class StaticBatchRoot : public Behaviour<StaticBatchRoot> {
 struct StaticBatchingOptions {
   // Side of a chunk on the xz plane, metres.
   float chunk_size = 64.0f;
+  // A mesh used by at least this many renderers in one combine is drawn
+  // instanced rather than copied into the chunks; 0 copies every mesh.
+  int instance_min_uses = 0;
 };
 
 class StaticBatching {

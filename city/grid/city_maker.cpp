@@ -3,7 +3,6 @@
 #include <string>
 
 #include "city/outer/outside_world_cells.h"
-#include "city/tiles/tile_lights.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
 #include "city/traffic/road_populator.h"
@@ -116,17 +115,15 @@ bool CityMaker::MakeGrid() {
   PlaceRider();
 
   SetActiveIfPresent(loadingGrpahic, false);
-  // The tiles never move again: the whole container draws as a few chunks
-  // of one material.
+  // The tiles never move again: the container is culled by chunks, and the
+  // few dozen pieces every tile repeats draw instanced, one call per piece
+  // (and its glow) in view, with nothing copied.
   if (staticBatchMeshes) {
     engine::StaticBatchingOptions options;
     options.chunk_size = staticBatchChunkSize;
+    options.instance_min_uses = kInstanceMinUses;
     engine::StaticBatching::combine(*container, options);
   }
-  // The glow of windows and lamps over the batched city (its own few objects).
-  const WorldTile* anyTile = nullptr;
-  for (size_t i = 0; i < spawnedObjects.size() && !anyTile; ++i) anyTile = spawnedObjects[i].get();
-  if (anyTile && anyTile->meshes) BuildLightOverlay(*container, spawnedObjects, cityWidth, *anyTile->meshes);
   mapReady = true;
   if (RoadPopulator* roads = roadMaker.get()) {
     roads->ResetSpawnedCars();

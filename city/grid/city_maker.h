@@ -32,6 +32,9 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
   // street view draws a few dozen chunks, small enough that the frustum
   // still leaves most of the city out.
   float staticBatchChunkSize = 200.0f;
+  // A piece shown by at least this many tiles draws instanced instead of
+  // being copied into the chunks (a one-off merges).
+  static constexpr int kInstanceMinUses = 8;
   bool randomSeedOnStart = true;
   engine::Ref<engine::GameObject> cubePrefab;  // the tile template
   engine::Ref<engine::GameObject> _worldCells;  // the tile container of the current generation

@@ -92,33 +92,45 @@ void ApplyAuthoredSky(TimeOfDay& tod) {
 
 std::shared_ptr<engine::Texture2D> MakeCloudTexture(int size, int seed) {
   std::shared_ptr<engine::Texture2D> tex = engine::Texture2D::create(size, size, true);
-  std::vector<glm::vec4> px(static_cast<size_t>(size) * static_cast<size_t>(size));
+  const size_t n = static_cast<size_t>(size) * static_cast<size_t>(size);
+  std::vector<glm::vec4> px(n);
   const float s = static_cast<float>(size);
   const float period = 4.0f;  // lattice cells across the picture, so it tiles
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      // Four octaves, each blended with its copies one period over, so
-      // opposite edges meet and the picture tiles.
-      float sum = 0.0f, amp = 0.5f, freq = 1.0f, norm = 0.0f;
-      for (int o = 0; o < 4; ++o) {
-        const float u = static_cast<float>(x) / s * period * freq, v = static_cast<float>(y) / s * period * freq;
-        const float w = period * freq;
-        const float fx = u / w, fy = v / w;
-        const float n = engine::perlin_noise(u + static_cast<float>(seed) * 17.0f, v) * (1 - fx) * (1 - fy) +
-                        engine::perlin_noise(u - w + static_cast<float>(seed) * 17.0f, v) * fx * (1 - fy) +
-                        engine::perlin_noise(u + static_cast<float>(seed) * 17.0f, v - w) * (1 - fx) * fy +
-                        engine::perlin_noise(u - w + static_cast<float>(seed) * 17.0f, v - w) * fx * fy;
-        sum += n * amp;
-        norm += amp;
-        amp *= 0.5f;
-        freq *= 2.0f;
+  const float shift = static_cast<float>(seed) * 17.0f;
+  // Four octaves, each blended with its copies one period over, so opposite
+  // edges meet and the picture tiles. Each copy is one whole grid of noise.
+  std::vector<float> sum(n, 0.0f), grid(n), xs(static_cast<size_t>(size)), ys(static_cast<size_t>(size));
+  float amp = 0.5f, freq = 1.0f, norm = 0.0f;
+  for (int o = 0; o < 4; ++o) {
+    const float w = period * freq;
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) {
+        for (int i = 0; i < size; ++i) {
+          const float t = static_cast<float>(i) / s * period * freq;
+          xs[static_cast<size_t>(i)] = t - (dx ? w : 0.0f) + shift;
+          ys[static_cast<size_t>(i)] = t - (dy ? w : 0.0f);
+        }
+        engine::perlin_noise_grid(xs, ys, grid.data());
+        for (int y = 0; y < size; ++y) {
+          const float fy = static_cast<float>(y) / s * period * freq / w;
+          const float wy = dy ? fy : 1 - fy;
+          for (int x = 0; x < size; ++x) {
+            const float fx = static_cast<float>(x) / s * period * freq / w;
+            const size_t k = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
+            sum[k] += grid[k] * (dx ? fx : 1 - fx) * wy * amp;
+          }
+        }
       }
-      const float n = sum / norm;  // about 0.5 +- 0.2
-      // Only the upper part of the noise becomes cloud: clear sky between.
-      const float a = std::clamp((n - 0.52f) / 0.14f, 0.0f, 1.0f);
-      const float shade = 0.86f + 0.14f * a;  // thicker parts a little brighter
-      px[static_cast<size_t>(y) * size + x] = glm::vec4(shade, shade, shade, a * a * (3 - 2 * a));
-    }
+    norm += amp;
+    amp *= 0.5f;
+    freq *= 2.0f;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const float v = sum[k] / norm;  // about 0.5 +- 0.2
+    // Only the upper part of the noise becomes cloud: clear sky between.
+    const float a = std::clamp((v - 0.52f) / 0.14f, 0.0f, 1.0f);
+    const float shade = 0.86f + 0.14f * a;  // thicker parts a little brighter
+    px[k] = glm::vec4(shade, shade, shade, a * a * (3 - 2 * a));
   }
   tex->set_pixels(px);
   return tex;

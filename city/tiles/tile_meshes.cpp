@@ -397,6 +397,32 @@ std::shared_ptr<engine::Mesh> LitFacesOf(const engine::Mesh& mesh) {
   return glow;
 }
 
+// `glow`'s triangles appended to `piece` as its second sub-mesh (the first
+// is the piece's own triangles); `piece` unchanged when there is no glow.
+void AddGlow(engine::Mesh& piece, const engine::Mesh* glow) {
+  if (!glow || glow->indices.empty()) return;
+  const uint32_t base = static_cast<uint32_t>(piece.positions.size());
+  const uint32_t bodyIndices = static_cast<uint32_t>(piece.indices.size());
+  const size_t n = glow->positions.size();
+  // A piece shaded flat (no normals) stays so; its glow then is too.
+  const bool normals = !piece.normals.empty();
+  if (normals) piece.normals.resize(base, glm::vec3(0, 1, 0));
+  piece.uvs.resize(base, glm::vec2(0));
+  piece.positions.insert(piece.positions.end(), glow->positions.begin(), glow->positions.end());
+  for (size_t v = 0; v < n; ++v) {
+    if (normals) piece.normals.push_back(v < glow->normals.size() ? glow->normals[v] : glm::vec3(0, 1, 0));
+    piece.uvs.push_back(v < glow->uvs.size() ? glow->uvs[v] : glm::vec2(0));
+  }
+  // The glow draws with its own material, which reads no second set.
+  if (!piece.uvs2.empty()) {
+    piece.uvs2.resize(base, glm::vec2(0));
+    piece.uvs2.insert(piece.uvs2.end(), piece.uvs.end() - static_cast<std::ptrdiff_t>(n), piece.uvs.end());
+  }
+  for (uint32_t i : glow->indices) piece.indices.push_back(base + i);
+  piece.submeshes = {{0, bodyIndices}, {bodyIndices, static_cast<uint32_t>(glow->indices.size())}};
+  piece.mark_changed();
+}
+
 struct SharedTables {
   std::map<std::string, TileMeshTablePtr> byDir;
 };
@@ -418,10 +444,11 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Blocks(float cellSize) {
   t->standIn = true;
   t->meshes.resize(TileMesh::Count);
   t->collision.resize(TileMesh::Count);
-  t->lightMeshes.resize(TileMesh::Count);
   for (int i = 1; i < TileMesh::Count; ++i) {
-    std::tie(t->meshes[i], t->lightMeshes[i]) = StandIn(i, cellSize);
+    std::shared_ptr<engine::Mesh> glow;
+    std::tie(t->meshes[i], glow) = StandIn(i, cellSize);
     t->collision[i] = CollisionOf(*t->meshes[i]);
+    AddGlow(*t->meshes[i], glow.get());
   }
   std::shared_ptr<engine::Texture2D> palette = engine::Texture2D::create(kSwatchCount, 1, true);
   palette->set_pixels(std::span<const glm::vec4>(kSwatches.data(), kSwatches.size()));
@@ -432,6 +459,7 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Blocks(float cellSize) {
   t->lights->name = "City lights";
   t->lights->set_color("_TintColor", glm::vec4(1, 1, 1, 0));  // dark until the day cycle says
   t->lights->set_texture("_MainTex", engine::TextureBinding{"", palette, nullptr});
+  t->materials = {t->material, t->lights};
   return t;
 }
 
@@ -439,7 +467,6 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
   auto t = std::make_shared<TileMeshTable>();
   t->meshes.resize(TileMesh::Count);
   t->collision.resize(TileMesh::Count);
-  t->lightMeshes.resize(TileMesh::Count);
   std::shared_ptr<engine::Material> fileMaterial;
   for (int i = 1; i < TileMesh::Count; ++i) {
     const std::filesystem::path file = modelDir / ("tile_" + std::to_string(i) + ".glb");
@@ -452,7 +479,7 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
     }
     t->meshes[i] = MergeModel(model, "tile_" + std::to_string(i));
     t->collision[i] = CollisionOf(*t->meshes[i]);
-    t->lightMeshes[i] = LitFacesOf(*t->meshes[i]);
+    AddGlow(*t->meshes[i], LitFacesOf(*t->meshes[i]).get());
     if (!fileMaterial && !model.materials.empty()) fileMaterial = model.materials.front();
   }
   // One material for the whole city: the file's (its palette), or the palette image beside the models.
@@ -472,6 +499,7 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Load(const std::filesystem::
   t->lights->name = "City lights";
   t->lights->set_texture("_MainTex", *t->material->get_texture("_MainTex"));
   t->lights->set_color("_TintColor", glm::vec4(1, 1, 1, 0));  // dark until the day cycle says
+  t->materials = {t->material, t->lights};
   return t;
 }
 

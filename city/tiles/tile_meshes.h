@@ -15,16 +15,18 @@
 #include "engine/render3d_mesh.h"
 
 struct TileMeshTable {
-  // Indexed by mesh index (60 entries); an empty entry shows and collides with nothing.
+  // Indexed by mesh index (60 entries); an empty entry shows and collides
+  // with nothing. Sub-mesh 0 is the piece itself; a piece with lit parts
+  // (windows, lamps) has their glow as sub-mesh 1, a hair in front of them.
   std::vector<std::shared_ptr<engine::Mesh>> meshes;
-  std::vector<std::shared_ptr<const engine::CollisionMesh>> collision;
+  std::vector<std::shared_ptr<const engine::CollisionMesh>> collision;  // the piece only
   // The city's palette material: every tile shares it, so the whole static
   // city batches by this one material.
   std::shared_ptr<engine::Material> material;
-  // The glow of each piece's lit parts (windows, lamps), or empty: drawn over
-  // the city as an overlay whose tint the day cycle turns up at night.
-  std::vector<std::shared_ptr<engine::Mesh>> lightMeshes;
-  std::shared_ptr<engine::Material> lights;  // the overlay's material (transparent)
+  // The glow's material (transparent), whose tint the day cycle turns up at night.
+  std::shared_ptr<engine::Material> lights;
+  // What a tile's renderer draws its sub-meshes with: {material, lights}.
+  std::vector<std::shared_ptr<engine::Material>> materials;
   // Side of one cell in the meshes' units (metres).
   float cellSize = 20.0f;
   bool standIn = false;  // built from blocks because the art was missing

@@ -189,7 +189,8 @@ void WorldTile::UpdateTile() {
   engine::MeshCollider* collider = _meshCollider.get();
   if (!collider) _meshCollider = collider = g.add_component<engine::MeshCollider>();
   filter->shared_mesh = table->meshes[currentMesh];
-  if (renderer->materials.empty() || !renderer->material()) renderer->set_material(table->material);
+  // The piece and its glow (a template's own materials stay).
+  if (renderer->materials.empty() || !renderer->material()) renderer->materials = table->materials;
   collider->mesh = table->collision[currentMesh];
   CityMaker* city = _cityMaker.get();
   if (city && city->useLodCulling) {

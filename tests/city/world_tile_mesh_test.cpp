@@ -1,13 +1,13 @@
 // Tiles with their art: the chosen mesh on the filter and the collider, the
-// level-of-detail group by screen height, and the glow overlay of a city.
+// level-of-detail group by screen height, and a batched city's draw calls.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "city/grid/city_maker.h"
-#include "city/tiles/tile_lights.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
 #include "engine/engine.h"
@@ -139,32 +139,61 @@ TEST_F(WorldTileMeshTest, ATileVanishesWhenItIsSmallerOnScreenThanItsLodHeight) 
   }
 }
 
-TEST_F(WorldTileMeshTest, ACityGetsOneGlowObjectPerChunkOfLitTiles) {
-  SetPicture(*maker, {".....", "..=..", ".===.", "..=..", "....."});
+// A city of road tiles batched as the generator does it: every repeated
+// piece (and its glow) draws instanced, one call each for all the tiles in
+// view, however many chunks they span; the glow never casts a shadow.
+TEST_F(WorldTileMeshTest, BatchedTilesDrawEachPieceAndItsGlowInOneInstancedCall) {
+  SetPicture(*maker, {"..........", "==========", "..........", "==========", ".........."});
   engine::GameObject* container = engine::create_object("Cells");
-  std::vector<engine::Ref<WorldTile>> tiles(static_cast<size_t>(maker->citySize));
+  int roads = 0;
   for (int y = 0; y < maker->cityHeight; ++y)
     for (int x = 0; x < maker->cityWidth; ++x) {
-      const int i = Cell(*maker, x, y);
-      if (!IsRoadCode(maker->_CityGrid[i])) continue;
+      if (!IsRoadCode(maker->_CityGrid[Cell(*maker, x, y)])) continue;
       WorldTile* t = Spawn(x, y);
       t->transform().set_parent(container, false);
       t->transform().set_local_position(glm::vec3(x * 20.0f, 0, y * 20.0f));
-      tiles[i] = t;
+      ++roads;
+      const auto* r = t->get_component<engine::MeshRenderer>();
+      ASSERT_TRUE(r);
+      ASSERT_EQ(r->materials.size(), 2u);
+      EXPECT_EQ(r->materials[0], table->material);
+      EXPECT_EQ(r->materials[1], table->lights);
+      ASSERT_EQ(r->mesh()->submesh_count(), 2) << "a road piece carries its lamp's glow";
     }
-  // Chunks of 2 x 2 cells: (2, 1) alone, (1, 2) alone, and (2, 2), (3, 2), (2, 3) together.
-  EXPECT_EQ(BuildLightOverlay(*container, tiles, maker->cityWidth, *table, 2), 3);
-  int glowing = 0;
+  ASSERT_EQ(roads, 20);
+  engine::StaticBatchingOptions options;
+  options.chunk_size = 60.0f;  // the rows span several chunks
+  options.instance_min_uses = 2;
+  ASSERT_EQ(engine::StaticBatching::combine(*container, options), roads);
+  const auto* batch = container->get_component<engine::StaticBatchRoot>();
+  ASSERT_TRUE(batch);
+  for (const engine::StaticBatchChunk& c : batch->chunks) EXPECT_FALSE(c.mesh) << "nothing is copied";
+
+  // From high above, looking down on the whole city.
+  engine::GameObject* camObject = engine::create_object("Camera");
+  auto* cam = camObject->add_component<engine::Camera>();
+  cam->orthographic = false;
+  cam->far_clip = 5000.0f;
+  camObject->transform().set_position(glm::vec3(100, 400, 40));
+  camObject->transform().set_euler_angles(glm::vec3(90, 0, 0));
+  engine::GameObject* sunObject = engine::create_object("Sun");
+  auto* sun = sunObject->add_component<engine::Light>();
+  sun->shadows = engine::LightShadows::Hard;
+  sunObject->transform().set_euler_angles(glm::vec3(50, 30, 0));
+  engine::render_settings().shadow_distance = 1000.0f;  // the whole view casts
+  step();
+  const engine::RenderStats& s = engine::render_stats();
+  // The straights of both rows share pieces: the two end pieces of a row
+  // and the run between them, each with its glow.
+  std::set<const engine::Mesh*> pieces;
   for (int k = 0; k < container->transform().child_count(); ++k) {
-    const engine::GameObject& g = container->transform().child(k)->game_object();
-    if (g.name.rfind("Lights_", 0) != 0) continue;
-    const auto* r = g.get_component<engine::MeshRenderer>();
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->material(), table->lights);
-    EXPECT_FALSE(r->cast_shadows);
-    ++glowing;
+    const auto* r = container->transform().child(k)->game_object().get_component<engine::MeshRenderer>();
+    if (r) pieces.insert(r->mesh());
   }
-  EXPECT_EQ(glowing, 3);
+  EXPECT_EQ(s.draw_calls, static_cast<int>(pieces.size()) * 2);
+  EXPECT_GE(s.instanced_draw_calls, 1);
+  EXPECT_EQ(s.shadow_draw_calls, static_cast<int>(pieces.size())) << "only the pieces cast shadows";
+  EXPECT_GT(s.visible_chunks, 1);
 }
 
 }  // namespace

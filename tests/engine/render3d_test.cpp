@@ -109,9 +109,10 @@ TEST_F(Render3DTest, LodDrawsAboveItsScreenHeightAndHidesBelow) {
     float distance;
     bool drawn;
   };
-  for (bool batched : {false, true})
+  enum Mode { kOnItsOwn, kMerged, kInstanced };
+  for (Mode mode : {kOnItsOwn, kMerged, kInstanced})
     for (const Case c : {Case{5, true}, Case{8.5f, true}, Case{8.8f, false}, Case{20, false}}) {
-      SCOPED_TRACE(testing::Message() << "distance " << c.distance << (batched ? " batched" : ""));
+      SCOPED_TRACE(testing::Message() << "distance " << c.distance << " mode " << mode);
       restart();
       camera(0, 60, 100);
       GameObject* root = engine::create_object("Tiles");
@@ -125,8 +126,10 @@ TEST_F(Render3DTest, LodDrawsAboveItsScreenHeightAndHidesBelow) {
       lod->SetLODs({level});
       lod->RecalculateBounds();
       EXPECT_FLOAT_EQ(lod->world_size(), 1.0f);
-      if (batched) {
-        ASSERT_EQ(engine::StaticBatching::Combine(*root), 1);
+      if (mode != kOnItsOwn) {
+        engine::StaticBatchingOptions options;
+        options.instance_min_uses = mode == kInstanced ? 1 : 0;
+        ASSERT_EQ(engine::StaticBatching::combine(*root, options), 1);
       }
       const engine::RenderStats& s = frame();
       EXPECT_EQ(s.draw_calls, c.drawn ? 1 : 0);
@@ -191,6 +194,50 @@ TEST_F(Render3DTest, StaticBatchingDrawsAChunkPerMaterialInOneCall) {
     EXPECT_EQ(s.draw_calls, c.draws);
     EXPECT_EQ(s.visible_renderers, 0) << "batched renderers are not drawn on their own";
     EXPECT_EQ(s.triangles, (40 - (c.hide >= 0 ? 1 : 0)) * 12);
+  }
+}
+
+// A mesh repeated often enough is not copied: every chunk keeps its members'
+// matrices and the frame draws all of them in view in one instanced call,
+// leaving out the disabled ones; a mesh used fewer times still merges.
+TEST_F(Render3DTest, RepeatedMeshesInABatchDrawInstancedAcrossChunks) {
+  struct Case {
+    const char* what;
+    int min_uses;
+    int hide;  // object switched off after combining, -1 none
+    int draws, instanced, triangles;
+  };
+  // 40 cubes 3 m apart along x: two chunks of 64 m.
+  const Case cases[] = {
+      {"instanced across both chunks", 40, -1, 1, 1, 40 * 12},
+      {"a member switched off", 2, 20, 1, 1, 39 * 12},
+      {"too few uses: merged per chunk", 41, -1, 2, 0, 40 * 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    cube_ = Mesh::cube(glm::vec3(0.2f));
+    camera(0, 90, 500);
+    GameObject* root = engine::create_object("Tiles");
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 40; ++i) {
+      GameObject* g = box({1.0f + i * 3.0f, 0, 200});
+      g->transform().set_parent(root);
+      objs.push_back(g);
+    }
+    engine::StaticBatchingOptions options;
+    options.instance_min_uses = c.min_uses;
+    ASSERT_EQ(engine::StaticBatching::combine(*root, options), 40);
+    const auto* batch = root->get_component<engine::StaticBatchRoot>();
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(batch->chunks.size(), 2u);
+    if (c.hide >= 0) objs[static_cast<size_t>(c.hide)]->set_active(false);
+    const engine::RenderStats& s = frame();
+    EXPECT_EQ(s.draw_calls, c.draws);
+    EXPECT_EQ(s.instanced_draw_calls, c.instanced);
+    EXPECT_EQ(s.triangles, c.triangles);
+    EXPECT_EQ(s.visible_chunks, 2);
+    EXPECT_EQ(s.visible_renderers, 0) << "batched renderers are not drawn on their own";
   }
 }
 
