@@ -5,7 +5,6 @@
 #include <limits>
 #include <map>
 #include <tuple>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/render3d_lod_group.h"
@@ -232,8 +231,14 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
       last_parent = p;
       parent_world = p->local_to_world();
     }
-    return parent_world * glm::translate(glm::mat4(1), t.local_position()) * glm::mat4_cast(t.local_rotation()) *
-           glm::scale(glm::mat4(1), t.local_scale());
+    // Translation, rotation and scale put together directly (no matrix products).
+    glm::mat4 local = glm::mat4_cast(t.local_rotation());
+    const glm::vec3 scale = t.local_scale();
+    local[0] *= scale.x;
+    local[1] *= scale.y;
+    local[2] *= scale.z;
+    local[3] = glm::vec4(t.local_position(), 1);
+    return parent_world * local;
   };
   const auto consider = [&](MeshRenderer* r, const MeshFilter* filter) {
     if (!r->enabled() || r->is_batched() || r->materials.empty()) return;
@@ -258,28 +263,9 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
     ++uses[&mesh];
   };
   container.visit_hierarchy(false, [&](const GameObject& g) {
-    // One pass over the object's components finds its renderers and its mesh.
-    MeshRenderer* renderers[4];
-    int count = 0;
-    const MeshFilter* filter = nullptr;
-    for (const auto& comp : g.components()) {
-      Component* c = comp.get();
-      if (typeid(*c) == typeid(MeshRenderer)) {
-        if (count < 4) renderers[count++] = static_cast<MeshRenderer*>(c);
-      } else if (typeid(*c) == typeid(MeshFilter)) {
-        if (!filter) filter = static_cast<const MeshFilter*>(c);
-      } else if (auto* r = dynamic_cast<MeshRenderer*>(c); r && count < 4) {
-        renderers[count++] = r;
-      } else if (auto* f = dynamic_cast<const MeshFilter*>(c); f && !filter) {
-        filter = f;
-      }
-    }
-    if (count == 4) {
-      // More renderers than the pass keeps: the general path.
-      for (MeshRenderer* r : g.get_components<MeshRenderer>()) consider(r, filter);
-      return true;
-    }
-    for (int i = 0; i < count; ++i) consider(renderers[i], filter);
+    const MeshFilter* filter = g.get_component<MeshFilter>();
+    if (!filter) return true;  // nothing to draw here
+    for (MeshRenderer* r : g.get_components<MeshRenderer>()) consider(r, filter);
     return true;
   });
   if (candidates.empty()) return 0;
@@ -344,11 +330,14 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
     out.cast_shadows = std::get<3>(key);
     out.receive_shadows = std::get<4>(key);
     if (!group.instances.empty()) {
-      // One run per set, so a frame appends each set's matrices in one go.
-      std::stable_sort(group.instances.begin(), group.instances.end(),
-                       [](const StaticBatchChunk::Instance& a, const StaticBatchChunk::Instance& b) {
-                         return a.set < b.set;
-                       });
+      // One run per set, so a frame appends each set's matrices in one go
+      // (placed by counting: the members keep their order within a set).
+      std::vector<uint32_t> start(root->instance_sets.size() + 1, 0);
+      for (const StaticBatchChunk::Instance& inst : group.instances) ++start[static_cast<size_t>(inst.set) + 1];
+      for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+      std::vector<StaticBatchChunk::Instance> sorted(group.instances.size());
+      for (StaticBatchChunk::Instance& inst : group.instances) sorted[start[static_cast<size_t>(inst.set)]++] = std::move(inst);
+      group.instances = std::move(sorted);
       out.instances = std::move(group.instances);
       out.bounds.encapsulate(group.instance_bounds);
     }
