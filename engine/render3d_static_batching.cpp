@@ -5,7 +5,6 @@
 #include <limits>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 #include "engine/render3d_lod_group.h"
 #include "engine/render3d_renderer.h"
@@ -137,10 +136,55 @@ Bounds world_box(const Bounds& local, const glm::mat4& m) {
   return {c - w, c + w};
 }
 
+// Dense numbers for the distinct meshes of one combine: an open-addressed
+// table, as tens of thousands of renderers share a few dozen meshes.
+class MeshSlots {
+ public:
+  int slot_of(const Mesh* m) {
+    if (m == last_) return last_slot_;
+    if ((count_ + 1) * 2 > static_cast<int>(keys_.size())) grow();
+    const size_t i = find(m);
+    if (!keys_[i]) {
+      keys_[i] = m;
+      slots_[i] = count_++;
+    }
+    last_ = m;
+    last_slot_ = slots_[i];
+    return last_slot_;
+  }
+  int size() const { return count_; }
+
+ private:
+  size_t find(const Mesh* m) const {
+    const size_t mask = keys_.size() - 1;
+    size_t i = (reinterpret_cast<uintptr_t>(m) >> 4) * 0x9E3779B97F4A7C15ull >> 32 & mask;
+    while (keys_[i] && keys_[i] != m) i = (i + 1) & mask;
+    return i;
+  }
+  void grow() {
+    std::vector<const Mesh*> keys = std::move(keys_);
+    std::vector<int> slots = std::move(slots_);
+    keys_.assign(std::max<size_t>(64, keys.size() * 2), nullptr);
+    slots_.assign(keys_.size(), 0);
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k]) {
+        const size_t i = find(keys[k]);
+        keys_[i] = keys[k];
+        slots_[i] = slots[k];
+      }
+  }
+  std::vector<const Mesh*> keys_;
+  std::vector<int> slots_;
+  int count_ = 0;
+  const Mesh* last_ = nullptr;
+  int last_slot_ = 0;
+};
+
 // A renderer to combine, with what every one of its sub-meshes shares.
 struct Candidate {
   MeshRenderer* renderer;
   std::shared_ptr<Mesh> mesh;
+  int slot;  // MeshSlots
   glm::mat4 model;
   int cx, cz;
   uint32_t order;
@@ -220,7 +264,22 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
 
   std::vector<Candidate> candidates;
   candidates.reserve(static_cast<size_t>(container.transform().child_count()) + 1);
-  std::unordered_map<const Mesh*, int> uses;
+  MeshSlots slots;
+  StaticBatchRoot* root = container.get_component<StaticBatchRoot>();
+  // The sets of one mesh are few: a short list per mesh, searched in order
+  // (those of an earlier combine first).
+  std::vector<std::vector<std::pair<SetKey, int>>> sets_by_slot;
+  if (root) {
+    for (size_t i = 0; i < root->instance_sets.size(); ++i) {
+      const StaticBatchInstanceSet& set = root->instance_sets[i];
+      const size_t slot = static_cast<size_t>(slots.slot_of(set.mesh.get()));
+      if (sets_by_slot.size() <= slot) sets_by_slot.resize(slot + 1);
+      sets_by_slot[slot].push_back(
+          {{set.mesh.get(), set.range.first_index, set.range.index_count, set.material.get(), set.receive_shadows},
+           static_cast<int>(i)});
+    }
+  }
+  std::vector<int> uses;
   // Siblings share their parent's matrix: it is worked out once for a run of them.
   const Transform* last_parent = nullptr;
   glm::mat4 parent_world(1);
@@ -259,8 +318,11 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
       const float h = g->transition_height(g->lod_count() - 1);
       if (h > 0) reach = static_cast<int>(std::lround(std::log(std::max(1e-6f, lod.size / h)) * 50.0f));
     }
-    candidates.push_back({r, filter->shared_mesh, model, cx, cz, morton(fine(c.x, cx), fine(c.z, cz)), reach, lod});
-    ++uses[&mesh];
+    const int slot = slots.slot_of(&mesh);
+    if (static_cast<int>(uses.size()) <= slot) uses.resize(static_cast<size_t>(slot) + 1, 0);
+    ++uses[static_cast<size_t>(slot)];
+    candidates.push_back(
+        {r, filter->shared_mesh, slot, model, cx, cz, morton(fine(c.x, cx), fine(c.z, cz)), reach, lod});
   };
   container.visit_hierarchy(false, [&](const GameObject& g) {
     const MeshFilter* filter = g.get_component<MeshFilter>();
@@ -270,19 +332,11 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
   });
   if (candidates.empty()) return 0;
 
-  StaticBatchRoot* root = container.get_component<StaticBatchRoot>();
   if (!root) root = container.add_component<StaticBatchRoot>();
-  // The sets of one mesh are few: a short list per mesh, searched in order.
-  std::unordered_map<const Mesh*, std::vector<std::pair<SetKey, int>>> sets_by_mesh;
-  for (size_t i = 0; i < root->instance_sets.size(); ++i) {
-    const StaticBatchInstanceSet& set = root->instance_sets[i];
-    sets_by_mesh[set.mesh.get()].push_back(
-        {{set.mesh.get(), set.range.first_index, set.range.index_count, set.material.get(), set.receive_shadows},
-         static_cast<int>(i)});
-  }
+  sets_by_slot.resize(static_cast<size_t>(slots.size()));
   const auto set_of = [&](const Candidate& c, const SubMesh& range, const std::shared_ptr<Material>& mat) {
     const SetKey key{c.mesh.get(), range.first_index, range.index_count, mat.get(), c.renderer->receive_shadows};
-    std::vector<std::pair<SetKey, int>>& list = sets_by_mesh[c.mesh.get()];
+    std::vector<std::pair<SetKey, int>>& list = sets_by_slot[static_cast<size_t>(c.slot)];
     for (const auto& [k, index] : list)
       if (k == key) return index;
     const int index = static_cast<int>(root->instance_sets.size());
@@ -297,9 +351,11 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
   Group* last = nullptr;
   for (const Candidate& c : candidates) {
     const Mesh& mesh = *c.mesh;
-    const bool instanced = options.instance_min_uses > 0 && uses[&mesh] >= options.instance_min_uses;
+    const bool instanced =
+        options.instance_min_uses > 0 && uses[static_cast<size_t>(c.slot)] >= options.instance_min_uses;
     for (int s = 0; s < mesh.submesh_count(); ++s) {
-      std::shared_ptr<Material> mat = c.renderer->material_for(s);
+      const std::vector<std::shared_ptr<Material>>& mats = c.renderer->materials;
+      const std::shared_ptr<Material>& mat = mats[std::min(static_cast<size_t>(s), mats.size() - 1)];
       const SubMesh range = mesh.submesh(s);
       if (!mat || range.index_count == 0) continue;
       const ChunkKey key{mat.get(), c.cx, c.cz, c.renderer->cast_shadows, c.renderer->receive_shadows};
@@ -343,13 +399,14 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
     }
     root->chunks.push_back(std::move(out));
   }
+  RenderWorld& world = render_world();
   for (const Candidate& c : candidates) {
     if (c.renderer->is_batched()) continue;
     c.renderer->batch_ = root;
     c.renderer->batch_index_ = 0;
-    render_world().remove(*c.renderer);
+    world.remove(*c.renderer);
   }
-  if (root->is_active_and_enabled()) render_world().add(*root);
+  if (root->is_active_and_enabled()) world.add(*root);
   return static_cast<int>(candidates.size());
 }
 
