@@ -165,10 +165,20 @@ btCollisionShape* Physics3DWorld::shape_for(const Collider3D& c, glm::vec3 scale
         part.m_vertexType = PHY_FLOAT;
         e.arrays = std::make_unique<btTriangleIndexVertexArray>();
         e.arrays->addIndexedMesh(part, PHY_INTEGER);
+        // The box in one pass over the vertices: Bullet would find it by
+        // walking every triangle six times, and once more for the tree.
+        btVector3 lo = bt(m.vertices.front()), hi = lo;
+        for (const glm::vec3& v : m.vertices) {
+          lo.setMin(bt(v));
+          hi.setMax(bt(v));
+        }
+        e.arrays->setPremadeAabb(lo, hi);
         // The shape keeps a pointer to the arrays, which keep pointers into the
         // asset: the entry holds the asset alive through the shape's deleter.
+        // Its tree is not quantised: built in about two thirds of the time,
+        // for a few megabytes more across a city's art.
         auto keep = s.mesh;
-        e.shape = std::shared_ptr<btBvhTriangleMeshShape>(new btBvhTriangleMeshShape(e.arrays.get(), true),
+        e.shape = std::shared_ptr<btBvhTriangleMeshShape>(new btBvhTriangleMeshShape(e.arrays.get(), false, lo, hi),
                                                           [keep](btBvhTriangleMeshShape* p) { delete p; });
       }
       if (a == glm::vec3(1.0f)) return e.shape.get();
@@ -242,7 +252,8 @@ void Physics3DWorld::make_single(Collider3D& c, WorldPoses* poses) {
                        static_cast<int>(std::floor(centre.z / kChunkSize)), c.material.friction,
                        c.material.bounciness};
     Chunk& ch = chunk_for(key);
-    ch.members.push_back({c.handle(), pose(centre, rotation), shape, std::move(own)});
+    ch.members.push_back({c.handle(), shape, centre, rotation});
+    if (own) ch.owned.push_back(std::move(own));
     if (!ch.dirty) {
       ch.dirty = true;
       dirty_chunks.push_back(&ch);
@@ -271,6 +282,7 @@ void Physics3DWorld::make_single(Collider3D& c, WorldPoses* poses) {
 }
 
 void Physics3DWorld::rebuild_chunk(Chunk& ch) {
+  ch.compound.reset();  // out of the world already; its children's shapes are not touched
   if (ch.left > 0) {
     size_t n = 0;
     for (size_t i = 0; i < ch.members.size(); ++i) {
@@ -283,14 +295,17 @@ void Physics3DWorld::rebuild_chunk(Chunk& ch) {
     }
     ch.members.resize(n);
     ch.left = 0;
+    // Shapes only the members that left used go now.
+    std::erase_if(ch.owned, [&ch](const std::shared_ptr<btCollisionShape>& s) {
+      return std::none_of(ch.members.begin(), ch.members.end(), [&s](const Chunk::Member& m) { return m.shape == s.get(); });
+    });
   }
-  ch.compound.reset();
   if (ch.members.empty()) {
     ch.object.reset();
     return;
   }
   ch.compound = std::make_unique<StaticCompound>(static_cast<int>(ch.members.size()));
-  for (const Chunk::Member& m : ch.members) ch.compound->add(m.pose, m.shape);
+  for (const Chunk::Member& m : ch.members) ch.compound->add(pose(m.position, m.rotation), m.shape);
   ch.compound->build_tree();
   if (!ch.object) {
     ch.object = std::make_unique<btCollisionObject>();
@@ -338,7 +353,6 @@ void Physics3DWorld::drop_single(Handle h) {
   // Marked only: the chunk closes the gap at the next refresh, before any
   // step or query can see it.
   m.collider = Handle{};
-  m.own.reset();
   ++ch.left;
   if (!ch.dirty) {
     ch.dirty = true;

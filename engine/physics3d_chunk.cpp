@@ -3,50 +3,75 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace engine {
 
+StaticCompound::StaticCompound(int count)
+    : btCompoundShape(false, std::max(count, 0)),
+      count_(std::max(count, 0)),
+      nodes_(count_ > 0 ? new btDbvtNode[static_cast<size_t>(2 * count_ - 1)] : nullptr) {}
+
+StaticCompound::~StaticCompound() {
+  // The nodes are ours, in one block: Bullet's teardown of the tree must not
+  // free them one by one.
+  if (m_dynamicAabbTree) {
+    m_dynamicAabbTree->m_root = nullptr;
+    m_dynamicAabbTree->m_leaves = 0;
+  }
+}
+
 void StaticCompound::add(const btTransform& pose, btCollisionShape* shape) {
-  if (m_dynamicAabbTree) return;
+  if (m_dynamicAabbTree || used_ >= count_) return;
   btCompoundShapeChild c;
   c.m_transform = pose;
   c.m_childShape = shape;
   c.m_childShapeType = shape->getShapeType();
   c.m_childMargin = shape->getMargin();
-  c.m_node = nullptr;
+  btDbvtNode& leaf = nodes_[static_cast<size_t>(used_)];
+  c.m_node = &leaf;
   btVector3 lo, hi;
   shape->getAabb(pose, lo, hi);
   m_localAabbMin.setMin(lo);
   m_localAabbMax.setMax(hi);
-  leaves_.push_back({btDbvtVolume::FromMM(lo, hi), (lo + hi) * 0.5f, m_children.size()});
+  leaf.volume = btDbvtVolume::FromMM(lo, hi);
+  leaf.data = reinterpret_cast<void*>(static_cast<intptr_t>(used_));
+  leaf.childs[1] = nullptr;  // what makes it a leaf
   m_children.push_back(c);
+  ++used_;
   ++m_updateRevision;
 }
 
-btDbvtNode* StaticCompound::build_nodes(Leaf* first, Leaf* last, btDbvtNode* parent) {
-  // Made as btDbvt makes its nodes, so that its teardown frees them.
-  auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
-  node->parent = parent;
+btDbvtNode* StaticCompound::split(int* first, int* last, btDbvtNode* parent) {
   if (last - first == 1) {
-    node->volume = first->volume;
-    node->data = reinterpret_cast<void*>(static_cast<intptr_t>(first->index));
-    node->childs[1] = nullptr;  // what makes it a leaf
-    m_children[first->index].m_node = node;
-    return node;
+    btDbvtNode* leaf = &nodes_[static_cast<size_t>(*first)];
+    leaf->parent = parent;
+    return leaf;
   }
-  // The longest side of the centres' box, split at the median.
-  btVector3 lo = first->centre, hi = first->centre;
-  for (const Leaf* l = first + 1; l != last; ++l) {
-    lo.setMin(l->centre);
-    hi.setMax(l->centre);
+  btDbvtNode* node = &nodes_[static_cast<size_t>(used_++)];
+  node->parent = parent;
+  // The longest side of the centres' box, cut at the median. Centres are
+  // kept doubled (min + max): the order is the same.
+  auto twice_centre = [this](int i) {
+    const btDbvtVolume& v = nodes_[static_cast<size_t>(i)].volume;
+    return v.Mins() + v.Maxs();
+  };
+  btVector3 lo = twice_centre(*first), hi = lo;
+  for (const int* i = first + 1; i != last; ++i) {
+    const btVector3 c = twice_centre(*i);
+    lo.setMin(c);
+    hi.setMax(c);
   }
   const int axis = (hi - lo).maxAxis();
-  Leaf* mid = first + (last - first) / 2;
-  std::nth_element(first, mid, last, [axis](const Leaf& a, const Leaf& b) {
-    return a.centre[axis] != b.centre[axis] ? a.centre[axis] < b.centre[axis] : a.index < b.index;
+  int* mid = first + (last - first) / 2;
+  std::nth_element(first, mid, last, [this, axis](int a, int b) {
+    const btDbvtVolume& va = nodes_[static_cast<size_t>(a)].volume;
+    const btDbvtVolume& vb = nodes_[static_cast<size_t>(b)].volume;
+    const float ca = va.Mins()[axis] + va.Maxs()[axis], cb = vb.Mins()[axis] + vb.Maxs()[axis];
+    return ca != cb ? ca < cb : a < b;
   });
-  node->childs[0] = build_nodes(first, mid, node);
-  node->childs[1] = build_nodes(mid, last, node);
+  node->childs[0] = split(first, mid, node);
+  node->childs[1] = split(mid, last, node);
   Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
   return node;
 }
@@ -55,11 +80,12 @@ void StaticCompound::build_tree() {
   if (m_dynamicAabbTree) return;
   void* mem = btAlignedAlloc(sizeof(btDbvt), 16);
   m_dynamicAabbTree = new (mem) btDbvt();
-  if (!leaves_.empty()) {
-    m_dynamicAabbTree->m_root = build_nodes(leaves_.data(), leaves_.data() + leaves_.size(), nullptr);
-    m_dynamicAabbTree->m_leaves = static_cast<int>(leaves_.size());
-  }
-  std::vector<Leaf>().swap(leaves_);
+  const int n = used_;
+  if (n == 0) return;
+  std::vector<int> order(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  m_dynamicAabbTree->m_root = split(order.data(), order.data() + n, nullptr);
+  m_dynamicAabbTree->m_leaves = n;
 }
 
 }  // namespace engine

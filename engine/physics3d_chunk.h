@@ -3,34 +3,44 @@
 // whenever the world is not stepping.
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include <btBulletDynamicsCommon.h>
 
 namespace engine {
 
 // Bullet's compound grows its tree one leaf at a time, walking down from the
-// root for each; for a city's tiles, added row by row, that tree is deep and
-// slow to make. This one takes every child first and then splits them at
-// the median, level by level: a shallow tree in O(n log n), queried by
-// Bullet like its own. Children are never taken out one by one: a chunk
-// that loses one is built afresh.
+// root and allocating two nodes for each; for a city's tiles, added row by
+// row, that tree is deep and slow to make. This one takes a known number of
+// children and then splits them at the median, level by level, into nodes
+// of one block: a shallow tree in O(n log n), queried by Bullet like its own.
+//
+// The tree is read-only once built (Bullet's queries only read it); the
+// calls that would change it are refused, so a chunk whose members change
+// is built afresh.
 class StaticCompound final : public btCompoundShape {
  public:
-  explicit StaticCompound(int capacity) : btCompoundShape(false, capacity) { leaves_.reserve(static_cast<size_t>(capacity)); }
-  // Child i is the i-th added; only before build_tree.
+  explicit StaticCompound(int count);
+  ~StaticCompound() override;
+  StaticCompound(const StaticCompound&) = delete;
+  StaticCompound& operator=(const StaticCompound&) = delete;
+
+  // Child i is the i-th added; `count` of them, then build_tree once.
   void add(const btTransform& pose, btCollisionShape* shape);
-  // Once, after the last add.
   void build_tree();
 
+  void removeChildShape(btCollisionShape*) override {}
+  void setLocalScaling(const btVector3&) override {}
+  void addChildShape(const btTransform&, btCollisionShape*) = delete;
+  void removeChildShapeByIndex(int) = delete;
+  void updateChildTransform(int, const btTransform&, bool) = delete;
+
  private:
-  struct Leaf {
-    btDbvtVolume volume;
-    btVector3 centre;
-    int index;
-  };
-  btDbvtNode* build_nodes(Leaf* first, Leaf* last, btDbvtNode* parent);
-  std::vector<Leaf> leaves_;  // until the tree is built
+  btDbvtNode* split(int* first, int* last, btDbvtNode* parent);
+
+  int count_;
+  std::unique_ptr<btDbvtNode[]> nodes_;  // the leaves (child i is node i), then the inner nodes
+  int used_ = 0;                         // nodes handed out
 };
 
 }  // namespace engine

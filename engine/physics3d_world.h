@@ -124,16 +124,18 @@ struct Physics3DWorld {
     }
   };
   struct Chunk {
-    struct Member {
+    struct Member {  // small: a city has tens of thousands
       Handle collider;  // null: it left; the slot goes at the next refresh
-      btTransform pose;
       btCollisionShape* shape = nullptr;
-      // Only for a shape the cache does not keep (a scaled mesh); cached
-      // shapes live as long as the world, so members point at them bare.
-      std::shared_ptr<btCollisionShape> own;
+      glm::vec3 position{0};
+      glm::quat rotation{1, 0, 0, 0};
     };
     ChunkKey key;
     std::vector<Member> members;  // compound child order, up to the compound's child count
+    // Shapes the cache does not keep (scaled meshes), held until the compound
+    // no longer uses them; cached shapes live as long as the world, so
+    // members point at them bare.
+    std::vector<std::shared_ptr<btCollisionShape>> owned;
     std::unique_ptr<btCollisionObject> object;
     std::unique_ptr<StaticCompound> compound;  // built afresh whenever the members change
     int left = 0;  // members that left since the last refresh
