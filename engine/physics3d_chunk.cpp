@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -48,33 +49,28 @@ btDbvtNode* StaticCompound::split(int* first, int* last, btDbvtNode* parent) {
     leaf->parent = parent;
     return leaf;
   }
+  // The leaves are in space-filling-curve order: halves of the run are
+  // halves of the space.
   btDbvtNode* node = &nodes_[static_cast<size_t>(used_++)];
   node->parent = parent;
-  // The longest side of the centres' box, cut at the median. Centres are
-  // kept doubled (min + max): the order is the same.
-  auto twice_centre = [this](int i) {
-    const btDbvtVolume& v = nodes_[static_cast<size_t>(i)].volume;
-    return v.Mins() + v.Maxs();
-  };
-  btVector3 lo = twice_centre(*first), hi = lo;
-  for (const int* i = first + 1; i != last; ++i) {
-    const btVector3 c = twice_centre(*i);
-    lo.setMin(c);
-    hi.setMax(c);
-  }
-  const int axis = (hi - lo).maxAxis();
   int* mid = first + (last - first) / 2;
-  std::nth_element(first, mid, last, [this, axis](int a, int b) {
-    const btDbvtVolume& va = nodes_[static_cast<size_t>(a)].volume;
-    const btDbvtVolume& vb = nodes_[static_cast<size_t>(b)].volume;
-    const float ca = va.Mins()[axis] + va.Maxs()[axis], cb = vb.Mins()[axis] + vb.Maxs()[axis];
-    return ca != cb ? ca < cb : a < b;
-  });
   node->childs[0] = split(first, mid, node);
   node->childs[1] = split(mid, last, node);
   Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
   return node;
 }
+
+namespace {
+// Ten bits spread to every third bit.
+uint32_t spread3(uint32_t v) {
+  v &= 0x3ff;
+  v = (v | (v << 16)) & 0x030000ff;
+  v = (v | (v << 8)) & 0x0300f00f;
+  v = (v | (v << 4)) & 0x030c30c3;
+  v = (v | (v << 2)) & 0x09249249;
+  return v;
+}
+}  // namespace
 
 void StaticCompound::build_tree() {
   if (m_dynamicAabbTree) return;
@@ -82,8 +78,21 @@ void StaticCompound::build_tree() {
   m_dynamicAabbTree = new (mem) btDbvt();
   const int n = used_;
   if (n == 0) return;
+  // Children by the Morton code of their centres in the compound's box;
+  // ties (and so the tree) in child order, for a repeatable world.
+  const btVector3 size = m_localAabbMax - m_localAabbMin;
+  const btVector3 scale(size.x() > 0 ? 1023 / size.x() : 0, size.y() > 0 ? 1023 / size.y() : 0,
+                        size.z() > 0 ? 1023 / size.z() : 0);
+  std::vector<std::pair<uint32_t, int>> keyed(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const btDbvtVolume& v = nodes_[static_cast<size_t>(i)].volume;
+    const btVector3 c = ((v.Mins() + v.Maxs()) * 0.5f - m_localAabbMin) * scale;
+    auto q = [](float f) { return static_cast<uint32_t>(std::clamp(f, 0.0f, 1023.0f)); };
+    keyed[static_cast<size_t>(i)] = {(spread3(q(c.x())) << 2) | (spread3(q(c.y())) << 1) | spread3(q(c.z())), i};
+  }
+  std::sort(keyed.begin(), keyed.end());
   std::vector<int> order(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = keyed[static_cast<size_t>(i)].second;
   m_dynamicAabbTree->m_root = split(order.data(), order.data() + n, nullptr);
   m_dynamicAabbTree->m_leaves = n;
 }

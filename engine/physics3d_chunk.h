@@ -12,8 +12,9 @@ namespace engine {
 // Bullet's compound grows its tree one leaf at a time, walking down from the
 // root and allocating two nodes for each; for a city's tiles, added row by
 // row, that tree is deep and slow to make. This one takes a known number of
-// children and then splits them at the median, level by level, into nodes
-// of one block: a shallow tree in O(n log n), queried by Bullet like its own.
+// children, orders them along a Morton curve through the compound's box and
+// halves that run level by level, into nodes of one block: a balanced tree
+// in one sort, queried by Bullet like its own.
 //
 // The tree is read-only once built (Bullet's queries only read it); the
 // calls that would change it are refused, so a chunk whose members change
