@@ -1,9 +1,11 @@
 #include "engine/physics3d.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/contact_delivery.h"
 #include "engine/engine.h"
@@ -115,13 +117,15 @@ Physics3DWorld::~Physics3DWorld() {
     drop_vehicle(b);
     if (b.in_world) world.removeRigidBody(b.body.get());
   }
-  for (auto& [key, ch] : chunks)
-    if (ch.in_world) world.removeStatic(ch.object.get());
+  for (auto& ch : chunks)
+    if (ch->in_world) world.removeStatic(ch->object.get());
   for (auto& [h, s] : triggers)
     if (s.in_world) world.removeCollisionObject(s.object.get());
 }
 
-std::shared_ptr<btCollisionShape> Physics3DWorld::shape_for(const Collider3D& c, glm::vec3 scale) {
+btCollisionShape* Physics3DWorld::shape_for(const Collider3D& c, glm::vec3 scale,
+                                            std::shared_ptr<btCollisionShape>& own) {
+  own.reset();
   const Collider3D::ShapeSpec s = c.shape_spec();
   const glm::vec3 a = glm::abs(scale);
   switch (s.kind) {
@@ -129,20 +133,20 @@ std::shared_ptr<btCollisionShape> Physics3DWorld::shape_for(const Collider3D& c,
       const glm::vec3 h = glm::max(s.half_size * a, glm::vec3(0.001f));
       auto& slot = shapes.boxes[{h.x, h.y, h.z}];
       if (!slot) slot = std::make_shared<btBoxShape>(bt(h));
-      return slot;
+      return slot.get();
     }
     case Collider3D::ShapeSpec::Sphere: {
       const float r = std::max(0.001f, s.radius * std::max({a.x, a.y, a.z}));
       auto& slot = shapes.spheres[r];
       if (!slot) slot = std::make_shared<btSphereShape>(r);
-      return slot;
+      return slot.get();
     }
     case Collider3D::ShapeSpec::Capsule: {
       const float r = std::max(0.001f, s.radius * std::max(a.x, a.z));
       const float h = std::max(0.0f, s.height * a.y - 2 * r);
       auto& slot = shapes.capsules[{r, h}];
       if (!slot) slot = std::make_shared<btCapsuleShape>(r, h);
-      return slot;
+      return slot.get();
     }
     case Collider3D::ShapeSpec::Mesh: {
       if (!s.mesh || s.mesh->indices.size() < 3 || s.mesh->vertices.empty()) return nullptr;
@@ -161,16 +165,27 @@ std::shared_ptr<btCollisionShape> Physics3DWorld::shape_for(const Collider3D& c,
         part.m_vertexType = PHY_FLOAT;
         e.arrays = std::make_unique<btTriangleIndexVertexArray>();
         e.arrays->addIndexedMesh(part, PHY_INTEGER);
+        // The box in one pass over the vertices: Bullet would find it by
+        // walking every triangle six times, and once more for the tree.
+        btVector3 lo = bt(m.vertices.front()), hi = lo;
+        for (const glm::vec3& v : m.vertices) {
+          lo.setMin(bt(v));
+          hi.setMax(bt(v));
+        }
+        e.arrays->setPremadeAabb(lo, hi);
         // The shape keeps a pointer to the arrays, which keep pointers into the
         // asset: the entry holds the asset alive through the shape's deleter.
+        // Its tree is not quantised: built in about two thirds of the time,
+        // for a few megabytes more across a city's art.
         auto keep = s.mesh;
-        e.shape = std::shared_ptr<btBvhTriangleMeshShape>(new btBvhTriangleMeshShape(e.arrays.get(), true),
+        e.shape = std::shared_ptr<btBvhTriangleMeshShape>(new btBvhTriangleMeshShape(e.arrays.get(), false, lo, hi),
                                                           [keep](btBvhTriangleMeshShape* p) { delete p; });
       }
-      if (a == glm::vec3(1.0f)) return e.shape;
+      if (a == glm::vec3(1.0f)) return e.shape.get();
       auto base = e.shape;
-      return std::shared_ptr<btCollisionShape>(new btScaledBvhTriangleMeshShape(base.get(), bt(a)),
-                                               [base](btCollisionShape* p) { delete p; });
+      own = std::shared_ptr<btCollisionShape>(new btScaledBvhTriangleMeshShape(base.get(), bt(a)),
+                                              [base](btCollisionShape* p) { delete p; });
+      return own.get();
     }
   }
   return nullptr;
@@ -185,41 +200,71 @@ void Physics3DWorld::place_single(Single& s, const Collider3D& c) {
   if (s.in_world) world.updateSingleAabb(s.object.get());
 }
 
-void Physics3DWorld::make_single(Collider3D& c) {
+Physics3DWorld::Chunk& Physics3DWorld::chunk_for(const ChunkKey& key) {
+  if (last_chunk && last_key == key) return *last_chunk;
+  Chunk*& slot = chunk_index[key];
+  if (!slot) {
+    chunks.push_back(std::make_unique<Chunk>());
+    slot = chunks.back().get();
+    slot->key = key;
+    slot->members.reserve(64);  // a chunk's worth of the ride's tiles
+  }
+  last_chunk = slot;
+  last_key = key;
+  return *slot;
+}
+
+void WorldPoses::of(const Transform& t, const glm::vec3& local, glm::vec3& point, glm::quat& rot,
+                    glm::vec3& lossy) {
+  // The same products in the same order as Transform's own, so the pose is
+  // the one it would give.
+  const glm::mat4 own = glm::translate(glm::mat4(1), t.local_position()) * glm::mat4_cast(t.local_rotation()) *
+                        glm::scale(glm::mat4(1), t.local_scale());
+  const Transform* p = t.parent();
+  if (!p) {
+    point = glm::vec3(own * glm::vec4(local, 1));
+    rot = t.local_rotation();
+    lossy = t.local_scale();
+    return;
+  }
+  if (p != parent) {
+    parent = p;
+    to_world = p->local_to_world();
+    rotation = p->rotation();
+    scale = p->lossy_scale();
+  }
+  point = glm::vec3((to_world * own) * glm::vec4(local, 1));
+  rot = rotation * t.local_rotation();
+  lossy = scale * t.local_scale();
+}
+
+void Physics3DWorld::make_single(Collider3D& c, WorldPoses* poses) {
   const bool trigger = c.is_trigger;
-  auto shape = shape_for(c, c.transform().lossy_scale());
+  WorldPoses fresh;
+  glm::vec3 centre, scale;
+  glm::quat rotation;
+  (poses ? poses : &fresh)->of(c.transform(), c.center, centre, rotation, scale);
+  std::shared_ptr<btCollisionShape> own;
+  btCollisionShape* shape = shape_for(c, scale, own);
   if (!shape) return;
   if (!trigger) {
-    const Transform& t = c.transform();
-    const glm::vec3 centre = t.transform_point(c.center);
     const ChunkKey key{static_cast<int>(std::floor(centre.x / kChunkSize)),
                        static_cast<int>(std::floor(centre.z / kChunkSize)), c.material.friction,
                        c.material.bounciness};
-    Chunk& ch = chunks[key];
-    if (!ch.object) {
-      ch.compound = std::make_unique<btCompoundShape>(true, 64);
-      ch.object = std::make_unique<btCollisionObject>();
-      ch.object->setCollisionShape(ch.compound.get());
-      ch.object->setFriction(c.material.friction);
-      ch.object->setRestitution(c.material.bounciness);
-      ch.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-      // Asleep, so the world's per-step box update passes it by.
-      ch.object->setActivationState(ISLAND_SLEEPING);
-      ch.object->setUserIndex(kKindChunk);
-      ch.object->setUserPointer(&ch);
+    Chunk& ch = chunk_for(key);
+    ch.members.push_back({c.handle(), shape, centre, rotation});
+    if (own) ch.owned.push_back(std::move(own));
+    if (!ch.dirty) {
+      ch.dirty = true;
+      dirty_chunks.push_back(&ch);
     }
-    ch.compound->addChildShape(pose(centre, t.rotation()), shape.get());
-    ch.children.push_back(c.handle());
-    ch.shapes.push_back(shape);
-    ch.dirty = true;
-    chunks_dirty = true;
-    statics[c.handle()] = StaticRef{&ch, static_cast<int>(ch.children.size()) - 1};
+    statics[c.handle()] = StaticRef{&ch, static_cast<int>(ch.members.size()) - 1};
     return;
   }
   Single s;
-  s.shape = shape;
+  s.own = std::move(own);
   s.object = std::make_unique<btCollisionObject>();
-  s.object->setCollisionShape(shape.get());
+  s.object->setCollisionShape(shape);
   s.object->setFriction(c.material.friction);
   s.object->setRestitution(c.material.bounciness);
   tag(*s.object, kKindTrigger, c.handle());
@@ -236,22 +281,61 @@ void Physics3DWorld::make_single(Collider3D& c) {
   triggers[c.handle()] = std::move(s);
 }
 
-void Physics3DWorld::refresh_chunks() {
-  if (!chunks_dirty) return;
-  chunks_dirty = false;
-  for (auto& [key, ch] : chunks) {
-    if (!ch.dirty) continue;
-    ch.dirty = false;
-    if (ch.in_world) {
-      world.removeStatic(ch.object.get());
-      ch.in_world = false;
+void Physics3DWorld::rebuild_chunk(Chunk& ch) {
+  ch.compound.reset();  // out of the world already; its children's shapes are not touched
+  if (ch.left > 0) {
+    size_t n = 0;
+    for (size_t i = 0; i < ch.members.size(); ++i) {
+      if (ch.members[i].collider.is_null()) continue;
+      if (i != n) {
+        ch.members[n] = std::move(ch.members[i]);
+        statics[ch.members[n].collider].index = static_cast<int>(n);
+      }
+      ++n;
     }
-    if (ch.children.empty()) continue;
-    if (ch.shrunk) ch.compound->recalculateLocalAabb();
-    ch.shrunk = false;
-    world.addStatic(ch.object.get(), btBroadphaseProxy::StaticFilter,
+    ch.members.resize(n);
+    ch.left = 0;
+    // Shapes only the members that left used go now.
+    std::erase_if(ch.owned, [&ch](const std::shared_ptr<btCollisionShape>& s) {
+      return std::none_of(ch.members.begin(), ch.members.end(), [&s](const Chunk::Member& m) { return m.shape == s.get(); });
+    });
+  }
+  if (ch.members.empty()) {
+    ch.object.reset();
+    return;
+  }
+  ch.compound = std::make_unique<StaticCompound>(static_cast<int>(ch.members.size()));
+  for (const Chunk::Member& m : ch.members) ch.compound->add(pose(m.position, m.rotation), m.shape);
+  ch.compound->build_tree();
+  if (!ch.object) {
+    ch.object = std::make_unique<btCollisionObject>();
+    // Every member shares the chunk's surface: it is part of the key.
+    ch.object->setFriction(ch.key.friction);
+    ch.object->setRestitution(ch.key.bounciness);
+    ch.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep, so the world's per-step box update passes it by.
+    ch.object->setActivationState(ISLAND_SLEEPING);
+    ch.object->setUserIndex(kKindChunk);
+    ch.object->setUserPointer(&ch);
+  }
+  ch.object->setCollisionShape(ch.compound.get());
+}
+
+void Physics3DWorld::refresh_chunks() {
+  if (dirty_chunks.empty()) return;
+  auto dirty = std::move(dirty_chunks);
+  dirty_chunks.clear();
+  for (Chunk* ch : dirty) {
+    ch->dirty = false;
+    if (ch->in_world) {
+      world.removeStatic(ch->object.get());
+      ch->in_world = false;
+    }
+    rebuild_chunk(*ch);
+    if (!ch->object) continue;
+    world.addStatic(ch->object.get(), btBroadphaseProxy::StaticFilter,
                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    ch.in_world = true;
+    ch->in_world = true;
   }
 }
 
@@ -264,21 +348,16 @@ void Physics3DWorld::drop_single(Handle h) {
   auto it = statics.find(h);
   if (it == statics.end()) return;
   Chunk& ch = *it->second.chunk;
-  const int i = it->second.index;
+  Chunk::Member& m = ch.members[static_cast<size_t>(it->second.index)];
   statics.erase(it);
-  // The compound moves its last child into the freed slot; so do we.
-  ch.compound->removeChildShapeByIndex(i);
-  const int last = static_cast<int>(ch.children.size()) - 1;
-  if (i != last) {
-    ch.children[i] = ch.children[last];
-    ch.shapes[i] = ch.shapes[last];
-    statics[ch.children[i]].index = i;
+  // Marked only: the chunk closes the gap at the next refresh, before any
+  // step or query can see it.
+  m.collider = Handle{};
+  ++ch.left;
+  if (!ch.dirty) {
+    ch.dirty = true;
+    dirty_chunks.push_back(&ch);
   }
-  ch.children.pop_back();
-  ch.shapes.pop_back();
-  ch.shrunk = true;  // its box is recomputed once, at the refresh
-  ch.dirty = true;
-  chunks_dirty = true;
 }
 
 void Physics3DWorld::add_collider(Collider3D& c) {
@@ -304,10 +383,11 @@ void Physics3DWorld::flush_singles() {
   if (pending.size() > 256) {
     statics.reserve(statics.size() + pending.size());
   }
+  WorldPoses poses;
   for (Handle h : pending) {
     auto* c = resolve_as<Collider3D>(h);
     if (!c || !c->is_active_and_enabled() || owner.count(h) || statics.count(h) || triggers.count(h)) continue;
-    make_single(*c);
+    make_single(*c, &poses);
   }
   refresh_chunks();
 }
@@ -402,7 +482,8 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
   }
   struct Child {
     Handle h;
-    std::shared_ptr<btCollisionShape> shape;
+    btCollisionShape* shape;
+    std::shared_ptr<btCollisionShape> own;
     glm::vec3 pos;
     glm::quat rot;
     float volume;
@@ -414,10 +495,11 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
     if (!c) continue;
     const Transform& ct = c->transform();
     const glm::vec3 scale = ct.lossy_scale();
-    auto shape = shape_for(*c, scale);
+    std::shared_ptr<btCollisionShape> own;
+    btCollisionShape* shape = shape_for(*c, scale, own);
     if (!shape) continue;
     const glm::vec3 centre = ct.transform_point(c->center);
-    kids.push_back({m, shape, inv * (centre - rb_pos), inv * ct.rotation(), volume_of(c->shape_spec(), scale), c});
+    kids.push_back({m, shape, std::move(own), inv * (centre - rb_pos), inv * ct.rotation(), volume_of(c->shape_spec(), scale), c});
   }
   glm::vec3 com(0);
   if (rb.center_of_mass_set_) {
@@ -436,9 +518,9 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
   b.children.clear();
   b.child_shapes.clear();
   for (auto& k : kids) {
-    b.compound->addChildShape(pose(k.pos - com, k.rot), k.shape.get());
+    b.compound->addChildShape(pose(k.pos - com, k.rot), k.shape);
     b.children.push_back(k.h);
-    b.child_shapes.push_back(k.shape);
+    b.child_shapes.push_back(std::move(k.own));
   }
   btRigidBody& body = *b.body;
   body.setCollisionShape(b.compound.get());
@@ -718,21 +800,18 @@ Collider3D* Physics3DWorld::collider_of(const btCollisionObject* o, int part, in
   const int kind = o->getUserIndex();
   if (kind == kKindChunk) {
     const auto* ch = static_cast<const Chunk*>(o->getUserPointer());
-    const int n = static_cast<int>(ch->children.size());
-    if (part == -1 && index >= 0 && index < n) return resolve_as<Collider3D>(ch->children[index]);
-    // A triangle of a mesh child: the child whose box holds the point.
-    const btVector3 p = bt(point);
-    const btVector3 pad(0.05f, 0.05f, 0.05f);
-    for (int i = 0; i < n; ++i) {
-      btVector3 lo, hi;
-      ch->compound->getChildShape(i)->getAabb(ch->compound->getChildTransform(i), lo, hi);
-      lo -= pad;
-      hi += pad;
-      if (p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
-          p.z() <= hi.z())
-        return resolve_as<Collider3D>(ch->children[i]);
-    }
-    return n ? resolve_as<Collider3D>(ch->children[0]) : nullptr;
+    const int n = ch->compound ? ch->compound->getNumChildShapes() : 0;
+    if (n == 0) return nullptr;
+    if (part == -1 && index >= 0 && index < n) return resolve_as<Collider3D>(ch->members[index].collider);
+    // A triangle of a mesh child: the first child whose box, a little
+    // enlarged, holds the point, found through the compound's tree.
+    struct First final : btDbvt::ICollide {
+      int index = std::numeric_limits<int>::max();
+      void Process(const btDbvtNode* leaf) override { index = std::min(index, leaf->dataAsInt); }
+    } first;
+    const btDbvt* tree = ch->compound->getDynamicAabbTree();
+    tree->collideTV(tree->m_root, btDbvtVolume::FromCR(bt(point), 0.05f), first);
+    return resolve_as<Collider3D>(ch->members[first.index < n ? first.index : 0].collider);
   }
   const Handle h = handle_of(o);
   if (kind == kKindTrigger) return resolve_as<Collider3D>(h);

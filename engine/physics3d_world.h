@@ -2,6 +2,7 @@
 // handles. Only engine/physics3d*.cpp include this. Main thread only.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "engine/handle.h"
 #include "engine/physics3d.h"
+#include "engine/physics3d_chunk.h"
 
 namespace engine {
 
@@ -44,6 +46,18 @@ struct StaticAwareWorld : btDiscreteDynamicsWorld {
   }
 };
 
+// World poses of many colliders in a row (the statics one sync adds):
+// siblings, as a city's tiles are, share their parent's world transform,
+// walked up to once. Valid while no transform changes.
+struct WorldPoses {
+  const Transform* parent = nullptr;
+  glm::mat4 to_world{1};
+  glm::quat rotation{1, 0, 0, 0};
+  glm::vec3 scale{1};
+  // The values of t.transform_point(local), t.rotation(), t.lossy_scale().
+  void of(const Transform& t, const glm::vec3& local, glm::vec3& point, glm::quat& rot, glm::vec3& lossy);
+};
+
 struct Physics3DWorld {
   // Shapes shared by value (boxes, spheres, capsules of one size) and by
   // mesh asset.
@@ -63,7 +77,7 @@ struct Physics3DWorld {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<Handle> children;  // collider handles, in compound child order
-    std::vector<std::shared_ptr<btCollisionShape>> child_shapes;
+    std::vector<std::shared_ptr<btCollisionShape>> child_shapes;  // as Chunk::Member::own
     std::set<Handle> members;      // colliders that belong to this body
     bool dirty = true;
     bool in_world = false;
@@ -81,29 +95,60 @@ struct Physics3DWorld {
     bool wheels_dirty = false;
   };
 
-  struct Single {  // a static solid or a trigger: one collider, one object
+  struct Single {  // a trigger: one collider, one object
     std::unique_ptr<btCollisionObject> object;
-    std::shared_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> own;  // as Chunk::Member::own
     bool in_world = false;
   };
 
   // Static solids are grouped by ground cell (and surface) into one compound
   // object each: the broadphase holds a few hundred chunks, not every tile.
+  // Members join and leave in O(1); the compound and the chunk's broadphase
+  // entry are made again once per sync that changed them (refresh_chunks), so
+  // a city's worth of tiles costs one tree build per chunk, and a city's
+  // teardown touches no tree at all.
+  struct ChunkKey {
+    int x = 0, z = 0;  // ground cell
+    float friction = 0, bounciness = 0;
+    friend bool operator==(const ChunkKey&, const ChunkKey&) = default;
+  };
+  struct ChunkKeyHash {
+    size_t operator()(const ChunkKey& k) const {
+      uint32_t f, b;
+      std::memcpy(&f, &k.friction, sizeof f);
+      std::memcpy(&b, &k.bounciness, sizeof b);
+      uint64_t h = (uint64_t(uint32_t(k.x)) << 32) ^ uint32_t(k.z);
+      h ^= (uint64_t(f) << 29) ^ (uint64_t(b) << 7);
+      h *= 0x9e3779b97f4a7c15ull;
+      return static_cast<size_t>(h ^ (h >> 32));
+    }
+  };
   struct Chunk {
+    struct Member {  // small: a city has tens of thousands
+      Handle collider;  // null: it left; the slot goes at the next refresh
+      btCollisionShape* shape = nullptr;
+      glm::vec3 position{0};
+      glm::quat rotation{1, 0, 0, 0};
+    };
+    ChunkKey key;
+    std::vector<Member> members;  // compound child order, up to the compound's child count
+    // Shapes the cache does not keep (scaled meshes), held until the compound
+    // no longer uses them; cached shapes live as long as the world, so
+    // members point at them bare.
+    std::vector<std::shared_ptr<btCollisionShape>> owned;
     std::unique_ptr<btCollisionObject> object;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<Handle> children;  // in compound child order
-    std::vector<std::shared_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<StaticCompound> compound;  // built afresh whenever the members change
+    int left = 0;  // members that left since the last refresh
     bool in_world = false;
     bool dirty = false;
-    bool shrunk = false;  // a child left since the last refresh
   };
-  using ChunkKey = std::tuple<int, int, float, float>;  // cell x, cell z, friction, bounciness
   struct StaticRef {
     Chunk* chunk = nullptr;
     int index = 0;
   };
-  static constexpr float kChunkSize = 32;
+  // Side of a chunk's ground cell: 8 x 8 of the ride's 20 m tiles, so a
+  // 400 x 200 city is about 1,250 chunks.
+  static constexpr float kChunkSize = 160;
 
   struct JointRec {
     std::unique_ptr<btTypedConstraint> constraint;
@@ -124,10 +169,15 @@ struct Physics3DWorld {
   StaticAwareWorld world{&dispatcher, &broadphase, &solver, &config};
   ShapeCache shapes;
   std::map<Handle, Body> bodies;           // by Rigidbody
-  std::map<ChunkKey, Chunk> chunks;
+  std::vector<std::unique_ptr<Chunk>> chunks;  // in order of creation; never freed before the world
+  std::unordered_map<ChunkKey, Chunk*, ChunkKeyHash> chunk_index;
+  Chunk* last_chunk = nullptr;  // neighbouring tiles mostly share one: skips the lookup
+  ChunkKey last_key;
+  std::vector<Chunk*> dirty_chunks;  // in order of first change, for a repeatable world
   std::unordered_map<Handle, StaticRef, HandleHash> statics;  // by collider (solid, no body)
-  bool chunks_dirty = false;
+  Chunk& chunk_for(const ChunkKey& key);
   void refresh_chunks();
+  void rebuild_chunk(Chunk& ch);
   std::map<Handle, Single> triggers;       // by collider
   std::map<Handle, Handle> owner;          // collider → Rigidbody it belongs to
   std::map<Handle, JointRec> joints;       // by joint
@@ -155,12 +205,14 @@ struct Physics3DWorld {
   void flush_singles();
 
   // ---- shapes ----
-  std::shared_ptr<btCollisionShape> shape_for(const Collider3D& c, glm::vec3 scale);
+  // The shape for `c` at `scale`; `own` gets it too when the cache does not
+  // keep it (the caller holds it as long as it is used).
+  btCollisionShape* shape_for(const Collider3D& c, glm::vec3 scale, std::shared_ptr<btCollisionShape>& own);
 
   // ---- membership ----
   void add_collider(Collider3D& c);
   void remove_collider(Handle h);
-  void make_single(Collider3D& c);
+  void make_single(Collider3D& c, WorldPoses* poses = nullptr);
   void drop_single(Handle h);
   void add_body(Rigidbody& rb);
   void remove_body(Handle h);

@@ -2,7 +2,9 @@
 // triggers after the step, queries, wheels, joints, determinism, clones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,156 @@ TEST_F(Physics3DTest, RemovingATileKeepsItsNeighboursFoundByName) {
   RaycastHit moved = physics().raycast({6, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(moved);
   EXPECT_NEAR(moved.distance, 1.5f, 1e-3f);
+}
+
+// A city block of mesh tiles: 20 m cells under one turned container, each
+// a slab with a block on one quarter, quarter-turned by its place. The grid
+// spans several static chunks, so rays and contacts must find the right
+// tile among many in one chunk.
+class TileGridTest : public Physics3DTest {
+ protected:
+  static constexpr int kSide = 20;
+  static constexpr float kCell = 20;
+  std::vector<std::shared_ptr<CollisionMesh>> meshes;
+  GameObject* cells = nullptr;
+  std::vector<GameObject*> tiles;
+  std::vector<glm::vec3> block_at, slab_at;  // world points on each tile's block and slab
+
+  static std::shared_ptr<CollisionMesh> tile_mesh(float block_top) {
+    auto m = std::make_shared<CollisionMesh>();
+    auto box = [&](glm::vec3 lo, glm::vec3 hi) {
+      const auto base = static_cast<uint32_t>(m->vertices.size());
+      for (int k = 0; k < 8; ++k) m->vertices.push_back({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
+      const uint32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                     {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+      for (auto& f : faces)
+        for (uint32_t v : f) m->indices.push_back(base + v);
+    };
+    box({-10, -1, -10}, {10, 0, 10});
+    box({2, 0, 2}, {8, block_top, 8});
+    return m;
+  }
+  static float block_top(int i) { return 6.0f + 2.0f * static_cast<float>(i % 3); }
+
+  void SetUp() override {
+    Physics3DTest::SetUp();
+    for (int i = 0; i < 3; ++i) meshes.push_back(tile_mesh(block_top(i)));
+    cells = create_object("cells");
+    cells->transform().set_position({1000, 0, -300});
+    cells->transform().set_euler_angles({0, 90, 0});
+    for (int z = 0; z < kSide; ++z)
+      for (int x = 0; x < kSide; ++x) {
+        tiles.push_back(tile(x, z));
+        block_at.push_back(tiles.back()->transform().transform_point({5, 0, 5}));
+        slab_at.push_back(tiles.back()->transform().transform_point({-5, 0, -5}));
+      }
+  }
+  GameObject* tile(int x, int z) {
+    const int i = z * kSide + x;
+    GameObject* g = create_object("tile" + std::to_string(i), cells);
+    g->transform().set_local_position({x * kCell, 0, z * kCell});
+    g->transform().set_local_euler_angles({0, 90.0f * static_cast<float>((x + 2 * z) % 4), 0});
+    g->add_component<MeshCollider>()->mesh = meshes[static_cast<size_t>(i % 3)];
+    return g;
+  }
+  // A ray straight down onto a point.
+  RaycastHit down_onto(glm::vec3 p) { return physics().raycast({p.x, 50, p.z}, {0, -1, 0}, 100); }
+  RaycastHit down_onto(GameObject* t, glm::vec3 local) { return down_onto(t->transform().transform_point(local)); }
+  // Both the block and the slab of tile i are found, by name, at their heights.
+  void expect_tile_found(int i) {
+    const std::string name = "tile" + std::to_string(i);
+    RaycastHit block = down_onto(block_at[static_cast<size_t>(i)]);
+    ASSERT_TRUE(block) << i;
+    EXPECT_EQ(block.game_object()->name, name);
+    EXPECT_NEAR(block.distance, 50 - block_top(i), 1e-3f) << i;
+    RaycastHit slab = down_onto(slab_at[static_cast<size_t>(i)]);
+    ASSERT_TRUE(slab) << i;
+    EXPECT_EQ(slab.game_object()->name, name);
+    EXPECT_NEAR(slab.distance, 50.0f, 1e-3f) << i;
+  }
+};
+
+// Corners, edges and the middle, in several chunks.
+const int kProbeTiles[] = {0, 7, 8, 9, 19, 150, 151, 170, 171, 210, 380, 399};
+
+TEST_F(TileGridTest, RaysFindEachTileByItsOwnTurnedGeometry) {
+  step(1, kDt);
+  EXPECT_EQ(physics().static_count(), kSide * kSide);
+  EXPECT_EQ(physics().shared_shape_count(), 3);
+  for (int i : kProbeTiles) expect_tile_found(i);
+  // Between a block and its slab, a ray off the block's quarter meets the slab.
+  RaycastHit beside = down_onto(tiles[171], {5, 0, -5});
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(beside.game_object()->name, "tile171");
+  EXPECT_NEAR(beside.distance, 50.0f, 1e-3f);
+}
+
+TEST_F(TileGridTest, TilesRemovedOrSwitchedOffLeaveTheirChunkAndComeBack) {
+  step(1, kDt);
+  // Every tile but the missing ones is found where it was, by name.
+  auto expect_all_but = [&](const std::vector<int>& missing) {
+    for (int i = 0; i < kSide * kSide; ++i) {
+      if (std::find(missing.begin(), missing.end(), i) == missing.end()) {
+        expect_tile_found(i);
+      } else {
+        EXPECT_FALSE(down_onto(block_at[static_cast<size_t>(i)])) << i;
+        EXPECT_FALSE(down_onto(slab_at[static_cast<size_t>(i)])) << i;
+      }
+    }
+    EXPECT_EQ(physics().static_count(), kSide * kSide - static_cast<int>(missing.size()));
+  };
+  for (int i : {8, 150, 171, 399}) destroy(tiles[static_cast<size_t>(i)]);
+  tiles[210]->get_component<MeshCollider>()->set_enabled(false);
+  step(1, kDt);
+  expect_all_but({8, 150, 171, 210, 399});
+  // Tiles that moved up in their chunk when the first ones went leave as
+  // cleanly, and only they.
+  destroy(tiles[9]);
+  destroy(tiles[172]);
+  step(1, kDt);
+  expect_all_but({8, 9, 150, 171, 172, 210, 399});
+  // Switched on again, and a new tile put where one went: both are found.
+  tiles[210]->get_component<MeshCollider>()->set_enabled(true);
+  tiles[171] = tile(171 % kSide, 171 / kSide);
+  step(1, kDt);
+  expect_all_but({8, 9, 150, 172, 399});
+}
+
+TEST_F(TileGridTest, AMovedTileIsFoundOnlyAtItsNewPlace) {
+  step(1, kDt);
+  GameObject* t = tiles[170];
+  const glm::vec3 old_block = t->transform().transform_point({5, 0, 5});
+  t->transform().set_local_position(t->transform().local_position() + glm::vec3(0, 3, 0));
+  physics().sync_static(*t->get_component<MeshCollider>());
+  RaycastHit moved = down_onto(t, {5, 0, 5});
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved.game_object()->name, "tile170");
+  EXPECT_NEAR(moved.distance, 50 - 3 - block_top(170), 1e-3f);
+  EXPECT_NEAR(moved.point.y, old_block.y + 3 + block_top(170), 1e-3f);
+  expect_tile_found(171);
+}
+
+TEST_F(TileGridTest, ABallLandingOnABlockReportsThatTile) {
+  step(1, kDt);
+  // Scaled tiles get a shape of their own; removing a neighbour rebuilds
+  // the chunk without losing it.
+  tiles[191]->transform().set_local_scale({1, 2, 1});
+  physics().sync_static(*tiles[191]->get_component<MeshCollider>());
+  destroy(tiles[190]);
+  step(1, kDt);
+  for (int i : {171, 191}) {
+    const glm::vec3 top = tiles[static_cast<size_t>(i)]->transform().transform_point({5, 0, 5});
+    events.clear();
+    GameObject* b = ball("ball", {top.x, 30, top.z}, 0.5f);
+    b->add_component<ContactLog>()->out = &events;
+    step(150, kDt);
+    const float scale = i == 191 ? 2.0f : 1.0f;
+    EXPECT_NEAR(b->transform().position().y, block_top(i) * scale + 0.5f, 0.05f) << i;
+    EXPECT_EQ(count("hit:tile" + std::to_string(i)), 1) << i;
+    EXPECT_EQ(static_cast<int>(events.size()), 1) << i;
+    destroy(b);
+    step(1, kDt);
+  }
 }
 
 struct ForceCase {
