@@ -217,11 +217,7 @@ void CityMaker::AddLod(int /*whichCell*/, engine::GameObject& _obj, float lodSiz
   engine::MeshRenderer* renderer = _obj.get_component<engine::MeshRenderer>();
   engine::LODGroup* group = _obj.get_component<engine::LODGroup>();
   if (!group) group = _obj.add_component<engine::LODGroup>();
-  engine::LOD lod;
-  lod.screen_relative_transition_height = lodSize;
-  lod.fade_transition_width = lodSize;
-  if (renderer) lod.renderers.push_back(renderer);
-  group->SetLODs({lod});
+  group->set_lod(lodSize, lodSize, renderer);
   group->RecalculateBounds();
 }
 
