@@ -36,6 +36,9 @@ struct ComponentType {
   // False for a class Behaviour did not declare (a plain Component subclass
   // such as Collider3D): what lies above it is not known here.
   bool base_known;
+  // For such a class: whether any class above it was declared through
+  // Behaviour (if not, it is none of those).
+  bool behaviour_above;
 };
 
 // The Behaviour that declared T, when T is its own Derived.
@@ -50,6 +53,22 @@ struct BehaviourBase<T, std::enable_if_t<std::is_same_v<typename T::behaviour_se
   using type = typename T::behaviour_base;
 };
 
+// Whether T has a Behaviour-declared class above it: its member
+// behaviour_self then clashes with the probe's (ambiguous, so not found).
+struct BehaviourSelfProbe {
+  using behaviour_self = void;
+};
+template <class T>
+struct BehaviourSelfProbed : T, BehaviourSelfProbe {};
+template <class T>
+constexpr bool has_behaviour_above() {
+  if constexpr (std::is_final_v<T>) {
+    return true;  // cannot be probed: assume there is one
+  } else {
+    return !requires { typename BehaviourSelfProbed<T>::behaviour_self; };
+  }
+}
+
 template <class T>
 constexpr ComponentType make_component_type();
 template <class T>
@@ -57,11 +76,11 @@ inline constexpr ComponentType component_type_v = make_component_type<T>();
 template <class T>
 constexpr ComponentType make_component_type() {
   if constexpr (std::is_same_v<T, Component>) {
-    return {&typeid(T), nullptr, true};
+    return {&typeid(T), nullptr, true, false};
   } else if constexpr (BehaviourBase<T>::known) {
-    return {&typeid(T), &component_type_v<typename BehaviourBase<T>::type>, true};
+    return {&typeid(T), &component_type_v<typename BehaviourBase<T>::type>, true, true};
   } else {
-    return {&typeid(T), nullptr, false};
+    return {&typeid(T), nullptr, false, has_behaviour_above<T>()};
   }
 }
 }  // namespace detail
@@ -350,6 +369,8 @@ class Behaviour : public Base {
   using behaviour_base = Base;
 
   Behaviour() {
+    // Lookups by type rely on one Component inside each component.
+    static_assert(std::is_convertible_v<Derived*, Component*>, "a component has exactly one Component base");
     this->hook_bits_ = detail::hook_bits_of<Derived>();
     this->type_ = &detail::component_type_v<Derived>;
   }
@@ -374,7 +395,12 @@ T* component_cast(Component* c) {
     const detail::ComponentType* const target = &detail::component_type_v<T>;
     for (const detail::ComponentType* t = c->component_type(); t; t = t->base) {
       if (t == target) return static_cast<T*>(c);
-      if (!t->base_known) break;
+      if (!t->base_known) {
+        // Above a plain subclass of Component only a Behaviour-declared T
+        // can be ruled out, and only when nothing above it is one.
+        if (detail::BehaviourBase<T>::known && !t->behaviour_above) return nullptr;
+        break;
+      }
       if (!t->base) return nullptr;  // reached Component: not a T
     }
     return dynamic_cast<T*>(c);

@@ -340,7 +340,12 @@ void Registry::destroy_immediate(GameObject* g) {
   }
   std::vector<GameObject*> freed;
   teardown(g, freed);
-  // Hooks have all run; now the memory goes, components first.
+  // Hooks have all run; now the memory goes, components first. The free
+  // list grows once, not step by step while a city's worth of memory is
+  // being handed back (each regrowth makes the allocator sweep it all).
+  size_t slots = freed.size();
+  for (GameObject* o : freed) slots += o->components_.size();
+  free_.reserve(free_.size() + slots);
   for (GameObject* o : freed) {
     for (auto& c : o->components_) free_slot(c->handle());
     o->components_.clear();

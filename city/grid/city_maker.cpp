@@ -163,6 +163,9 @@ void CityMaker::SpawnTiles(engine::GameObject& container) {
     WorldTile* tile;
     if (!prefab || soleTile) {
       node = engine::create_object(name, &container);
+      // The tile, then what UpdateTile and AddLod add: filter, renderer,
+      // collider, LOD group.
+      node->reserve_components(5);
       tile = soleTile ? node->add_component<WorldTile>(*soleTile) : node->add_component<WorldTile>();
       if (prefab) {
         node->tag = prefab->tag;

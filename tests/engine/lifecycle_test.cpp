@@ -200,6 +200,8 @@ class Speaker {
   virtual ~Speaker() = default;
 };
 class Talker : public Behaviour<Talker>, public Speaker {};
+class PlainOverBase1 : public Base1 {};  // a plain class over a Behaviour-declared one
+class OnPlainOverBase1 : public Behaviour<OnPlainOverBase1, PlainOverBase1> {};
 
 TEST_F(LifecycleTest, LookupsByTypeFindEveryClassAComponentIs) {
   GameObject* g = create_object("mixed");
@@ -209,6 +211,7 @@ TEST_F(LifecycleTest, LookupsByTypeFindEveryClassAComponentIs) {
   auto* talker = g->add_component<Talker>();
   auto* doomed = g->add_component<Base1>();
   auto* last = g->add_component<Base1>();
+  auto* over = g->add_component<OnPlainOverBase1>();
   engine::destroy(doomed);  // pending: lookups pass over it at once
   GameObject* copy = instantiate(*g);
   for (GameObject* o : {g, copy}) {
@@ -225,10 +228,12 @@ TEST_F(LifecycleTest, LookupsByTypeFindEveryClassAComponentIs) {
     EXPECT_EQ(static_cast<Component*>(o->get_component<Talker>()), at(3));
     EXPECT_EQ(dynamic_cast<Component*>(o->get_component<Speaker>()), at(3)) << "an interface beside Component";
     EXPECT_EQ(o->get_component<Recorder>(), nullptr);
-    EXPECT_EQ(o->get_components<Base1>().size(), 2u) << "the one pending destruction is left out";
-    EXPECT_EQ(o->get_components<Component>().size(), 5u);
+    EXPECT_EQ(o->get_components<Base1>().size(), 3u) << "the one pending destruction is left out";
+    EXPECT_EQ(o->get_components<PlainOverBase1>().size(), 1u);
+    EXPECT_EQ(o->get_components<PlainBase>().size(), 1u);
+    EXPECT_EQ(o->get_components<Component>().size(), 6u);
   }
-  EXPECT_EQ(g->get_components<Base1>().back(), last);
+  EXPECT_EQ(g->get_components<Base1>(), (std::vector<Base1*>{on_base, last, over}));
   EXPECT_EQ(g->get_component<PlainBase>(), on_plain);
   EXPECT_EQ(g->get_component<Base1>(), on_base);
   EXPECT_EQ(g->get_component<BareSub>(), sub);
