@@ -1,13 +1,13 @@
 // The ride city's tile objects, made and unmade: a generation of the ride's
 // scene with its tile art (meshes, renderers, colliders, LOD groups; batching
-// off so the figure is the tiles' own), the grid passes of the same seed
-// alone (so tiles_ms = generation - grid passes), the end-of-frame
-// destruction of the tile container, and the engine's shutdown with a whole
-// city standing. 400 x 200 (the ride's city) and 800 x 400: the per_tile
-// columns stay flat when the costs grow linearly.
+// off, so no batches are in the figure), the grid passes of the same seed
+// alone (after_grid_ms = generation - grid passes: the tiles, the map and the
+// light overlay), the end-of-frame destruction of the tile container, and the
+// engine's shutdown with a whole city standing. 400 x 200 (the ride's city)
+// and 800 x 400: the per-tile columns stay flat when the costs grow linearly.
 //
-// Goal: the tile objects of 400 x 200 (tiles_ms) <= ~50 ms, and the teardowns
-// linear and well under the time it took to make them.
+// Goal: the tile objects of 400 x 200 <= ~50 ms, and the teardowns linear and
+// well under the time it took to make them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -86,10 +86,10 @@ void BM_CityTiles(benchmark::State& state) {
   const double n = static_cast<double>(tiles);
   state.counters["tiles"] = n;
   state.counters["generation_ms"] = generation;
-  state.counters["tiles_ms"] = generation - grid;
+  state.counters["after_grid_ms"] = generation - grid;
   state.counters["destroy_ms"] = destroy;
   state.counters["shutdown_ms"] = shutdown;
-  state.counters["tiles_ns_per_tile"] = (generation - grid) * 1e6 / n;
+  state.counters["after_grid_ns_per_tile"] = (generation - grid) * 1e6 / n;
   state.counters["destroy_ns_per_tile"] = destroy * 1e6 / n;
 }
 BENCHMARK(BM_CityTiles)->Args({400, 200})->Args({800, 400})->Unit(benchmark::kMillisecond)->Iterations(3);
