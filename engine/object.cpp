@@ -176,6 +176,7 @@ void Component::set_enabled(bool on) { Engine::current().objects().set_enabled(t
 
 uint64_t Component::start_routine(Routine routine) {
   if (!owner_ || !owner_->active_in_hierarchy()) return 0;  // an inactive object cannot run routines
+  scheduled_ = true;
   return Engine::current().routines().start(handle(), std::move(routine));
 }
 
@@ -184,11 +185,13 @@ void Component::stop_all_routines() { Engine::current().routines().stop_owner(ha
 
 void Component::invoke(std::string n, float delay, std::function<void()> fn) {
   Engine& e = Engine::current();
+  scheduled_ = true;
   e.invokes().add(handle(), std::move(n), e.time().time() + delay, 0.0f, std::move(fn));
 }
 
 void Component::invoke_repeating(std::string n, float delay, float rate, std::function<void()> fn) {
   Engine& e = Engine::current();
+  scheduled_ = true;
   e.invokes().add(handle(), std::move(n), e.time().time() + delay, rate, std::move(fn));
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/handle.h"
@@ -22,6 +24,66 @@ class Registry;
 class Collider2D;
 struct Collision3D;
 class Collider3D;
+
+namespace detail {
+// A component class as Behaviour knows it: the class and its direct base, up
+// to Component. Looking a component up by type walks these few links instead
+// of a dynamic_cast per component, which compares class names as strings and
+// was most of the cost of building tens of thousands of objects.
+struct ComponentType {
+  const std::type_info* info;
+  const ComponentType* base;  // nullptr at Component itself
+  // False for a class Behaviour did not declare (a plain Component subclass
+  // such as Collider3D): what lies above it is not known here.
+  bool base_known;
+  // For such a class: whether any class above it was declared through
+  // Behaviour (if not, it is none of those).
+  bool behaviour_above;
+};
+
+// The Behaviour that declared T, when T is its own Derived.
+template <class T, class = void>
+struct BehaviourBase {
+  static constexpr bool known = false;
+  using type = void;
+};
+template <class T>
+struct BehaviourBase<T, std::enable_if_t<std::is_same_v<typename T::behaviour_self, T>>> {
+  static constexpr bool known = true;
+  using type = typename T::behaviour_base;
+};
+
+// Whether T has a Behaviour-declared class above it: its member
+// behaviour_self then clashes with the probe's (ambiguous, so not found).
+struct BehaviourSelfProbe {
+  using behaviour_self = void;
+};
+template <class T>
+struct BehaviourSelfProbed : T, BehaviourSelfProbe {};
+template <class T>
+constexpr bool has_behaviour_above() {
+  if constexpr (std::is_final_v<T>) {
+    return true;  // cannot be probed: assume there is one
+  } else {
+    return !requires { typename BehaviourSelfProbed<T>::behaviour_self; };
+  }
+}
+
+template <class T>
+constexpr ComponentType make_component_type();
+template <class T>
+inline constexpr ComponentType component_type_v = make_component_type<T>();
+template <class T>
+constexpr ComponentType make_component_type() {
+  if constexpr (std::is_same_v<T, Component>) {
+    return {&typeid(T), nullptr, true, false};
+  } else if constexpr (BehaviourBase<T>::known) {
+    return {&typeid(T), &component_type_v<typename BehaviourBase<T>::type>, true, true};
+  } else {
+    return {&typeid(T), nullptr, false, has_behaviour_above<T>()};
+  }
+}
+}  // namespace detail
 
 // Base of everything the registry owns and a Ref can point at.
 class Object {
@@ -140,7 +202,7 @@ class GameObject final : public Object {
   template <class T>
   T* get_component() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) {
+      if (auto* t = component_cast<T>(c.get())) {
         if (!component_dying(c.get())) return t;
       }
     }
@@ -150,7 +212,7 @@ class GameObject final : public Object {
   std::vector<T*> get_components() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !component_dying(c.get())) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get()); t && !component_dying(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its children depth-first.
@@ -184,6 +246,9 @@ class GameObject final : public Object {
   // Calls fn(object) on this object and its descendants, depth-first, skipping
   // inactive branches unless include_inactive. fn returns false to stop.
   void visit_hierarchy(bool include_inactive, const std::function<bool(const GameObject&)>& fn) const;
+
+  // Room for `n` components, for a maker that knows how many it will add.
+  void reserve_components(size_t n) { components_.reserve(n); }
 
  private:
   friend class Registry;
@@ -257,11 +322,17 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> clone_component() const = 0;
   unsigned hook_bits() const { return hook_bits_; }
+  // The class this component is, as far as Behaviour recorded it; nullptr
+  // when unknown (a class that derives from a Behaviour class without being
+  // one itself), then lookups by type use dynamic_cast.
+  const detail::ComponentType* component_type() const { return type_; }
 
  protected:
   Component() = default;
-  Component(const Component& other) : Object(other), hook_bits_(other.hook_bits_), enabled_(other.enabled_) {}
+  Component(const Component& other)
+      : Object(other), hook_bits_(other.hook_bits_), type_(other.type_), enabled_(other.enabled_) {}
   unsigned hook_bits_ = 0;
+  const detail::ComponentType* type_ = nullptr;
 
  private:
   friend class Registry;
@@ -272,6 +343,9 @@ class Component : public Object {
   bool started_ = false;
   bool pending_destroy_ = false;
   bool enable_called_ = false;  // on_enable ran without a matching on_disable
+  // A routine or delayed call was started for it since its last stop: only
+  // then must its end look through the schedulers.
+  bool scheduled_ = false;
 };
 
 namespace detail {
@@ -286,15 +360,57 @@ constexpr unsigned hook_bits_of() {
 }  // namespace detail
 
 // Base for concrete components: `class Foo : public engine::Behaviour<Foo>`.
-// Gives the copy used by cloning and tells the loop which hooks Foo overrides.
+// Gives the copy used by cloning, tells the loop which hooks Foo overrides,
+// and gives Foo's place among the component classes for lookups by type.
 template <class Derived, class Base = Component>
 class Behaviour : public Base {
  public:
-  Behaviour() { this->hook_bits_ = detail::hook_bits_of<Derived>(); }
-  Behaviour(const Behaviour& other) : Base(other) { this->hook_bits_ = detail::hook_bits_of<Derived>(); }
+  using behaviour_self = Derived;
+  using behaviour_base = Base;
+
+  Behaviour() {
+    // Lookups by type rely on one Component inside each component.
+    static_assert(std::is_convertible_v<Derived*, Component*>, "a component has exactly one Component base");
+    this->hook_bits_ = detail::hook_bits_of<Derived>();
+    this->type_ = &detail::component_type_v<Derived>;
+  }
+  Behaviour(const Behaviour& other) : Base(other) {
+    this->hook_bits_ = detail::hook_bits_of<Derived>();
+    this->type_ = &detail::component_type_v<Derived>;
+  }
   std::unique_ptr<Component> clone_component() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
+
+// `c` as a T, or nullptr: what dynamic_cast<T*> gives, found through the
+// class links Behaviour records where they answer, and by dynamic_cast where
+// they do not (interfaces, classes Behaviour did not declare).
+template <class T>
+T* component_cast(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (std::is_base_of_v<Component, T> && requires { static_cast<T*>(std::declval<Component*>()); }) {
+    const detail::ComponentType* const target = &detail::component_type_v<T>;
+    for (const detail::ComponentType* t = c->component_type(); t; t = t->base) {
+      if (t == target) return static_cast<T*>(c);
+      if (!t->base_known) {
+        // Above a plain subclass of Component only a Behaviour-declared T
+        // can be ruled out, and only when nothing above it is one.
+        if (detail::BehaviourBase<T>::known && !t->behaviour_above) return nullptr;
+        break;
+      }
+      if (!t->base) return nullptr;  // reached Component: not a T
+    }
+    return dynamic_cast<T*>(c);
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+template <class T>
+const T* component_cast(const Component* c) {
+  return component_cast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -91,6 +92,9 @@ GameObject* Registry::create_template(std::string name) {
 void Registry::register_component(Component* c, Handle h) {
   slots_[h.index].ptr = c;
   c->handle_ = h;
+  // A class derived from a Behaviour class without being one carries its
+  // base's type record; lookups of it must fall back to dynamic_cast.
+  if (c->type_ && *c->type_->info != typeid(*c)) c->type_ = nullptr;
   const unsigned bits = c->hook_bits();
   if (bits & kHookUpdate) update_list_.push_back(h);
   if (bits & kHookFixedUpdate) fixed_list_.push_back(h);
@@ -138,9 +142,15 @@ void Registry::deactivate_components(GameObject* g) {
       c->enable_called_ = false;
       call_hook(c, &Component::on_disable);
     }
-    engine_.routines().stop_owner(c->handle());
-    engine_.invokes().cancel_owner(c->handle());
+    stop_scheduled(c);
   }
+}
+
+void Registry::stop_scheduled(Component* c) {
+  if (!c->scheduled_) return;
+  c->scheduled_ = false;
+  engine_.routines().stop_owner(c->handle());
+  engine_.invokes().cancel_owner(c->handle());
 }
 
 void Registry::resume_awake() {
@@ -330,7 +340,12 @@ void Registry::destroy_immediate(GameObject* g) {
   }
   std::vector<GameObject*> freed;
   teardown(g, freed);
-  // Hooks have all run; now the memory goes, components first.
+  // Hooks have all run; now the memory goes, components first. The free
+  // list grows once, not step by step while a city's worth of memory is
+  // being handed back (each regrowth makes the allocator sweep it all).
+  size_t slots = freed.size();
+  for (GameObject* o : freed) slots += o->components_.size();
+  free_.reserve(free_.size() + slots);
   for (GameObject* o : freed) {
     for (auto& c : o->components_) free_slot(c->handle());
     o->components_.clear();
@@ -350,8 +365,7 @@ void Registry::end_component(Component* c) {
     call_hook(c, &Component::on_disable);
   }
   if (c->awoken_) call_hook(c, &Component::on_destroy);
-  engine_.routines().stop_owner(c->handle());
-  engine_.invokes().cancel_owner(c->handle());
+  stop_scheduled(c);
 }
 
 void Registry::destroy_component_now(Component* c) {

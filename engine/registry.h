@@ -113,6 +113,8 @@ class Registry {
   void teardown(GameObject* g, std::vector<GameObject*>& freed);
   // Its last hooks (on_disable, on_destroy) and its routines and delayed calls stopped.
   void end_component(Component* c);
+  // Stops the routines and delayed calls bound to it, if it ever had any.
+  void stop_scheduled(Component* c);
   void destroy_component_now(Component* c);
   void run_list(std::vector<Handle>& list, void (Component::*hook)());
   void call_hook(Component* c, void (Component::*hook)());

@@ -33,10 +33,15 @@ class LODGroup : public Behaviour<LODGroup> {
 
   // Levels from the most detailed; each renderer learns its group.
   void set_lods(const std::vector<LOD>& lods);
+  // One level holding one renderer (null: none), the same as set_lods with
+  // that single level, without building the level list first.
+  void set_lod(float screen_relative_transition_height, float fade_transition_width, MeshRenderer* renderer);
   int lod_count() const { return static_cast<int>(levels_.size()); }
   float transition_height(int level) const;
   float fade_width(int level) const;
-  // The group's box in its object's local frame: the union of its renderers.
+  // The group's box in its object's local frame: the union of its renderers'
+  // mesh boxes carried into that frame (a renderer on the group's object adds
+  // its mesh box as it is, one below it through the local transforms between).
   void recalculate_bounds();
   const Bounds& local_bounds() const { return local_bounds_; }
   // World centre and size (largest axis of the world-scaled box).

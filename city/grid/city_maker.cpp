@@ -160,6 +160,9 @@ void CityMaker::SpawnTiles(engine::GameObject& container) {
     WorldTile* tile;
     if (!prefab || soleTile) {
       node = engine::create_object(name, &container);
+      // The tile, then what UpdateTile and AddLod add: filter, renderer,
+      // collider, LOD group.
+      node->reserve_components(5);
       tile = soleTile ? node->add_component<WorldTile>(*soleTile) : node->add_component<WorldTile>();
       if (prefab) {
         node->tag = prefab->tag;
@@ -214,11 +217,7 @@ void CityMaker::AddLod(int /*whichCell*/, engine::GameObject& _obj, float lodSiz
   engine::MeshRenderer* renderer = _obj.get_component<engine::MeshRenderer>();
   engine::LODGroup* group = _obj.get_component<engine::LODGroup>();
   if (!group) group = _obj.add_component<engine::LODGroup>();
-  engine::LOD lod;
-  lod.screen_relative_transition_height = lodSize;
-  lod.fade_transition_width = lodSize;
-  if (renderer) lod.renderers.push_back(renderer);
-  group->SetLODs({lod});
+  group->set_lod(lodSize, lodSize, renderer);
   group->RecalculateBounds();
 }
 

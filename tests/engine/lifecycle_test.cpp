@@ -182,6 +182,64 @@ TEST_F(LifecycleTest, ClonedHierarchyIsWholeBeforeAwake) {
   EXPECT_EQ(count("r:awake"), 1);
 }
 
+// Component classes of every shape a lookup by type meets: declared through
+// Behaviour, on a Behaviour-declared base, on a plain Component subclass,
+// derived from a Behaviour class without its own Behaviour, and with an
+// interface beside Component.
+class Base1 : public Behaviour<Base1> {};
+class OnBase1 : public Behaviour<OnBase1, Base1> {};
+class PlainBase : public Component {};
+class OnPlainBase : public Behaviour<OnPlainBase, PlainBase> {};
+class Bare : public Behaviour<Bare> {};
+class BareSub : public Bare {
+ public:
+  std::unique_ptr<Component> clone_component() const override { return std::make_unique<BareSub>(*this); }
+};
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+};
+class Talker : public Behaviour<Talker>, public Speaker {};
+class PlainOverBase1 : public Base1 {};  // a plain class over a Behaviour-declared one
+class OnPlainOverBase1 : public Behaviour<OnPlainOverBase1, PlainOverBase1> {};
+
+TEST_F(LifecycleTest, LookupsByTypeFindEveryClassAComponentIs) {
+  GameObject* g = create_object("mixed");
+  auto* on_plain = g->add_component<OnPlainBase>();
+  auto* on_base = g->add_component<OnBase1>();
+  auto* sub = g->add_component<BareSub>();
+  auto* talker = g->add_component<Talker>();
+  auto* doomed = g->add_component<Base1>();
+  auto* last = g->add_component<Base1>();
+  auto* over = g->add_component<OnPlainOverBase1>();
+  engine::destroy(doomed);  // pending: lookups pass over it at once
+  GameObject* copy = instantiate(*g);
+  for (GameObject* o : {g, copy}) {
+    SCOPED_TRACE(o->name);
+    const auto& cs = o->components();
+    const auto at = [&](size_t i) { return cs[i].get(); };
+    EXPECT_EQ(o->get_component<Component>(), at(0));
+    EXPECT_EQ(o->get_component<OnPlainBase>(), at(0));
+    EXPECT_EQ(o->get_component<PlainBase>(), at(0));
+    EXPECT_EQ(o->get_component<OnBase1>(), at(1));
+    EXPECT_EQ(o->get_component<Base1>(), at(1)) << "a base declared through Behaviour";
+    EXPECT_EQ(o->get_component<Bare>(), at(2));
+    EXPECT_EQ(o->get_component<BareSub>(), at(2)) << "a class Behaviour did not declare";
+    EXPECT_EQ(static_cast<Component*>(o->get_component<Talker>()), at(3));
+    EXPECT_EQ(dynamic_cast<Component*>(o->get_component<Speaker>()), at(3)) << "an interface beside Component";
+    EXPECT_EQ(o->get_component<Recorder>(), nullptr);
+    EXPECT_EQ(o->get_components<Base1>().size(), 3u) << "the one pending destruction is left out";
+    EXPECT_EQ(o->get_components<PlainOverBase1>().size(), 1u);
+    EXPECT_EQ(o->get_components<PlainBase>().size(), 1u);
+    EXPECT_EQ(o->get_components<Component>().size(), 6u);
+  }
+  EXPECT_EQ(g->get_components<Base1>(), (std::vector<Base1*>{on_base, last, over}));
+  EXPECT_EQ(g->get_component<PlainBase>(), on_plain);
+  EXPECT_EQ(g->get_component<Base1>(), on_base);
+  EXPECT_EQ(g->get_component<BareSub>(), sub);
+  EXPECT_EQ(g->get_component<Speaker>(), static_cast<Speaker*>(talker));
+}
+
 TEST_F(LifecycleTest, FindByNameTagAndType) {
   GameObject* a = create_object("alpha");
   a->tag = "line";

@@ -138,6 +138,83 @@ TEST_F(Render3DTest, LodDrawsAboveItsScreenHeightAndHidesBelow) {
     }
 }
 
+// The group's box is its renderers' mesh boxes in the group's own frame,
+// however the group's object is turned or scaled: a 1 x 1 x 2 box on the
+// object itself, plus (on a turned child 2 m along x) the same box lying
+// across. A round trip through the world would grow every turned box.
+TEST_F(Render3DTest, LodBoundsAreTheRenderersBoxesInTheGroupsFrame) {
+  struct Case {
+    glm::vec3 euler;
+    float parent_scale;
+    bool with_child;
+  };
+  const auto mesh = Mesh::cube(glm::vec3(1, 1, 2));
+  for (const Case c : {Case{{0, 0, 0}, 1, false}, Case{{0, 45, 0}, 1, false}, Case{{30, 20, 10}, 2, false},
+                       Case{{0, 90, 0}, 1, true}, Case{{15, 45, 0}, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << "euler " << c.euler.x << " " << c.euler.y << " " << c.euler.z << " scale "
+                                    << c.parent_scale << (c.with_child ? " with child" : ""));
+    restart();
+    GameObject* root = engine::create_object("Tiles");
+    root->transform().set_local_scale(glm::vec3(c.parent_scale));
+    root->transform().set_position({4, 0, -3});
+    GameObject* g = box({1, 2, 3}, nullptr, mesh);
+    g->transform().set_parent(root, false);
+    g->transform().set_local_euler_angles(c.euler);
+    std::vector<MeshRenderer*> renderers = {g->get_component<MeshRenderer>()};
+    if (c.with_child) {
+      GameObject* part = box({0, 0, 0}, nullptr, mesh);
+      part->transform().set_parent(g, false);
+      part->transform().set_local_position({2, 0, 0});
+      part->transform().set_local_euler_angles({0, 90, 0});
+      renderers.push_back(part->get_component<MeshRenderer>());
+    }
+    auto* lod = g->add_component<engine::LODGroup>();
+    engine::LOD level;
+    level.screen_relative_transition_height = 0.1f;
+    level.renderers = renderers;
+    lod->set_lods({level});
+    lod->recalculate_bounds();
+    const engine::Bounds& b = lod->local_bounds();
+    const glm::vec3 lo(-0.5f, -0.5f, -1.0f);
+    const glm::vec3 hi = c.with_child ? glm::vec3(3.0f, 0.5f, 1.0f) : glm::vec3(0.5f, 0.5f, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(b.min[i], lo[i], 1e-4f) << "axis " << i;
+      EXPECT_NEAR(b.max[i], hi[i], 1e-4f) << "axis " << i;
+    }
+    EXPECT_NEAR(lod->world_size(), (c.with_child ? 3.5f : 2.0f) * c.parent_scale, 1e-3f);
+  }
+}
+
+// One level with one renderer, set directly, is the group set_lods makes of it.
+TEST_F(Render3DTest, ASingleLodLevelSetDirectlyMatchesTheListedOne) {
+  struct Case {
+    float height, fade;
+    bool with_renderer;
+  };
+  for (const Case c : {Case{0.021f, 0.021f, true}, Case{1.5f, -0.2f, true}, Case{0.3f, 0.1f, false}}) {
+    SCOPED_TRACE(testing::Message() << c.height << " " << c.fade << (c.with_renderer ? "" : " no renderer"));
+    GameObject* a = box({0, 0, 5});
+    GameObject* b = box({0, 0, 6});
+    MeshRenderer* ra = a->get_component<MeshRenderer>();
+    MeshRenderer* rb = b->get_component<MeshRenderer>();
+    auto* listed = a->add_component<engine::LODGroup>();
+    engine::LOD level;
+    level.screen_relative_transition_height = c.height;
+    level.fade_transition_width = c.fade;
+    if (c.with_renderer) level.renderers = {ra};
+    listed->set_lods({level});
+    auto* direct = b->add_component<engine::LODGroup>();
+    direct->set_lod(0.9f, 0.9f, rb);  // replaced by the next call
+    direct->set_lod(c.height, c.fade, c.with_renderer ? rb : nullptr);
+    ASSERT_EQ(direct->lod_count(), listed->lod_count());
+    EXPECT_EQ(direct->transition_height(0), listed->transition_height(0));
+    EXPECT_EQ(direct->fade_width(0), listed->fade_width(0));
+    EXPECT_EQ(direct->level_of(rb), listed->level_of(ra));
+    EXPECT_EQ(rb->lod_group(), direct) << "the renderer keeps the group it was last given";
+    EXPECT_EQ(ra->lod_group(), c.with_renderer ? listed : nullptr);
+  }
+}
+
 TEST_F(Render3DTest, LodFadesOutOverTheBottomOfItsBand) {
   GameObject* g = box({0, 0, 5});
   auto* lod = g->add_component<engine::LODGroup>();

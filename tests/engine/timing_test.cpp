@@ -67,6 +67,40 @@ TEST_F(TimingTest, RoutineStopsWhenItsObjectIsDeactivatedOrDestroyed) {
   EXPECT_EQ(eng().routines().running(), 0u);
 }
 
+// Starts a routine from its last hooks, when its object is still active.
+class LateStarter : public Behaviour<LateStarter> {
+ public:
+  std::vector<double>* marks = nullptr;
+  void on_disable() override { start_routine(count_seconds(marks, 100, 0.1f)); }
+  void on_destroy() override { start_routine(count_seconds(marks, 100, 0.1f)); }
+};
+
+TEST_F(TimingTest, EveryRoutineAndCallOfAComponentStopsWithItWhenEverItWasStarted) {
+  // Work started again after a reactivation, and work started from the
+  // component's own on_disable and on_destroy, ends with the component too.
+  std::vector<double> marks;
+  int fired = 0;
+  Host* a = host();
+  a->start_routine(count_seconds(&marks, 100, 0.1f));
+  a->game_object().set_active(false);
+  a->game_object().set_active(true);
+  a->start_routine(count_seconds(&marks, 100, 0.1f));
+  a->invoke("Later", 0.5f, [&] { ++fired; });
+  auto* late = create_object("late")->add_component<LateStarter>();
+  late->marks = &marks;
+  run_for(0.25f, 0.05f);
+  ASSERT_FALSE(marks.empty());
+  destroy(&a->game_object());
+  destroy(&late->game_object());
+  step(1, 0.05f);
+  const size_t ran = marks.size();
+  run_for(1.0f, 0.05f);
+  EXPECT_EQ(marks.size(), ran);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(eng().routines().running(), 0u);
+  EXPECT_EQ(eng().invokes().pending(), 0u);
+}
+
 TEST_F(TimingTest, RealtimeWaitIgnoresTimeScaleZeroButGameTimeWaitsDoNot) {
   bool real_done = false, game_done = false;
   auto real = [](bool* d) -> Routine {
