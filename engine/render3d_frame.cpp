@@ -78,6 +78,8 @@ struct FrameCollector3D::Scratch {
   std::map<InstanceKey, Group> groups;
   // Per instance set of the batch being collected.
   std::vector<std::vector<glm::mat4>> set_models, set_casters;
+  std::vector<uint8_t> set_opaque;    // the set's material draws before the transparent queue
+  std::vector<uint8_t> member_shown;  // of the instanced chunk being collected
 };
 
 namespace {
@@ -296,22 +298,38 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
       s.set_models.resize(set_count);
       s.set_casters.resize(set_count);
     }
+    s.set_opaque.resize(set_count);
+    for (size_t i = 0; i < set_count; ++i)
+      s.set_opaque[i] = root->instance_sets[i].material->render_queue() < 3000 ? 1 : 0;
     for (const StaticBatchChunk& chunk : root->chunks) {
       const bool seen = frustum.intersects(chunk.bounds);
-      const bool casts = pass.shadows && chunk.cast_shadows && chunk.material->render_queue() < 3000 &&
+      // An instanced chunk holds every material: its sets say which cast.
+      const bool casts = pass.shadows && chunk.cast_shadows &&
+                         (!chunk.material || chunk.material->render_queue() < 3000) &&
                          light_frustum.intersects(chunk.bounds);
       if (!seen) ++st.culled_chunks;
       else ++st.visible_chunks;
       if (!seen && !casts) continue;
-      for (const StaticBatchChunk::Instance& m : chunk.instances) {
-        const MeshRenderer* r = m.renderer.get();
-        if (!r || !r->is_active_and_enabled()) continue;
-        if (lod_hides(m.lod)) {
-          if (seen) ++st.culled_by_lod;
-          continue;
+      if (!chunk.instances.empty()) {
+        // Each member is tested once for all of its sub-meshes.
+        s.member_shown.assign(chunk.instance_members.size(), 0);
+        for (size_t i = 0; i < chunk.instance_members.size(); ++i) {
+          const StaticBatchChunk::InstanceMember& m = chunk.instance_members[i];
+          const MeshRenderer* r = m.renderer.get();
+          if (!r || !r->is_active_and_enabled()) continue;
+          if (lod_hides(m.lod)) {
+            if (seen) ++st.culled_by_lod;
+            continue;
+          }
+          s.member_shown[i] = 1;
         }
-        if (seen) s.set_models[static_cast<size_t>(m.set)].push_back(m.model);
-        if (casts) s.set_casters[static_cast<size_t>(m.set)].push_back(m.model);
+        for (const StaticBatchChunk::Instance& inst : chunk.instances) {
+          if (!s.member_shown[inst.member]) continue;
+          const glm::mat4& model = chunk.instance_members[inst.member].model;
+          const size_t set = static_cast<size_t>(inst.set);
+          if (seen) s.set_models[set].push_back(model);
+          if (casts && s.set_opaque[set]) s.set_casters[set].push_back(model);
+        }
       }
       if (!chunk.mesh) continue;
       DrawItem3D item;

@@ -196,6 +196,7 @@ struct Candidate {
 struct Group {
   std::shared_ptr<Material> material;
   std::vector<Part> parts;
+  std::vector<StaticBatchChunk::InstanceMember> instance_members;
   std::vector<StaticBatchChunk::Instance> instances;
   Bounds instance_bounds;
 };
@@ -349,32 +350,44 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
   // Neighbouring renderers mostly share a chunk: the last one found is tried first.
   ChunkKey last_key{};
   Group* last = nullptr;
+  const auto group_of = [&](const ChunkKey& key) -> Group& {
+    if (!last || key != last_key) {
+      last = &groups[key];
+      last_key = key;
+    }
+    return *last;
+  };
   for (const Candidate& c : candidates) {
     const Mesh& mesh = *c.mesh;
     const bool instanced =
         options.instance_min_uses > 0 && uses[static_cast<size_t>(c.slot)] >= options.instance_min_uses;
+    const std::vector<std::shared_ptr<Material>>& mats = c.renderer->materials;
+    const bool cast = c.renderer->cast_shadows, receive = c.renderer->receive_shadows;
+    if (instanced) {
+      // Every material's instances of a cell share one chunk, and a
+      // renderer's sub-meshes share its matrix and LOD.
+      Group& g = group_of({nullptr, c.cx, c.cz, cast, receive});
+      const uint32_t member = static_cast<uint32_t>(g.instance_members.size());
+      bool any = false;
+      for (int s = 0; s < mesh.submesh_count(); ++s) {
+        const std::shared_ptr<Material>& mat = mats[std::min(static_cast<size_t>(s), mats.size() - 1)];
+        const SubMesh range = mesh.submesh(s);
+        if (!mat || range.index_count == 0) continue;
+        g.instances.push_back({member, set_of(c, range, mat)});
+        any = true;
+      }
+      if (!any) continue;
+      g.instance_members.push_back({c.renderer, c.model, c.lod});
+      g.instance_bounds.encapsulate(world_box(mesh.bounds(), c.model));
+      continue;
+    }
     for (int s = 0; s < mesh.submesh_count(); ++s) {
-      const std::vector<std::shared_ptr<Material>>& mats = c.renderer->materials;
       const std::shared_ptr<Material>& mat = mats[std::min(static_cast<size_t>(s), mats.size() - 1)];
       const SubMesh range = mesh.submesh(s);
       if (!mat || range.index_count == 0) continue;
-      const ChunkKey key{mat.get(), c.cx, c.cz, c.renderer->cast_shadows, c.renderer->receive_shadows};
-      if (!last || key != last_key) {
-        last = &groups[key];
-        last_key = key;
-        if (!last->material) last->material = mat;
-      }
-      if (!instanced) {
-        last->parts.push_back({c.renderer, &mesh, range, c.model, c.reach, c.order, c.lod});
-        continue;
-      }
-      StaticBatchChunk::Instance inst;
-      inst.renderer = c.renderer;
-      inst.set = set_of(c, range, mat);
-      inst.model = c.model;
-      inst.lod = c.lod;
-      last->instances.push_back(inst);
-      last->instance_bounds.encapsulate(world_box(mesh.bounds(), c.model));
+      Group& g = group_of({mat.get(), c.cx, c.cz, cast, receive});
+      if (!g.material) g.material = mat;
+      g.parts.push_back({c.renderer, &mesh, range, c.model, c.reach, c.order, c.lod});
     }
   }
 
@@ -386,14 +399,7 @@ int StaticBatching::combine(GameObject& container, const StaticBatchingOptions& 
     out.cast_shadows = std::get<3>(key);
     out.receive_shadows = std::get<4>(key);
     if (!group.instances.empty()) {
-      // One run per set, so a frame appends each set's matrices in one go
-      // (placed by counting: the members keep their order within a set).
-      std::vector<uint32_t> start(root->instance_sets.size() + 1, 0);
-      for (const StaticBatchChunk::Instance& inst : group.instances) ++start[static_cast<size_t>(inst.set) + 1];
-      for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-      std::vector<StaticBatchChunk::Instance> sorted(group.instances.size());
-      for (StaticBatchChunk::Instance& inst : group.instances) sorted[start[static_cast<size_t>(inst.set)]++] = std::move(inst);
-      group.instances = std::move(sorted);
+      out.instance_members = std::move(group.instance_members);
       out.instances = std::move(group.instances);
       out.bounds.encapsulate(group.instance_bounds);
     }

@@ -35,13 +35,13 @@ struct StaticBatchLod {
   float fade = 0;
 };
 
-// One material's members in one chunk: a combined mesh for the merged ones,
-// matrices for the instanced ones.
+// The members of one chunk of the xz grid: either one material's merged
+// members (a combined mesh), or the instanced members of every material.
 struct StaticBatchChunk {
-  std::shared_ptr<Material> material;
-  std::shared_ptr<Mesh> mesh;  // world-space vertices of the merged members; null when none
-  Bounds bounds;               // world, of every member
-  glm::ivec2 cell{0};          // chunk column and row on the xz grid
+  std::shared_ptr<Material> material;  // of the merged members; null for an instanced chunk
+  std::shared_ptr<Mesh> mesh;          // world-space vertices of the merged members; null when none
+  Bounds bounds;                       // world, of every member
+  glm::ivec2 cell{0};                  // chunk column and row on the xz grid
   bool cast_shadows = true;
   bool receive_shadows = true;
   struct Member {
@@ -51,13 +51,19 @@ struct StaticBatchChunk {
     StaticBatchLod lod;
   };
   std::vector<Member> members;  // merged, in index order
-  struct Instance {
+  // A renderer drawn instanced: its matrix and LOD, shared by its sub-meshes.
+  struct InstanceMember {
     Ref<MeshRenderer> renderer;
-    int set = 0;  // StaticBatchRoot::instance_sets
     glm::mat4 model{1};
     StaticBatchLod lod;
   };
-  std::vector<Instance> instances;  // grouped by set
+  std::vector<InstanceMember> instance_members;
+  // One sub-mesh of an instanced member, drawn with its set.
+  struct Instance {
+    uint32_t member = 0;  // instance_members
+    int set = 0;          // StaticBatchRoot::instance_sets
+  };
+  std::vector<Instance> instances;
 };
 
 // A repeated mesh range and its material, drawn instanced.
