@@ -14,18 +14,9 @@
 #include "city/grid/ride_city_settings.h"
 #include "city/tiles/world_tile.h"
 #include "engine/engine.h"
+#include "bench/quiet_engine.h"
 
 namespace {
-
-// The crawl logs hundreds of lines per generation; measure the generation, not
-// a terminal, so the log goes nowhere.
-std::unique_ptr<engine::Engine> QuietEngine() {
-  engine::EngineConfig cfg;
-  cfg.virtual_clock = true;
-  cfg.memory_prefs = true;
-  cfg.echo_log = false;
-  return std::make_unique<engine::Engine>(std::move(cfg));
-}
 
 void SetCounters(benchmark::State& state, int cells) {
   state.SetComplexityN(cells);

@@ -22,19 +22,12 @@
 #include "engine/render3d_frame.h"
 #include "game/free_camera.h"
 #include "game/ride_scene.h"
+#include "bench/quiet_engine.h"
 
 namespace {
 
 constexpr int kSeed = 24680;
 const glm::ivec2 kScreen{540, 960};
-
-std::unique_ptr<engine::Engine> QuietEngine() {
-  engine::EngineConfig cfg;
-  cfg.virtual_clock = true;
-  cfg.memory_prefs = true;
-  cfg.echo_log = false;
-  return std::make_unique<engine::Engine>(std::move(cfg));
-}
 
 struct Ride {
   std::unique_ptr<engine::Engine> eng;

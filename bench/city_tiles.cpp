@@ -18,18 +18,11 @@
 #include "city/tiles/world_tile.h"
 #include "engine/engine.h"
 #include "game/ride_scene.h"
+#include "bench/quiet_engine.h"
 
 namespace {
 
 constexpr int kSeed = 24680;
-
-std::unique_ptr<engine::Engine> QuietEngine() {
-  engine::EngineConfig cfg;
-  cfg.virtual_clock = true;
-  cfg.memory_prefs = true;
-  cfg.echo_log = false;
-  return std::make_unique<engine::Engine>(std::move(cfg));
-}
 
 double MsSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

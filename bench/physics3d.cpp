@@ -12,19 +12,12 @@
 
 #include "engine/engine.h"
 #include "engine/physics3d.h"
+#include "bench/quiet_engine.h"
 
 namespace {
 
 constexpr int kSide = 235;  // 235 x 235 = 55,225 tiles
 constexpr float kTile = 4.0f;
-
-std::unique_ptr<engine::Engine> make_engine() {
-  engine::EngineConfig cfg;
-  cfg.virtual_clock = true;
-  cfg.memory_prefs = true;
-  cfg.echo_log = false;
-  return std::make_unique<engine::Engine>(std::move(cfg));
-}
 
 // Tile objects first (the city builds them anyway), colliders after.
 std::vector<engine::GameObject*> tile_objects() {
@@ -65,7 +58,7 @@ void add_bike(glm::vec3 at) {
 void BM_CreateCityColliders(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto eng = make_engine();
+    auto eng = QuietEngine();
     auto tiles = tile_objects();
     state.ResumeTiming();
     const auto a = std::chrono::steady_clock::now();
@@ -84,7 +77,7 @@ void BM_CreateCityColliders(benchmark::State& state) {
 BENCHMARK(BM_CreateCityColliders)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StepCityWithBike(benchmark::State& state) {
-  auto eng = make_engine();
+  auto eng = QuietEngine();
   add_colliders(tile_objects());
   add_bike({kSide * kTile * 0.5f + 2, 1.0f, kSide * kTile * 0.5f});
   eng->physics3d().step(0.02f);
@@ -147,7 +140,7 @@ void BM_CityTilesJoinAndLeave(benchmark::State& state) {
   double join = 0, leave = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto eng = make_engine();
+    auto eng = QuietEngine();
     mesh_city(meshes);
     state.ResumeTiming();
     const auto a = std::chrono::steady_clock::now();
@@ -166,7 +159,7 @@ BENCHMARK(BM_CityTilesJoinAndLeave)->Unit(benchmark::kMillisecond)->Iterations(3
 
 void BM_StepMeshCityWithBike(benchmark::State& state) {
   const auto meshes = tile_meshes();
-  auto eng = make_engine();
+  auto eng = QuietEngine();
   mesh_city(meshes);
   // On the street slab near the middle, riding along z.
   add_bike({kMeshSide * kCell * 0.5f + kCell * 0.5f - 1, 0.65f, kMeshSide * kCell * 0.5f});

@@ -10,19 +10,12 @@
 #include "engine/engine.h"
 #include "engine/render3d.h"
 #include "engine/render3d_frame.h"
+#include "bench/quiet_engine.h"
 
 namespace {
 
 constexpr int kWidth = 400, kHeight = 200;
 constexpr float kCell = 4.0f;
-
-std::unique_ptr<engine::Engine> make_engine() {
-  engine::EngineConfig cfg;
-  cfg.virtual_clock = true;
-  cfg.memory_prefs = true;
-  cfg.echo_log = false;
-  return std::make_unique<engine::Engine>(std::move(cfg));
-}
 
 struct City {
   engine::GameObject* root = nullptr;
@@ -76,7 +69,7 @@ void report(benchmark::State& state, const engine::RenderStats& s) {
 }
 
 void BM_CullLodBatched(benchmark::State& state) {
-  auto eng = make_engine();
+  auto eng = QuietEngine();
   City c = build_city();
   engine::StaticBatching::combine(*c.root);
   engine::FrameCollector3D collector;
@@ -90,7 +83,7 @@ void BM_CullLodBatched(benchmark::State& state) {
 BENCHMARK(BM_CullLodBatched)->Unit(benchmark::kMillisecond);
 
 void BM_CullLodTileByTile(benchmark::State& state) {
-  auto eng = make_engine();
+  auto eng = QuietEngine();
   build_city();
   engine::FrameCollector3D collector;
   engine::Frame3D frame;
@@ -105,7 +98,7 @@ BENCHMARK(BM_CullLodTileByTile)->Unit(benchmark::kMillisecond);
 void BM_StaticBatchingCombine(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto eng = make_engine();
+    auto eng = QuietEngine();
     City c = build_city();
     state.ResumeTiming();
     benchmark::DoNotOptimize(engine::StaticBatching::combine(*c.root));
