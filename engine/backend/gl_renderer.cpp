@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/backend/gl_program.h"
+
 namespace engine {
 
 namespace {
@@ -146,22 +148,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {0};
-    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 GlRenderer::~GlRenderer() { release(); }
@@ -172,27 +158,8 @@ bool GlRenderer::init(std::string& error) {
             std::to_string(epoxy_gl_version() % 10);
     return false;
   }
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vs) return false;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {0};
-    glGetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
-    error = std::string("shader link: ") + log;
-    return false;
-  }
+  program_ = link_gl_program(kVertexShader, kFragmentShader, "2D", error);
+  if (!program_) return false;
   u_screen_ = glGetUniformLocation(program_, "u_screen");
   u_tex_ = glGetUniformLocation(program_, "u_tex");
 

@@ -9,6 +9,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/backend/gl_program.h"
 #include "engine/image_io.h"
 #include "engine/log.h"
 #include "engine/texture2d.h"
@@ -132,48 +133,6 @@ const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-GLuint compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("3D shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint link(const char* vs_src, const char* fs_src, std::string& error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vs_src, error);
-  if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fs_src, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("3D program: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 // Frames a GPU copy may stay unused before it is freed (culled chunks come
 // back into view often; a mesh that is gone never does).
 constexpr int kKeepFrames = 300;
@@ -284,9 +243,9 @@ void free_mesh(GLuint& vao, GLuint& pos, GLuint& normal, GLuint& uv, GLuint& ind
 bool GlRenderer3D::init(std::string& error) {
   impl_ = std::make_unique<Impl>();
   Impl& d = *impl_;
-  d.program = link(kVertex, kFragment, error);
+  d.program = link_gl_program(kVertex, kFragment, "3D", error);
   if (!d.program) return false;
-  d.shadow_program = link(kShadowVertex, kShadowFragment, error);
+  d.shadow_program = link_gl_program(kShadowVertex, kShadowFragment, "3D shadow", error);
   if (!d.shadow_program) return false;
   auto loc = [&](const char* name) { return glGetUniformLocation(d.program, name); };
   d.u = {loc("u_view_projection"), loc("u_light_view_projection"), loc("u_uv_transform"), loc("u_mode"),
