@@ -68,30 +68,29 @@ void report(benchmark::State& state, const engine::RenderStats& s) {
   state.counters["culled_renderers"] = s.culled_renderers;
 }
 
+// The frame's work (culling, LOD, batching) over and over, then its counts.
+void CollectFrames(benchmark::State& state, engine::Engine& eng) {
+  engine::FrameCollector3D collector;
+  engine::Frame3D frame;
+  for (auto _ : state) {
+    collector.collect(eng, {1080, 1920}, frame);
+    benchmark::DoNotOptimize(frame.stats.draw_calls);
+  }
+  report(state, frame.stats);
+}
+
 void BM_CullLodBatched(benchmark::State& state) {
   auto eng = QuietEngine();
   City c = build_city();
   engine::StaticBatching::combine(*c.root);
-  engine::FrameCollector3D collector;
-  engine::Frame3D frame;
-  for (auto _ : state) {
-    collector.collect(*eng, {1080, 1920}, frame);
-    benchmark::DoNotOptimize(frame.stats.draw_calls);
-  }
-  report(state, frame.stats);
+  CollectFrames(state, *eng);
 }
 BENCHMARK(BM_CullLodBatched)->Unit(benchmark::kMillisecond);
 
 void BM_CullLodTileByTile(benchmark::State& state) {
   auto eng = QuietEngine();
   build_city();
-  engine::FrameCollector3D collector;
-  engine::Frame3D frame;
-  for (auto _ : state) {
-    collector.collect(*eng, {1080, 1920}, frame);
-    benchmark::DoNotOptimize(frame.stats.draw_calls);
-  }
-  report(state, frame.stats);
+  CollectFrames(state, *eng);
 }
 BENCHMARK(BM_CullLodTileByTile)->Unit(benchmark::kMillisecond);
 

@@ -389,6 +389,21 @@ void unbind_instances() {
   }
 }
 
+// One item's triangles with the bound program and vertex array: its
+// instances from the frame's matrices, or its own model matrix.
+void draw_elements(const DrawItem3D& it, const Frame3D& frame, GLuint instance_buffer) {
+  const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(it.first_index) * sizeof(uint32_t));
+  if (it.instance_count > 0) {
+    bind_instances(instance_buffer, frame.instances.data() + it.first_instance, it.instance_count);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.index_count), GL_UNSIGNED_INT, offset,
+                            static_cast<GLsizei>(it.instance_count));
+    unbind_instances();
+  } else {
+    set_model(it.model);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.index_count), GL_UNSIGNED_INT, offset);
+  }
+}
+
 }  // namespace
 
 void GlRenderer3D::draw_shadows(const Frame3D& frame, const CameraPass3D& pass) {
@@ -433,16 +448,7 @@ void GlRenderer3D::draw_shadows(const Frame3D& frame, const CameraPass3D& pass) 
     auto g = d.meshes.find(it.mesh->id());
     if (g == d.meshes.end()) continue;
     glBindVertexArray(g->second.vao);
-    const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(it.first_index) * sizeof(uint32_t));
-    if (it.instance_count > 0) {
-      bind_instances(d.instance_buffer, frame.instances.data() + it.first_instance, it.instance_count);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.index_count), GL_UNSIGNED_INT, offset,
-                              static_cast<GLsizei>(it.instance_count));
-      unbind_instances();
-    } else {
-      set_model(it.model);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.index_count), GL_UNSIGNED_INT, offset);
-    }
+    draw_elements(it, frame, d.instance_buffer);
     ++shadow_draw_calls_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -608,16 +614,7 @@ void GlRenderer3D::draw_pass(const Frame3D& frame, const CameraPass3D& pass, uin
         glDisableVertexAttribArray(3);
         glVertexAttrib4f(3, 1, 1, 1, 1);
       }
-      const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(it.first_index) * sizeof(uint32_t));
-      if (it.instance_count > 0) {
-        bind_instances(d.instance_buffer, frame.instances.data() + it.first_instance, it.instance_count);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.index_count), GL_UNSIGNED_INT, offset,
-                                static_cast<GLsizei>(it.instance_count));
-        unbind_instances();
-      } else {
-        set_model(it.model);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.index_count), GL_UNSIGNED_INT, offset);
-      }
+      draw_elements(it, frame, d.instance_buffer);
       if (it.color_count > 0) glDisableVertexAttribArray(3);
       ++draw_calls_;
     }
