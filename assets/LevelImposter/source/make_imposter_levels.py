@@ -14,7 +14,7 @@ import sys
 # The picture helpers are the main levels' own, so both sets draw alike.
 sys.dont_write_bytecode = True  # no cache folder left beside the levels
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "GPlayLevel", "source"))
-from make_levels import INK, W, circle, line, poly, pt, rect  # noqa: E402
+from make_levels import INK, W, circle, line, poly, pt, rect, resample, walls  # noqa: E402
 
 DISTANCE = 0.7
 
@@ -25,31 +25,6 @@ def arc(cx, cy, r, a0, a1, n, ry=None):
 
 def ellipse(cx, cy, rx, ry, fill, stroke=INK):
     return poly(arc(cx, cy, rx, 0, 360, 37, ry)[:-1], fill, stroke)
-
-def resample(path, n):
-    """n points evenly spaced along a polyline, both ends included."""
-    seg = [math.dist(path[i], path[i + 1]) for i in range(len(path) - 1)]
-    total = sum(seg)
-    out = []
-    for k in range(n):
-        d = total * k / (n - 1)
-        i = 0
-        while i < len(seg) - 1 and d > seg[i]:
-            d -= seg[i]
-            i += 1
-        t = 0 if seg[i] == 0 else min(1.0, d / seg[i])
-        a, b = path[i], path[i + 1]
-        out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
-    return out
-
-def walls(hint, distance=DISTANCE):
-    xs = [p[0] for p in hint]
-    ys = [p[1] for p in hint]
-    side, flat = [0.3, 40], [40, 0.3]
-    return {"left": {"size": side, "position": pt((min(xs) - distance, 0))},
-            "right": {"size": side, "position": pt((max(xs) + distance, 0))},
-            "bottom": {"size": flat, "position": pt((0, min(ys) - distance))},
-            "top": {"size": flat, "position": pt((0, max(ys) + distance))}}
 
 LEVELS = []
 
