@@ -21,6 +21,10 @@ class Application {
   // or it could not be made), and then no per-user file is kept.
   const std::filesystem::path& data_dir() const { return data_dir_; }
   void set_data_dir(std::filesystem::path dir) { data_dir_ = std::move(dir); }
+  // The data folder can be read but not written (a read-only disk or
+  // folder): per-user files are read and nothing is kept.
+  bool data_dir_read_only() const { return data_dir_read_only_; }
+  void set_data_dir_read_only(bool r) { data_dir_read_only_ = r; }
   // The one way to a per-user file: the data folder / name (an absolute name
   // stays as given). Empty when there is no data folder or no name: the
   // caller then keeps that data in memory for this run and writes nothing.
@@ -52,6 +56,7 @@ class Application {
  private:
   std::string version_ = INKRIDE_VERSION;  // the build's one version text
   std::filesystem::path data_dir_;
+  bool data_dir_read_only_ = false;
   BackendCapabilities capabilities_;
   std::function<bool()> reachability_;
   std::function<bool(const std::string&)> opener_;

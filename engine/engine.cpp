@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/backend/headless_backend.h"
 
@@ -23,6 +28,28 @@ std::filesystem::path usable_data_dir(const std::filesystem::path& dir, Log& log
     return {};
   }
   return dir;
+}
+
+// Whether a file can be made in `dir`: a read-only disk or folder is read,
+// and said once here; what cannot be kept says so where it is written.
+bool folder_read_only(const std::filesystem::path& dir, Log& log) {
+  if (dir.empty()) return false;
+  const std::filesystem::path probe = dir / ".inkride-write-probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+  const int err = errno;
+  if (err == EEXIST) {
+    ::unlink(probe.c_str());  // left by a run that was killed
+    return false;
+  }
+  if (err != EROFS && err != EACCES && err != EPERM) return false;
+  log.warning(cat("The data folder ", dir.string(), " is read-only (", std::strerror(err),
+                  "); what is in it is read, and nothing this run changes is kept"));
+  return true;
 }
 }  // namespace
 
@@ -48,6 +75,7 @@ Engine::Engine(EngineConfig config) : random_(config.seed), resources_(config.as
     clock_ = std::make_unique<MonotonicClock>();
   }
   app_.set_data_dir(usable_data_dir(config.data_dir, log_));
+  app_.set_data_dir_read_only(folder_read_only(app_.data_dir(), log_));
   app_.set_version(INKRIDE_VERSION);
   settings_.load(config.asset_dir / "config" / "settings.json", app_.data_path("settings.json"),
                  config.setting_overrides);

@@ -1,8 +1,11 @@
 // The stored key-value preferences (int, float, string) in an SQLite file in
-// the per-user data folder. Every set is written through at once. A damaged
-// file is moved aside (with its journal) with an error line and a fresh store
-// is used; when it cannot be moved, it is left as it was and this run keeps
-// its preferences in memory. Main thread only.
+// the per-user data folder. Every set is written through at once. A file
+// SQLite finds damaged is moved aside (with its journal) with an error line
+// and a fresh store is used; when it cannot be moved, it is left as it was
+// and this run keeps its preferences in memory. A file that is sound but
+// cannot be written (no space left, a read-only folder) is no damage: its
+// values are read, this run keeps changes in memory (said once), and the
+// next start uses the file again. Main thread only.
 #pragma once
 
 #include <filesystem>
@@ -41,22 +44,39 @@ class Prefs {
   // Makes sure everything reached the disk (writes are already through).
   void save();
 
+  // Why changes are not reaching the file this run.
+  enum class Trouble {
+    None,
+    NoSpace,    // the disk is full: the file is kept as it was
+    ReadOnly,   // the file or its folder cannot be written
+    Unusable,   // cannot be opened, or damaged and could not be moved aside
+  };
+  Trouble trouble() const { return trouble_; }
+
   const std::filesystem::path& file() const { return file_; }
   // Where a damaged file was moved, when that happened at open.
   const std::filesystem::path& moved_aside() const { return moved_aside_; }
 
  private:
   using Value = std::variant<int, float, std::string>;
-  bool open_db();
+  enum class Open { Ok, Damaged, Unwritable };
+  Open open_db();
+  bool read_only_copy();
+  void keep_in_memory(Trouble why, const std::string& what);
   void close_db();
   void write(std::string_view key, const Value& v);
   std::filesystem::path file_;
   std::filesystem::path moved_aside_;
   sqlite3* db_ = nullptr;
+  Trouble trouble_ = Trouble::None;
+  int failure_ = 0;  // SQLite's code for the last failure of open_db
   std::map<std::string, Value, std::less<>> values_;
 };
 
-// A name beside `file` that keeps it: "<name>.damaged-YYYYMMDD-HHMMSS[-n]".
+// A name beside `file` that keeps it: "<name>.damaged-YYYYMMDD-HHMMSS[-n]",
+// one that is not taken. Empty when none of the first kAsideTries is free
+// (or the name cannot be checked): the caller keeps the file where it is.
+inline constexpr int kAsideTries = 100;
 std::filesystem::path aside_name(const std::filesystem::path& file, std::string_view why = "damaged");
 
 Prefs& prefs();

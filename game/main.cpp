@@ -1,6 +1,9 @@
 // The inkride program: parses options, makes the engine and its backend,
 // opens the first scene and runs the frame loop until quit.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -35,13 +38,36 @@ struct ScratchDir {
   }
 };
 
+// An output file named on the command line is checked before the run, so a
+// typo costs a second, not a session: its folder must exist and the file
+// must be writable. A file made only to check is taken away again.
+bool check_output(const char* option, const std::string& file, std::string& error) {
+  const std::filesystem::path p(file);
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(p, ec);
+  if (existed && std::filesystem::is_directory(p, ec)) {
+    error = std::string("cannot write the ") + option + " file " + file + ": it is a folder";
+    return false;
+  }
+  std::FILE* f = std::fopen(p.c_str(), "a");
+  if (!f) {
+    error = std::string("cannot write the ") + option + " file " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(p, ec);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a kill ends the program even while it is still starting.
+  game::install_signal_handlers();
   std::string error;
   auto parsed = game::parse_options(argc, argv, error);
   if (!parsed) {
-    std::cerr << "inkride: " << error << "\n" << game::usage();
+    std::cerr << "inkride: " << error << " (inkride --help lists the options)\n";
     return 2;
   }
   game::Options opt = *parsed;
@@ -52,6 +78,22 @@ int main(int argc, char** argv) {
   if (opt.demo && !opt.replay.empty()) {
     std::cerr << "inkride: --demo and --replay cannot be combined\n";
     return 2;
+  }
+  if (!opt.scene.empty()) {
+    const std::vector<std::string> names = game::scene_names();
+    if (std::find(names.begin(), names.end(), opt.scene) == names.end()) {
+      std::string list;
+      for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+      std::cerr << "inkride: there is no scene '" << opt.scene << "'; the scenes are " << list << "\n";
+      return 2;
+    }
+  }
+  for (const auto& [option, file] : {std::pair<const char*, const std::string&>{"--screenshot", opt.screenshot},
+                                     {"--record", opt.record}}) {
+    if (!file.empty() && !check_output(option, file, error)) {
+      std::cerr << "inkride: " << error << "\n";
+      return 1;
+    }
   }
   std::optional<std::vector<game::InputEvent>> session;
   if (!opt.replay.empty()) {
@@ -128,7 +170,12 @@ int main(int argc, char** argv) {
   }
   if (!opt.record.empty()) {
     engine::GameObject* rec = engine::create_object("InputRecorder");
-    rec->add_component<game::InputRecorder>()->file = opt.record;
+    auto* recorder = rec->add_component<game::InputRecorder>();
+    recorder->file = opt.record;
+    if (!recorder->Open(error)) {
+      std::cerr << "inkride: " << error << "\n";
+      return 1;
+    }
     engine::dont_destroy_on_load(*rec);
   }
 

@@ -1,11 +1,18 @@
 // Recorded sessions: a JSON list of timed input events
-//   {"t": seconds, "type": "down"|"move"|"up"|"key", "x": px, "y": px, "key": name}
-// (pixels from the bottom left of the screen). ReplayPlayer feeds a session
-// to the engine's input and quits one second after its last event;
-// InputRecorder writes one from what the engine's input saw each frame.
-// Times are seconds of unscaled time since the start. Main thread only.
+//   {"t": seconds, "type": "down"|"move"|"up", "x": px, "y": px}   the pointer
+//   {"t": seconds, "type": "key"|"keyup", "key": name}             a key pressed, released
+// (pixels from the bottom left of the screen). A "key" with no "keyup" of
+// the same key after it is a tap: released the next frame.
+// Times are seconds of unscaled time since the start: the time of the frame
+// before the one the event took effect in, which is when a player's event
+// reaches the input. ReplayPlayer feeds a session to the engine's input at
+// those times (so each event takes effect in the frame it did when recorded)
+// and quits one second after its last event; InputRecorder writes one from
+// what the engine's input saw each frame, keeping the file a whole list
+// after every frame so a killed program leaves what it had. Main thread only.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,10 +26,13 @@ namespace game {
 
 struct InputEvent {
   double t = 0;
-  enum Kind { Down, Move, Up, Key } type = Move;
+  enum Kind { Down, Move, Up, Key, KeyUp } type = Move;
   glm::vec2 pos{0.0f};
   std::string key;
 };
+
+// Event times run from 0 to under a day.
+inline constexpr double kLongestSession = 86400.0;
 
 // Reads a session; on failure `error` says which entry and why.
 std::optional<std::vector<InputEvent>> ReadSession(const std::filesystem::path& file, std::string& error);
@@ -37,9 +47,10 @@ class ReplayPlayer : public engine::Behaviour<ReplayPlayer> {
   void update() override;
 
  private:
+  void feed_due(double until);
   size_t next_ = 0;
-  bool key_release_pending_ = false;
-  std::vector<std::string> pressed_keys_;
+  bool started_ = false;
+  std::vector<std::string> taps_;  // keys pressed without a release to come
 };
 
 class InputRecorder : public engine::Behaviour<InputRecorder> {
@@ -47,16 +58,24 @@ class InputRecorder : public engine::Behaviour<InputRecorder> {
   std::filesystem::path file;
   std::vector<InputEvent> events;
 
+  ~InputRecorder() override;
+  // Creates (or empties) `file` as an empty list; false with `error` when it
+  // cannot be written.
+  bool Open(std::string& error);
   void awake() override;
   void update() override;
   void on_application_quit() override;
   void on_destroy() override;
-  // Writes what was recorded so far.
+  // Writes what was recorded since the last call.
   void Flush();
 
  private:
+  void close_file();
   glm::vec2 last_{-1.0f};
-  bool flushed_ = false;
+  std::FILE* out_ = nullptr;
+  size_t written_ = 0;
+  bool failed_ = false;
+  bool said_ = false;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/gameplay_scene.h"
 #include "game/prototype_scenes.h"
 #include "progress/user_data/user_record_links.h"
+#include "puzzle/prototype/prototype_scenes.h"
 #include "ride/rider/city_link.h"
 
 namespace game {
@@ -23,6 +24,12 @@ void register_scenes(engine::Engine& engine) {
   engine.scenes().register_scene("BikeTrack", [](engine::Engine& e) { BuildBikeTrackScene(e); });
   RegisterPrototypeScenes(engine);
   engine.scenes().register_scene("Ride", [](engine::Engine& e) { BuildRideScene(e); });
+}
+
+std::vector<std::string> scene_names() {
+  std::vector<std::string> names = {"LoadingScene", "GamePlay", "BikeTrack", "Ride", puzzle::kPrototypeLoaderScene};
+  for (int n = 1; n <= kPrototypeLevelCount; ++n) names.push_back(puzzle::PrototypeSceneName(n));
+  return names;
 }
 
 std::string first_scene() { return "GamePlay"; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -15,6 +16,8 @@ void register_scenes(engine::Engine& engine);
 // The links through which lower layers reach higher ones: the user record for
 // the advert facade, the rider and outfits for the city maker.
 void install_layer_links();
+// Every scene register_scenes and the boot register, in the order --help lists them.
+std::vector<std::string> scene_names();
 // The scene a normal start opens.
 std::string first_scene();
 

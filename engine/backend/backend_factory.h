@@ -21,8 +21,9 @@ struct BackendOptions {
 // not drawn, and the loop paces them as a window's.
 std::unique_ptr<Backend> make_backend(const BackendOptions& options);
 
-// Whether a window can be put on a display: an X or Wayland display, or a
-// video driver chosen by hand (SDL_VIDEODRIVER).
+// Whether a window can be put on a display: an X server that answers at
+// DISPLAY, a Wayland socket named by WAYLAND_DISPLAY, or a video driver
+// chosen by hand (SDL_VIDEODRIVER).
 bool display_available();
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include "framework/messaging/game_utils.h"
 #include "framework/profile/use_profile.h"
 #include "framework/boot/platform_link.h"
+#include "framework/notices/notice_texts.h"
+#include "framework/notices/player_notices.h"
 
 namespace framework {
 
@@ -19,8 +21,19 @@ void ApplicationStart::OnStartBeforeSceneLoad() {
   StartState& s = engine::Engine::current().store().get<StartState>();
   if (s.started) return;
   s.started = true;
+  PostStorageNotices();
   RegisterSceneEvent();
   RegisterServices();
+}
+
+void ApplicationStart::PostStorageNotices() {
+  engine::Engine& e = engine::Engine::current();
+  // The log has said why; the player hears it once, in their language.
+  if (e.app().data_dir_read_only()) {
+    PlayerNotices::Instance().Post(NoticeKind::ProgressNotKept, notice_text::ProgressNotKept(e.app().data_dir().string()));
+  } else if (e.prefs().trouble() == engine::Prefs::Trouble::NoSpace) {
+    PlayerNotices::Instance().Post(NoticeKind::DiskFull, notice_text::DiskFull());
+  }
 }
 
 void ApplicationStart::RegisterSceneEvent() {

@@ -15,8 +15,12 @@ namespace framework {
 
 class ApplicationStart {
  public:
-  // RegisterSceneEvent, then RegisterServices; later calls do nothing.
+  // PostStorageNotices, RegisterSceneEvent, then RegisterServices; later
+  // calls do nothing.
   static void OnStartBeforeSceneLoad();
+  // Tells the player once when nothing of this run can be kept (a read-only
+  // data folder) or the preferences cannot be written (a full disk).
+  static void PostStorageNotices();
   // The router becomes a singleton of the service factory. Every scene
   // unload clears its handlers and resets the factory (the router stays
   // resolvable for the next scene).

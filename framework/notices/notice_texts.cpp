@@ -10,4 +10,10 @@ std::string EarlierProgressUnreadable(const std::string& kept_at) {
   return tr_format("Notice_EarlierProgressUnreadable", {{"path", kept_at}});
 }
 
+std::string ProgressNotKept(const std::string& folder) {
+  return tr_format("Notice_ProgressNotKept", {{"path", folder}});
+}
+
+std::string DiskFull() { return tr_format("Notice_DiskFull", {}); }
+
 }  // namespace framework::notice_text

@@ -13,6 +13,8 @@ namespace framework {
 enum class NoticeKind {
   SavesPaused,              // an unreadable save file is in the way; progress is not saved yet
   EarlierProgressUnreadable,  // the save file could not be read; a new record was started
+  ProgressNotKept,          // the data folder is read-only: nothing of this run is kept
+  DiskFull,                 // the preferences cannot be written for lack of space
 };
 
 struct PlayerNotice {

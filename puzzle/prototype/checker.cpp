@@ -1,8 +1,11 @@
 #include "puzzle/prototype/checker.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
+#include "engine/trace.h"
 #include "puzzle/prototype/hint.h"
 #include "puzzle/prototype/prototype_scenes.h"
 
@@ -27,6 +30,7 @@ void checker::start() {
   Show(first, true);
   Show(second, false);
   Show(stars, false);
+  game::Trace::Event("level_setup", {{"level", OpenPrototypeScene()}, {"prototype", true}});
 }
 
 void checker::counter() { presentcount += 1; }
@@ -41,6 +45,11 @@ void checker::update() {
   if (!engine::input().pointer_up()) return;
   const bool exact = presentcount == totalpoint && !spoiled_;
   spoiled_ = false;
+  game::Trace::Event("stroke_judged", {{"level", OpenPrototypeScene()},
+                                       {"passed", std::max(presentcount, 0)},
+                                       {"total", totalpoint},
+                                       {"result", exact ? "win" : "fail"},
+                                       {"prototype", true}});
   if (!exact) {
     presentcount = 0;
     return;
@@ -52,6 +61,7 @@ void checker::update() {
   Show(nextlevelbutton, true);
   if (hint* h = game_object().get_component<hint>()) h->turnoffagain();
   engine::prefs().set_int(kPrototypeLevelKey, OpenPrototypeScene() + 1);
+  game::Trace::Event("level_won", {{"level", OpenPrototypeScene()}, {"prototype", true}});
 }
 
 }  // namespace puzzle
