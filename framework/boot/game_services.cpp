@@ -122,7 +122,11 @@ engine::Routine GameServices::BringUpPipeline(GameServices* self, double started
     co_return;
   }
   if (!fetch.IsCompletedSuccessfully()) {
-    self->Fail(fetch.IsCanceled() ? "the remote fetch was cancelled" : fetch.Error());
+    // The platform is up; only the values did not come: said under their own subject.
+    self->bring_up_ = BringUp::Failed;
+    engine::log_error(engine::cat(kFetchFailurePrefix,
+                                  fetch.IsCanceled() ? std::string("the fetch was cancelled") : fetch.Error(),
+                                  "; the values activated earlier (or the defaults) stay in force"));
     co_return;
   }
   self->bring_up_ = BringUp::Succeeded;

@@ -62,6 +62,8 @@ class GameServices : public IService {
   static constexpr double kBringUpDeadline = 60.0;
   // Text before the failure reason in the bring-up's error line.
   static constexpr const char* kFailurePrefix = "Please check the analytics platform dependencies: ";
+  // Text before the reason when the first fetch of remote values fails.
+  static constexpr const char* kFetchFailurePrefix = "Remote values were not fetched: ";
 
  private:
   static engine::Routine ReachabilityWatch();

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <fstream>
 
+#include "engine/data_folder_files.h"
 #include "engine/engine.h"
 
 namespace services {
 
 std::filesystem::path EventLog::DefaultPath() {
-  const std::string name = engine::settings().get_string("analytics.event_log", "analytics_events.jsonl");
-  return engine::app().data_path(name);
+  return engine::per_user_file("analytics.event_log", "analytics_events.jsonl", /*empty_allowed=*/true);
 }
 
 void EventLog::Append(const std::string& service, const nlohmann::ordered_json& fields) {

@@ -8,6 +8,7 @@
 #include "services/ads/desktop_app_open_network.h"
 #include "services/ads/desktop_mediation_sdk.h"
 #include "services/analytics/attribution_service.h"
+#include "engine/data_folder_files.h"
 #include "services/analytics/event_log.h"
 #include "services/analytics/social_sdk.h"
 #include "services/platform/analytics_service.h"
@@ -45,8 +46,8 @@ std::shared_ptr<IPushMessaging> push_messaging() {
 
 std::shared_ptr<IAnalyticsService> analytics_service() {
   return entry<IAnalyticsService>([] {
-    const std::string name = engine::settings().get_string("analytics.event_log", "analytics_events.jsonl");
-    return std::make_shared<DesktopAnalyticsService>(engine::app().data_path(name));
+    return std::make_shared<DesktopAnalyticsService>(
+        engine::per_user_file("analytics.event_log", "analytics_events.jsonl", /*empty_allowed=*/true));
   });
 }
 

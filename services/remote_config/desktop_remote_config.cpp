@@ -1,11 +1,13 @@
 #include "services/remote_config/desktop_remote_config.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_folder_files.h"
 #include "engine/engine.h"
 #include "services/platform/http_client.h"
 #include "services/platform/worker_thread.h"
@@ -17,6 +19,8 @@ namespace {
 using Clock = std::chrono::system_clock;
 
 std::optional<std::string> read_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream s;
@@ -41,8 +45,25 @@ bool valid_fetch_time(const nlohmann::json& v) {
   return ms >= 0 && ms <= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
 }
 
-std::filesystem::path in_data_dir(const std::string& name) {
-  return engine::app().data_path(name);
+// How deep arrays and objects nest in a JSON text, counted without parsing
+// (outside strings), so a deep text is refused before anything recurses.
+int JsonDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -54,9 +75,9 @@ DesktopRemoteConfigOptions DesktopRemoteConfigOptions::FromSettings() {
   o.timeout = std::chrono::milliseconds(static_cast<int64_t>(s.get_double("remote_config.timeout_seconds", 10) * 1000));
   o.connect_timeout =
       std::chrono::milliseconds(static_cast<int64_t>(s.get_double("remote_config.connect_timeout_seconds", 5) * 1000));
-  o.local_file = in_data_dir(s.get_string("remote_config.local_file", "remote_config.json"));
+  o.local_file = engine::per_user_file("remote_config.local_file", "remote_config.json");
   if (auto shipped = engine::resources().locate("config/remote_config.json")) o.fallback_file = *shipped;
-  o.activated_file = in_data_dir(s.get_string("remote_config.activated_file", "remote_config_active.json"));
+  o.activated_file = engine::per_user_file("remote_config.activated_file", "remote_config_active.json");
   o.minimum_fetch_interval =
       std::chrono::seconds(static_cast<int64_t>(s.get_double("remote_config.minimum_fetch_interval_seconds", 43200)));
   return o;
@@ -75,6 +96,14 @@ DesktopRemoteConfig::~DesktopRemoteConfig() {
 void DesktopRemoteConfig::Drain() { worker_->Drain(); }
 
 std::optional<DesktopRemoteConfig::Values> DesktopRemoteConfig::ParseValues(const std::string& text, std::string* why) {
+  if (text.size() > kMaxText) {
+    if (why) *why = engine::cat("the reply is longer than ", kMaxText, " bytes");
+    return std::nullopt;
+  }
+  if (JsonDepth(text) > kMaxDepth) {
+    if (why) *why = engine::cat("the reply nests deeper than ", kMaxDepth, " levels");
+    return std::nullopt;
+  }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     if (why) *why = "the reply is not valid JSON";
@@ -85,8 +114,14 @@ std::optional<DesktopRemoteConfig::Values> DesktopRemoteConfig::ParseValues(cons
     return std::nullopt;
   }
   Values values;
-  for (auto it = j.begin(); it != j.end(); ++it)
-    values[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    std::string v = it->is_string() ? it->get<std::string>() : it->dump();
+    if (v.size() > kMaxValueText) {
+      if (why) *why = engine::cat("the value of \"", it.key(), "\" is longer than ", kMaxValueText, " bytes");
+      return std::nullopt;
+    }
+    values[it.key()] = std::move(v);
+  }
   return values;
 }
 
@@ -184,7 +219,7 @@ std::optional<std::string> DesktopRemoteConfig::read_source(Values& out, bool& t
   }
   if (res.status != 200) return "the server answered HTTP " + std::to_string(res.status);
   auto values = ParseValues(res.body, &why);
-  if (!values) return why;
+  if (!values) return options_.url + ": " + why;
   out = std::move(*values);
   return std::nullopt;
 }
@@ -228,7 +263,10 @@ void DesktopRemoteConfig::load_activated() {
   if (options_.activated_file.empty()) return;
   std::optional<std::string> text = read_file(options_.activated_file);
   if (!text) return;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  // Our own file holds an object of texts: two levels, never more.
+  nlohmann::json j = text->size() <= kMaxText + 4096 && JsonDepth(*text) <= 2
+                         ? nlohmann::json::parse(*text, nullptr, false)
+                         : nlohmann::json(nlohmann::json::value_t::discarded);
   // Every field is checked before use: a field of the wrong type is damage
   // like any other, never an exception at every start.
   bool ok = j.is_object() && j.contains("values") && j["values"].is_object() &&
@@ -247,9 +285,17 @@ void DesktopRemoteConfig::load_activated() {
     // Keep the unreadable file for a look; start from the defaults.
     const std::filesystem::path aside = engine::aside_name(options_.activated_file);
     std::error_code ec;
-    std::filesystem::rename(options_.activated_file, aside, ec);
-    engine::log_error(engine::cat("Activated remote values in ", options_.activated_file.string(),
-                                  " cannot be read; moved to ", aside.string(), " and the defaults are used"));
+    if (aside.empty()) ec = std::make_error_code(std::errc::file_exists);
+    else std::filesystem::rename(options_.activated_file, aside, ec);
+    if (ec) {
+      engine::log_error(engine::cat("Activated remote values in ", options_.activated_file.string(),
+                                    " cannot be read and could not be moved aside (",
+                                    aside.empty() ? "no free name beside it" : ec.message(),
+                                    "); it is left as it was and the defaults are used"));
+    } else {
+      engine::log_error(engine::cat("Activated remote values in ", options_.activated_file.string(),
+                                    " cannot be read; moved to ", aside.string(), " and the defaults are used"));
+    }
     return;
   }
   const int64_t ms = j.contains("fetch_time_ms") ? j["fetch_time_ms"].get<int64_t>() : 0;

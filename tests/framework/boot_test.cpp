@@ -209,7 +209,9 @@ TEST_F(BootTest, FailedFirstFetchIsThePipelinesFailure) {
   step();
   EXPECT_TRUE(logged("Fetch encountered an error."));
   EXPECT_TRUE(logged("Fetch failed for unknown reason"));
-  EXPECT_EQ(count_logged(std::string(GameServices::kFailurePrefix) + "connection refused", engine::LogLevel::Error), 1);
+  EXPECT_EQ(count_logged(std::string(GameServices::kFetchFailurePrefix) + "connection refused", engine::LogLevel::Error),
+            1);
+  EXPECT_EQ(count_logged(GameServices::kFailurePrefix), 0) << "a fetch that fails is no platform dependency problem";
   EXPECT_EQ(services().bring_up_state(), GameServices::BringUp::Failed);
   EXPECT_FALSE(GameServices::FetchRemoteSubject().completed());
 }
