@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "services/platform/http_client.h"
 #include "services/platform/worker_thread.h"
+#include "services/remote_config/remote_values_reader.h"
 
 namespace services {
 
@@ -33,38 +34,6 @@ int64_t to_ms(Clock::time_point t) {
 }
 
 Clock::time_point from_ms(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
-
-// A stored fetch time: whole milliseconds since 1970 that the clock can hold.
-bool valid_fetch_time(const nlohmann::json& v) {
-  if (!v.is_number_integer()) return false;
-  if (v.is_number_unsigned()) {
-    const auto max_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
-    return v.get<uint64_t>() <= static_cast<uint64_t>(max_ms);
-  }
-  const int64_t ms = v.get<int64_t>();
-  return ms >= 0 && ms <= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
-}
-
-// How deep arrays and objects nest in a JSON text, counted without parsing
-// (outside strings), so a deep text is refused before anything recurses.
-int JsonDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 }  // namespace
 
@@ -96,33 +65,7 @@ DesktopRemoteConfig::~DesktopRemoteConfig() {
 void DesktopRemoteConfig::Drain() { worker_->Drain(); }
 
 std::optional<DesktopRemoteConfig::Values> DesktopRemoteConfig::ParseValues(const std::string& text, std::string* why) {
-  if (text.size() > kMaxText) {
-    if (why) *why = engine::cat("the reply is longer than ", kMaxText, " bytes");
-    return std::nullopt;
-  }
-  if (JsonDepth(text) > kMaxDepth) {
-    if (why) *why = engine::cat("the reply nests deeper than ", kMaxDepth, " levels");
-    return std::nullopt;
-  }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    if (why) *why = "the reply is not valid JSON";
-    return std::nullopt;
-  }
-  if (!j.is_object()) {
-    if (why) *why = "the reply is not a JSON object of key -> value";
-    return std::nullopt;
-  }
-  Values values;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string v = it->is_string() ? it->get<std::string>() : it->dump();
-    if (v.size() > kMaxValueText) {
-      if (why) *why = engine::cat("the value of \"", it.key(), "\" is longer than ", kMaxValueText, " bytes");
-      return std::nullopt;
-    }
-    values[it.key()] = std::move(v);
-  }
-  return values;
+  return ReadRemoteValues(text, why);
 }
 
 framework::VoidTask DesktopRemoteConfig::FetchAsync(std::chrono::seconds cache_expiration) {
@@ -263,24 +206,8 @@ void DesktopRemoteConfig::load_activated() {
   if (options_.activated_file.empty()) return;
   std::optional<std::string> text = read_file(options_.activated_file);
   if (!text) return;
-  // Our own file holds an object of texts: two levels, never more.
-  nlohmann::json j = text->size() <= kMaxText + 4096 && JsonDepth(*text) <= 2
-                         ? nlohmann::json::parse(*text, nullptr, false)
-                         : nlohmann::json(nlohmann::json::value_t::discarded);
-  // Every field is checked before use: a field of the wrong type is damage
-  // like any other, never an exception at every start.
-  bool ok = j.is_object() && j.contains("values") && j["values"].is_object() &&
-            (!j.contains("fetch_time_ms") || valid_fetch_time(j["fetch_time_ms"]));
-  Values values;
-  if (ok) {
-    for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
-      if (!it->is_string()) {
-        ok = false;
-        break;
-      }
-      values[it.key()] = it->get<std::string>();
-    }
-  }
+  std::optional<ActivatedValues> read = ReadActivatedValues(*text);
+  const bool ok = read.has_value();
   if (!ok) {
     // Keep the unreadable file for a look; start from the defaults.
     const std::filesystem::path aside = engine::aside_name(options_.activated_file);
@@ -298,10 +225,10 @@ void DesktopRemoteConfig::load_activated() {
     }
     return;
   }
-  const int64_t ms = j.contains("fetch_time_ms") ? j["fetch_time_ms"].get<int64_t>() : 0;
+  const int64_t ms = read->fetch_time_ms;
   std::lock_guard lock(mutex_);
-  activated_ = values;
-  fetched_ = std::move(values);
+  activated_ = read->values;
+  fetched_ = std::move(read->values);
   fetched_at_ = from_ms(ms);
   info_.fetch_time = fetched_at_;
 }

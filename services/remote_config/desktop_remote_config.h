@@ -53,15 +53,9 @@ class DesktopRemoteConfig final : public IRemoteConfigService {
   void Drain();
   const DesktopRemoteConfigOptions& options() const { return options_; }
 
-  // A JSON object of key -> value as stored texts: strings as they are,
-  // other values in their JSON form. Nothing when `text` is not an object,
-  // is longer than kMaxText, nests deeper than kMaxDepth (counted before the
-  // parser sees it, so no depth can exhaust the stack) or holds a value whose
-  // JSON text is longer than kMaxValueText.
+  // A JSON object of key -> value as stored texts (ReadRemoteValues, with
+  // its limits on length and nesting).
   static std::optional<Values> ParseValues(const std::string& text, std::string* why);
-  static constexpr size_t kMaxText = 1 << 20;
-  static constexpr size_t kMaxValueText = 64 * 1024;
-  static constexpr int kMaxDepth = 16;  // the object of values is depth 1
 
  private:
   // Fetches unless the values fetched last are younger than `max_age`.
