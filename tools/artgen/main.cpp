@@ -8,6 +8,7 @@
 //
 // A name the tool has no model for is refused. Exit status: 0 done, 1 writing
 // failed, 2 bad arguments.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,22 +98,40 @@ int write_models(const std::filesystem::path& dir, const std::vector<std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::printf("%s\n", kUsage);
+      return 0;
+    }
   if (argc < 2) {
-    std::fprintf(stderr, "%s\n", kUsage);
+    std::fprintf(stderr, "artgen: no output folder given (artgen --help shows the usage)\n");
     return 2;
   }
   const std::string first = argv[1];
+  // An option it does not know is never taken for a folder or a model name.
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (!a.empty() && a[0] == '-' && !(i == 1 && (a == "--contact-sheet" || a == "--render"))) {
+      std::fprintf(stderr, "artgen: unknown option '%s' (artgen --help shows the usage)\n", a.c_str());
+      return 2;
+    }
+  }
   if (first == "--contact-sheet") {
     if (argc != 3) {
-      std::fprintf(stderr, "%s\n", kUsage);
+      std::fprintf(stderr, "artgen: --contact-sheet takes one FILE (artgen --help shows the usage)\n");
       return 2;
     }
     return artgen::write_contact_sheet(argv[2]) ? 0 : 1;
   }
   if (first == "--render") {
-    const int size = argc == 5 ? std::atoi(argv[4]) : 512;
+    int size = 512;
+    if (argc == 5) {
+      const std::string v = argv[4];
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), size);
+      if (ec != std::errc() || end != v.data() + v.size()) size = 0;
+    }
     if ((argc != 4 && argc != 5) || size < 16 || size > 4096) {
-      std::fprintf(stderr, "%s\n", kUsage);
+      std::fprintf(stderr, "artgen: --render takes NAME FILE [SIZE 16..4096] (artgen --help shows the usage)\n");
       return 2;
     }
     return render_one(argv[2], argv[3], size);

@@ -41,6 +41,7 @@ struct Options {
   int scale = 2;
   bool plain = false;
   bool verbose = false;
+  bool help = false;
   std::string png;
   std::string json;
 };
@@ -70,6 +71,10 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
   bool haveSeed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      return o;
+    }
     const auto value = [&]() -> std::optional<std::string_view> {
       if (i + 1 >= argc) {
         problem = std::string(arg) + " needs a value";
@@ -197,10 +202,14 @@ int main(int argc, char** argv) {
   std::string problem;
   const std::optional<Options> options = ParseArgs(argc, argv, problem);
   if (!options) {
-    std::fprintf(stderr, "citymap: %s\n%s\n", problem.c_str(), kUsage);
+    std::fprintf(stderr, "citymap: %s (citymap --help shows the usage)\n", problem.c_str());
     return 2;
   }
   const Options& o = *options;
+  if (o.help) {
+    std::printf("%s\n", kUsage);
+    return 0;
+  }
 
   // A headless engine only for its log: debug lines are counted, the rest shown.
   int debugLines = 0;

@@ -17,6 +17,7 @@
 //   (default: every level, and every imposter level there is)
 // Exit status 0 when every level passes, 1 otherwise, 2 on bad usage.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -368,6 +369,9 @@ int main(int argc, char** argv) {
     if (a == "--imposter" && i + 1 < argc) {
       a = argv[++i];
       imposter = true;
+    } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !std::isdigit(static_cast<unsigned char>(a[1]))) {
+      std::cerr << "levelcheck: unknown option or missing value: " << a << " (levelcheck --help shows the usage)\n";
+      return 2;
     }
     try {
       size_t used = 0;

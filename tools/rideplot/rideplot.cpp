@@ -59,8 +59,18 @@ struct Canvas {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::printf("usage: rideplot TRACE.jsonl OUT.png  (the ride lines of inkride --trace FILE --trace-ride)\n");
+      return 0;
+    }
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr, "rideplot: unknown option '%s' (rideplot --help shows the usage)\n", argv[i]);
+      return 2;
+    }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: rideplot TRACE.jsonl OUT.png\n");
+    std::fprintf(stderr, "rideplot: needs TRACE.jsonl and OUT.png (rideplot --help shows the usage)\n");
     return 2;
   }
   std::ifstream in(argv[1]);

@@ -22,6 +22,12 @@ constexpr const char* kUsage =
     "       savetool check FILE [--key K]\n"
     "The key defaults to the save file key of the default settings.\n";
 
+// A command line it cannot use: one line, exit 2.
+int BadArguments(const std::string& message) {
+  std::cerr << "savetool: " << message << " (savetool --help shows the usage)\n";
+  return 2;
+}
+
 int Fail(const std::string& message) {
   std::cerr << "savetool: " << message << "\n";
   return 1;
@@ -75,11 +81,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--key") {
-      if (i + 1 >= argc) return Fail("--key needs a value\n" + std::string(kUsage));
+      if (i + 1 >= argc) return BadArguments("--key needs a value");
       key = argv[++i];
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
+    } else if (!a.empty() && a[0] == '-') {
+      return BadArguments("unknown option '" + a + "'");
     } else {
       args.push_back(a);
     }
@@ -88,5 +96,5 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "decode") return Decode(args[1], cipher);
   if (args.size() == 3 && args[0] == "encode") return Encode(args[1], args[2], cipher);
   if (args.size() == 2 && args[0] == "check") return Check(args[1], cipher);
-  return Fail("bad arguments\n" + std::string(kUsage));
+  return BadArguments(args.empty() ? "no command given" : "bad arguments for '" + args[0] + "'");
 }
