@@ -203,8 +203,11 @@ void InputRecorder::awake() { engine::dont_destroy_on_load(game_object()); }
 
 void InputRecorder::update() {
   const engine::Input& in = engine::input();
-  // The time of the frame before: when the event reached the input.
-  const double t = std::max(0.0, Now() - engine::Engine::current().time().unscaled_delta_time());
+  // The time of the frame before: when the event reached the input. Kept
+  // as that frame saw it (not worked back from this one), so a replay on the
+  // same clock feeds it in exactly that frame.
+  const double t = previous_time_;
+  previous_time_ = Now();
   const glm::vec2 p = in.pointer_position();
   if (in.pointer_down()) {
     events.push_back({t, InputEvent::Down, p, {}});

@@ -72,6 +72,7 @@ class InputRecorder : public engine::Behaviour<InputRecorder> {
  private:
   void close_file();
   glm::vec2 last_{-1.0f};
+  double previous_time_ = 0;
   std::FILE* out_ = nullptr;
   size_t written_ = 0;
   bool failed_ = false;

@@ -68,10 +68,11 @@ TEST_F(SessionTest, RecorderWritesPointerAndKeyEventsItSaw) {
   std::vector<game::InputEvent::Kind> kinds;
   for (auto& e : *session) kinds.push_back(e.type);
   using K = game::InputEvent;
-  EXPECT_EQ(kinds, (std::vector<K::Kind>{K::Down, K::Move, K::Move, K::Up, K::Key}));
+  EXPECT_EQ(kinds, (std::vector<K::Kind>{K::Down, K::Move, K::Move, K::Up, K::Key, K::KeyUp}));
   EXPECT_EQ((*session)[0].pos, glm::vec2(100, 500));
   EXPECT_EQ((*session)[2].pos, glm::vec2(140, 540));
   EXPECT_EQ((*session)[4].key, "escape");
+  EXPECT_EQ((*session)[5].key, "escape") << "the release is kept too";
   for (size_t i = 1; i < session->size(); ++i) EXPECT_GE((*session)[i].t, (*session)[i - 1].t);
 }
 
@@ -87,6 +88,10 @@ TEST_F(SessionTest, BadSessionFilesNameTheEntryAtFault) {
       {"[{\"t\": 1, \"type\": \"key\"}]", "needs \"key\""},
       {"[{\"t\": 1, \"type\": \"move\", \"x\": \"left\", \"y\": 2}]", "\"x\" and \"y\""},
       {"[{\"t\": 1,", "does not parse"},
+      // A time no run reaches would hold the replay open for ever.
+      {"[{\"t\": 1e308, \"type\": \"key\", \"key\": \"up\"}]", "under a day"},
+      {"[{\"t\": 86400, \"type\": \"key\", \"key\": \"up\"}]", "under a day"},
+      {"[{\"t\": -1, \"type\": \"key\", \"key\": \"up\"}]", "under a day"},
   };
   int i = 0;
   for (const Case& c : cases) {
