@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.h"
 
@@ -161,8 +164,136 @@ TEST(Program, BadOptionsExitWithTwoAndTheUsage) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2) << args[0];
-    EXPECT_NE(read_all(log).find("usage: inkride"), std::string::npos) << args[0];
+    const std::string said = read_all(log);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line: " << said;
+    EXPECT_NE(said.find("inkride --help"), std::string::npos) << said;
   }
+}
+
+int run_to_end(const std::vector<std::string>& args, const fs::path& log) {
+  const pid_t pid = start(args, log);
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// What cannot work is said at start in one line, before any frame runs.
+TEST(Program, BadStartingPointsAreRefusedAtOnceInOneLine) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path log = dir.path() / "log.txt";
+  const fs::path far_replay = dir.path() / "far.json";
+  std::ofstream(far_replay) << R"([{"t": 1e308, "type": "key", "key": "up"}])";
+  const std::string data = (dir.path() / "data").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {{"--record", "/nonexistent/r.json"}, 1, {"--record", "/nonexistent/r.json"}},
+      {{"--screenshot", "/nonexistent/s.png"}, 1, {"--screenshot", "/nonexistent/s.png"}},
+      {{"--scene", "Nope"}, 2, {"'Nope'", "GamePlay", "BikeTrack", "PrototypeLoader"}},
+      {{"--replay", far_replay.string()}, 2, {"event 0", "under a day"}},
+      {{"--data-dir", ""}, 2, {"--data-dir"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {"--headless", "--frames", "3"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args[0] != "--data-dir") args.insert(args.end(), {"--data-dir", data});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_to_end(args, log), c.status);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    const std::string said = read_all(log);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    for (const std::string& s : c.says) EXPECT_NE(said.find(s), std::string::npos) << said;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "data" / "GameData.dat")) << "nothing ran";
+}
+
+// The recording is on disk as it goes: a program killed outright leaves a
+// whole list of what it had seen.
+TEST(Program, AKilledRecordingKeepsWhatItHadRecorded) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path session = dir.path() / "in.json", recorded = dir.path() / "out.json";
+  std::ofstream(session) << R"([{"t": 0.3, "type": "key", "key": "up"}, {"t": 0.6, "type": "keyup", "key": "up"},
+                               {"t": 0.8, "type": "key", "key": "a"}, {"t": 30, "type": "keyup", "key": "a"}])";
+  // Paced frames (no --headless, no display): the session runs in real time.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    unsetenv(name);
+  }
+  const pid_t pid = start({"--scene", "BikeTrack", "--replay", session.string(), "--record", recorded.string(),
+                           "--data-dir", (dir.path() / "data").string()},
+                          dir.path() / "log.txt");
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  ASSERT_GT(pid, 0);
+  size_t seen = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (seen < 3 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto j = nlohmann::json::parse(read_all(recorded), nullptr, false);
+    if (j.is_array()) seen = j.size();
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto j = nlohmann::json::parse(read_all(recorded), nullptr, false);
+  ASSERT_TRUE(j.is_array()) << read_all(recorded);
+  ASSERT_GE(j.size(), 3u) << read_all(dir.path() / "log.txt");
+  EXPECT_EQ(j[0]["type"], "key");
+  EXPECT_EQ(j[1]["type"], "keyup");
+  EXPECT_EQ(j[2]["key"], "a");
+}
+
+// A DISPLAY left over from a closed session is no display: the same one
+// line as without one, then the game runs headless.
+TEST(Program, ADisplayWithNoServerIsTakenAsNoDisplay) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path log = dir.path() / "log.txt";
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    unsetenv(name);
+  }
+  setenv("DISPLAY", ":473", 1);  // no server there
+  const int status = run_to_end({"--frames", "20", "--data-dir", (dir.path() / "data").string()}, log);
+  unsetenv("DISPLAY");
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_EQ(status, 0);
+  const std::string said = read_all(log);
+  EXPECT_NE(said.find("No display found"), std::string::npos) << said;
+  EXPECT_EQ(said.find("XDG_RUNTIME_DIR"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Cannot open a window"), std::string::npos) << said;
+}
+
+// A setting naming a file with a NUL in it once hung the start for ever;
+// now it is refused, and a polite kill ends the program whatever it does.
+TEST(Program, ANulInAFileSettingIsRefusedAndAKillEndsTheProgram) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "inkride is not built";
+  testsupport::TempDir dir;
+  const fs::path data = dir.path() / "data", log = dir.path() / "log.txt";
+  fs::create_directories(data);
+  std::ofstream(data / "settings.json") << "{\"remote_config.activated_file\": \"\\u0000\"}";
+  std::ofstream(data / "remote_config_active.json") << "{";  // unreadable: it would be set aside
+  const pid_t pid = start({"--headless", "--data-dir", data.string()}, log);
+  ASSERT_GT(pid, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (read_all(log).find("Remote data loaded") == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGTERM);
+  int status = 0;
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8));
+  EXPECT_TRUE(WIFEXITED(status));
+  const std::string said = read_all(log);
+  EXPECT_NE(said.find("Setting remote_config.activated_file"), std::string::npos) << said;
+  EXPECT_NE(said.find("NUL"), std::string::npos) << said;
 }
 
 }  // namespace
