@@ -84,14 +84,17 @@ TEST_F(SavetoolTest, KeyOptionAndBadInputs) {
       {"encode " + Path("in.json") + " " + Path("out.dat"), "missing field Level_Unlock"},
       {"encode " + Path("wrong_type.json") + " " + Path("out.dat"), "Level_Unlock must be a 32-bit integer"},
       {"encode " + Path("not_json.json") + " " + Path("out.dat"), "not JSON"},
-      {"decode", "usage"},
-      {"frobnicate x", "usage"},
+      // A command line it cannot use: one line and exit 2.
+      {"decode", "savetool --help"},
+      {"frobnicate x", "savetool --help"},
       {"decode " + Path("k2.dat") + " --key", "--key needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const ToolRun r = Tool(c.args);
-    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string said = c.message;
+    EXPECT_EQ(r.status, said.find("--help") != std::string::npos || said.starts_with("--key") ? 2 : 1)
+        << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
   EXPECT_FALSE(fs::exists(dir.path() / "out.dat"));

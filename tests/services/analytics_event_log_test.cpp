@@ -116,7 +116,9 @@ TEST_F(AnalyticsEventLogTest, EveryLineNamesTheServiceThatWroteIt) {
 TEST_F(AnalyticsEventLogTest, LogThatCannotBeWrittenLogsOneErrorAndPlayGoesOn) {
   std::filesystem::create_directories(LogFile());  // a folder where the file should be
   for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(AnalyticsController::LogVideoRewardEligible());
-  EXPECT_EQ(count_logged("cannot be written", engine::LogLevel::Error), 1);
+  // Refused as the setting's file before anything is written: one line.
+  EXPECT_EQ(count_logged("it names a folder", engine::LogLevel::Error), 1);
+  EXPECT_EQ(count_logged("analytics", engine::LogLevel::Error), 1);
 }
 
 TEST_F(AnalyticsEventLogTest, EmptySettingWritesNoLog) {

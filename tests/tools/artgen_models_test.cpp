@@ -379,7 +379,7 @@ TEST(ArtgenTool, RefusesUnknownNamesAndWritesOnlyWhatIsAsked) {
 
   const auto usage = testsupport::RunTool(ARTGEN_PATH, "");
   EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.out.find("usage: artgen"), std::string::npos);
+  EXPECT_NE(usage.out.find("artgen --help"), std::string::npos) << usage.out;
 
   const auto good = testsupport::RunTool(ARTGEN_PATH, (dir.path() / "b").string() + " tile_13 bench");
   ASSERT_EQ(good.status, 0) << good.out;

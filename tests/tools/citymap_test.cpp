@@ -21,7 +21,7 @@ using testsupport::ToolRun;
 
 ToolRun Citymap(const std::string& args) { return testsupport::RunTool(CITYMAP_PATH, args); }
 
-TEST(Citymap, BadArgumentsExitWithTwoAndTheUsage) {
+TEST(Citymap, BadArgumentsExitWithTwoAndOneLine) {
   for (const char* args : {"", "--seed", "--seed abc", "--seed 5 --width 0", "--seed 5 --height -3",
                            "--seed 5 --width 12x", "--seed 5 --frobnicate", "--seed 5 --scale 99",
                            // Too large to make: refused before anything is allocated.
@@ -29,7 +29,7 @@ TEST(Citymap, BadArgumentsExitWithTwoAndTheUsage) {
                            "--seed 5 --width 70000 --height 70000", "--seed 5 --width 67108864 --height 1"}) {
     const ToolRun r = Citymap(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
-    EXPECT_NE(r.out.find("usage: citymap --seed N"), std::string::npos) << args;
+    EXPECT_NE(r.out.find("citymap --help"), std::string::npos) << args << "\n" << r.out;
   }
 }
 
