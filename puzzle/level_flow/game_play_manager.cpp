@@ -108,6 +108,7 @@ void GamePlayManager::SetupLevel() {
   SetActive(fxWin, false);
   SetActive(iconSuccess, false);
   SetActive(levelNotOpened, false);
+  SetActive(strokeVerdict, false);
   levelFailed_ = false;
   nextTaken_ = false;
   ++setups_;
