@@ -61,6 +61,7 @@ void Input::begin_frame(float dt) {
   pointer_down_ = pointer_up_ = false;
   middle_down_ = middle_up_ = false;
   scroll_ = 0;
+  pointer_path_.clear();
   keys_down_.clear();
   keys_up_.clear();
   bool pointer_changed = false;
@@ -70,12 +71,14 @@ void Input::begin_frame(float dt) {
     Event& e = queue_.front();
     if (e.kind == Event::Move) {
       pointer_pos_ = e.pos;
+      pointer_path_.push_back(e.pos);
     } else if (e.kind == Event::Scroll) {
       scroll_ += e.pos.y;  // every notch of the frame adds up
     } else if (e.kind == Event::Down || e.kind == Event::Up) {
       if (pointer_changed) break;  // the next transition waits for the next frame
       const bool down = e.kind == Event::Down;
       pointer_pos_ = e.pos;
+      pointer_path_.push_back(e.pos);
       if (down != pointer_held_) {
         pointer_held_ = down;
         (down ? pointer_down_ : pointer_up_) = true;

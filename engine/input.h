@@ -29,6 +29,10 @@ class Input {
   bool pointer_held() const { return !withheld_ && pointer_held_; }
   bool pointer_up() const { return !withheld_ && pointer_up_; }      // went up this frame
   glm::vec2 pointer_position() const { return pointer_pos_; }
+  // Every pointer position that arrived for this frame, in order (the last is
+  // pointer_position()): a quick stroke moves further between two frames
+  // than one position tells. Empty when nothing moved.
+  const std::vector<glm::vec2>& pointer_path() const { return pointer_path_; }
   bool middle_down() const { return !withheld_ && middle_down_; }
   bool middle_held() const { return !withheld_ && middle_held_; }
   bool middle_up() const { return !withheld_ && middle_up_; }
@@ -103,6 +107,7 @@ class Input {
   bool pointer_down_ = false, pointer_held_ = false, pointer_up_ = false;
   bool middle_down_ = false, middle_held_ = false, middle_up_ = false;
   glm::vec2 pointer_pos_{0};
+  std::vector<glm::vec2> pointer_path_;
   float scroll_ = 0;
   std::set<std::string, std::less<>> keys_held_, keys_down_, keys_up_;
   std::unordered_map<std::string, float> smoothed_;

@@ -166,6 +166,13 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   not_opened->set_active(false);
   gpm.levelNotOpened = not_opened;
 
+  // On the board over the picture's top: why a stroke did not fit the shape.
+  GameObject* verdict = Rect(canvas, "StrokeVerdict", kCenter, {0, 330}, {760, 130});
+  Image(verdict, "rounded", colour::Ink, 50.0f, false);
+  Text(verdict, "Text", "", 50, colour::White, kCenter, {0, 0}, {720, 110}, true);
+  verdict->set_active(false);
+  gpm.strokeVerdict = verdict;
+
   // Tutorial pieces of level 2 that the screen only hides.
   GameObject* bg2 = Fill(canvas, "BGTutLevel2");
   bg2->set_active(false);

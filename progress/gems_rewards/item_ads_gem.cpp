@@ -33,7 +33,7 @@ void itemAdsGem::ClickAds() {
         UserData& d = UserDataManager::Instance().GetService();
         GamePlayScreen* gpm = GamePlayScreen::Current();
         const int old = d.Gem;
-        d.Gem += me->countGem;
+        AddGems(d, me->countGem);
         if (gpm) {
           if (engine::UIText* t = gpm->GemText()) gpm->AnimateNum(old, d.Gem, *t, 0.5f);
           if (engine::GameObject* icon = me->imgIconGem.get()) gpm->CreatFlyGem(ItemFly::UIPoint(*icon));

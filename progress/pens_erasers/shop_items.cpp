@@ -81,7 +81,7 @@ void Tap(const ShopKind& kind, int id) {
   }
   if (!owned) {
     SetOwned(d.*kind.unlock, id, kind.count);
-    d.Gem -= kShopPrice;
+    AddGems(d, -kShopPrice);
     game::Trace::Event("item_bought", {{"kind", kind.name}, {"id", id}, {"price", kShopPrice}, {"gems", d.Gem}});
   }
   d.*kind.selected = id;

@@ -40,11 +40,27 @@ UserData NewUserData(std::size_t pen_count, std::size_t eraser_count) {
   return d;
 }
 
+int32_t AddGems(UserData& d, int64_t gems) {
+  const int64_t grown = std::clamp<int64_t>(int64_t{d.Gem} + gems, 0, INT32_MAX);
+  const int32_t added = static_cast<int32_t>(grown - d.Gem);
+  d.Gem = static_cast<int32_t>(grown);
+  return added;
+}
+
 UserDataUpdate UpdateUserDataToCatalogues(UserData& d, std::size_t pen_count, std::size_t eraser_count,
                                           std::string_view app_version) {
   UserDataUpdate out;
   UpdateUnlocks(d.UnlockPen, d.PenSelected, pen_count, "Pen", out);
   UpdateUnlocks(d.UnlockEraser, d.EraserSelected, eraser_count, "Eraser", out);
+  // Level 1 is always open: a damaged count below it would lock the level being played.
+  if (d.Level_Unlock < 1) {
+    out.notes.push_back("Level_Unlock " + std::to_string(d.Level_Unlock) + " read as 1");
+    d.Level_Unlock = 1;
+  }
+  if (d.Gem < 0) {
+    out.notes.push_back("Gem " + std::to_string(d.Gem) + " read as 0");
+    d.Gem = 0;
+  }
   d.CurrentVersion = std::string(app_version);
   return out;
 }

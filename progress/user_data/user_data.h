@@ -76,6 +76,10 @@ inline constexpr std::size_t kUserDataFieldCount = 23;
 // pen and per eraser and only entry 0 owned.
 UserData NewUserData(std::size_t pen_count, std::size_t eraser_count);
 
+// Adds (or with a negative amount takes) gems, the balance kept within 0 ..
+// INT32_MAX; returns how many were added in fact.
+int32_t AddGems(UserData& d, int64_t gems);
+
 // What CheckUpdateNewData changed, for the log.
 struct UserDataUpdate {
   std::vector<std::string> notes;
@@ -84,6 +88,7 @@ struct UserDataUpdate {
 // Brings a loaded record up to the current catalogues and version: an absent
 // or empty unlock array becomes a fresh one with entry 0 owned, a shorter one
 // grows with unowned entries, a longer one stays; a selected index outside
-// its catalogue falls back to 0; CurrentVersion becomes `app_version`.
+// its catalogue falls back to 0; a Level_Unlock below 1 reads as 1 and a
+// negative Gem as 0; CurrentVersion becomes `app_version`.
 UserDataUpdate UpdateUserDataToCatalogues(UserData& d, std::size_t pen_count, std::size_t eraser_count,
                                           std::string_view app_version);

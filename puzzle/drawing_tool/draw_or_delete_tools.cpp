@@ -18,12 +18,36 @@ const BasePen* SelectedPen() {
 }
 }  // namespace
 
-glm::vec2 PointerWorld() {
-  const glm::vec2 s = engine::input().pointer_position();
+glm::vec2 PointerWorld() { return ScreenToWorld(engine::input().pointer_position()); }
+
+glm::vec2 ScreenToWorld(glm::vec2 s) {
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return s;
   const glm::vec3 w = cam->screen_to_world_point({s.x, s.y, 0.0f});
   return {w.x, w.y};
+}
+
+bool PressBeganOnInterface() { return engine::Engine::current().ui().pressed() != nullptr; }
+
+void FadingInk::update() {
+  LevelManager* level = LevelManager::Current();
+  auto* lr = get_component<engine::LineRenderer>();
+  if (!lr || (level && level->isWin)) {
+    engine::destroy(&game_object());
+    return;
+  }
+  if (alphas_.empty())
+    for (const engine::GradientKey& k : lr->color_gradient.keys) alphas_.push_back(k.color.a);
+  age_ += engine::time().delta_time();
+  // Held a moment as it was drawn, then faded out.
+  const float hold = seconds * 0.4f;
+  const float left = age_ <= hold ? 1.0f : 1.0f - (age_ - hold) / (seconds - hold);
+  if (left <= 0) {
+    engine::destroy(&game_object());
+    return;
+  }
+  for (size_t i = 0; i < lr->color_gradient.keys.size() && i < alphas_.size(); ++i)
+    lr->color_gradient.keys[i].color.a = alphas_[i] * left;
 }
 
 void DrawOrDeleteTools::SetContro() {
@@ -47,6 +71,13 @@ void DrawOrDeleteTools::update() {
   LevelManager* level = LevelManager::Current();
   const bool del = level && level->typeLevel == TypeLevel::Delete;
   const bool draw = level && level->typeLevel == TypeLevel::Draw;
+
+  if (in.pointer_down()) pressOnInterface_ = PressBeganOnInterface();
+  if (pressOnInterface_) {
+    // The press is a button's: nothing is drawn until it is released.
+    if (in.pointer_up()) pressOnInterface_ = false;
+    return;
+  }
 
   if (del) {
     if (in.pointer_down()) {
@@ -81,10 +112,19 @@ void DrawOrDeleteTools::update() {
     // set up (the press that took Next) ends with this release too.
     if (EraserFollow* t = temp.get()) engine::destroy(&t->game_object());
     temp.reset();
-    if (engine::GameObject* line = currentLine.get()) engine::destroy(line);
+    if (engine::GameObject* line = currentLine.get()) LeaveInk(*line);
     currentLine.reset();
     if (engine::GameObject* pen = Pen.get()) pen->set_active(false);
   }
+}
+
+void DrawOrDeleteTools::LeaveInk(engine::GameObject& line) {
+  // Not a stroke any more: nothing can touch it, and the next press starts afresh.
+  line.tag = "Untagged";
+  line.name = "FadingInk";
+  if (auto* ec = line.get_component<engine::EdgeCollider2D>()) ec->set_enabled(false);
+  if (auto* rb = line.get_component<engine::Rigidbody2D>()) rb->set_enabled(false);
+  line.add_component<FadingInk>();
 }
 
 void DrawOrDeleteTools::CreateLine() {

@@ -2,7 +2,8 @@
 // In a Draw level a press starts a line (tagged "line") that grows every 0.1
 // world units while the finger is held, with the pen picture following; the
 // release destroys it. In a Delete level a press makes an eraser that trails
-// the finger and rubs; the release destroys it and its marks. Main thread only.
+// the finger and rubs; the release destroys it and its marks. A press that
+// begins on a button draws nothing. Main thread only.
 #pragma once
 
 #include <vector>
@@ -37,9 +38,33 @@ class DrawOrDeleteTools : public engine::Behaviour<DrawOrDeleteTools> {
 
   // Smallest distance in world units between two points of a line.
   static constexpr float kPointSpacing = 0.1f;
+  // A line that did not win stays this long after the release, fading out.
+  static constexpr float kInkFadeSeconds = 0.6f;
+
+ private:
+  // Leaves the released line on the board a moment (no longer a stroke).
+  void LeaveInk(engine::GameObject& line);
+  bool pressOnInterface_ = false;  // the press in progress began on a button
+};
+
+// Fades a released line out and then destroys it; a won level takes it at once.
+class FadingInk : public engine::Behaviour<FadingInk> {
+ public:
+  float seconds = DrawOrDeleteTools::kInkFadeSeconds;
+  void update() override;
+
+ private:
+  float age_ = 0;
+  std::vector<float> alphas_;  // the colour keys' alpha as drawn
 };
 
 // The pointer's position in world units (main camera, depth 0), z dropped.
 glm::vec2 PointerWorld();
+// A screen point (pixels) in world units the same way.
+glm::vec2 ScreenToWorld(glm::vec2 screen);
+
+// Whether the press of this frame (or the press in progress) began on an
+// interface element: such a press is the element's and never a stroke.
+bool PressBeganOnInterface();
 
 }  // namespace puzzle

@@ -108,6 +108,7 @@ void GamePlayManager::SetupLevel() {
   SetActive(fxWin, false);
   SetActive(iconSuccess, false);
   SetActive(levelNotOpened, false);
+  SetActive(strokeVerdict, false);
   levelFailed_ = false;
   nextTaken_ = false;
   ++setups_;
@@ -241,7 +242,7 @@ void GamePlayManager::TakeNextLevel(uint64_t setup, int gems, const char* how) {
   UserData& d = Record();
   d.Level_Last_Play = currentLevel + 1;
   const int old = d.Gem;
-  d.Gem += gems;
+  AddGems(d, gems);
   game::Trace::Event(how, {{"from", currentLevel}, {"to", d.Level_Last_Play}, {"gems", gems}});
   if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
   if (engine::GameObject* next = btnNext.get()) CreatFlyGem(ItemFly::UIPoint(*next));
@@ -555,7 +556,7 @@ void GamePlayManager::GrantFreeGem(bool fromButton) {
                          ? listItemAdsGems[static_cast<size_t>(slot_index)].get()
                          : nullptr;
   const int old = d.Gem;
-  d.Gem += slot ? slot->countGem : 0;
+  AddGems(d, slot ? slot->countGem : 0);
   if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
   if (slot)
     if (engine::GameObject* icon = slot->imgIconGem.get()) CreatFlyGem(ItemFly::UIPoint(*icon));

@@ -95,6 +95,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   engine::Ref<engine::UIImage> eraserImg;
   bool closeRate = false;
   GO levelNotOpened;  // notice on the board when the level's asset could not be opened
+  GO strokeVerdict;   // on the board: why the last stroke did not fit the shape (a UIText inside)
 
   void awake() override;
   void start() override;

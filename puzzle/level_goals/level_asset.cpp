@@ -114,7 +114,13 @@ LevelData Parse(const json& j) {
   d.Description = Text(Require(j, "Description", ""), "Description");
   d.first = Picture(Require(j, "first", ""), "first");
   d.success = Picture(Require(j, "success", ""), "success");
-  d.hint = Points(Require(j, "hint", ""), "hint", 0);
+  const json& hint = Require(j, "hint", "");
+  // Checked before the points are read: every point costs a trigger and a
+  // check per stroke, so a file with thousands would stall the level.
+  if (hint.is_array() && hint.size() > static_cast<size_t>(kMaxHintPoints))
+    throw Fault{"hint", "has " + std::to_string(hint.size()) + " points, beyond the limit of " +
+                            std::to_string(kMaxHintPoints)};
+  d.hint = Points(hint, "hint", 0);
   const json& walls = Require(j, "walls", "");
   if (!walls.is_object()) throw Fault{"walls", "expected an object with left, right, bottom and top"};
   const char* names[4] = {"left", "right", "bottom", "top"};
@@ -142,6 +148,27 @@ LevelData Parse(const json& j) {
     const long long v = e.get<long long>();
     if (v < 0 || v > kMaxErSize) throw Fault{"erSize", "must be 0 to " + std::to_string(kMaxErSize)};
     d.erSize = static_cast<int>(v);
+  }
+  if (j.contains("shape")) {
+    const json& shape = j["shape"];
+    if (!shape.is_object()) throw Fault{"shape", "expected an object with \"ink\", \"corridor\" or \"path\""};
+    auto ranged = [&](const char* key, float lo, float hi) -> std::optional<float> {
+      if (!shape.contains(key)) return std::nullopt;
+      const std::string field = Join("shape", key);
+      const float v = Number(shape[key], field);
+      if (v < lo || v > hi)
+        throw Fault{field, "must be " + engine::cat(lo) + " to " + engine::cat(hi)};
+      return v;
+    };
+    d.shape.ink = ranged("ink", kMinInk, kMaxInk);
+    d.shape.corridor = ranged("corridor", kMinCorridor, kMaxCorridor);
+    if (shape.contains("path")) {
+      const json& path = shape["path"];
+      if (path.is_array() && path.size() > static_cast<size_t>(kMaxShapePathPoints))
+        throw Fault{"shape.path", "has " + std::to_string(path.size()) + " points, beyond the limit of " +
+                                      std::to_string(kMaxShapePathPoints)};
+      d.shape.path = Points(path, "shape.path", 2);
+    }
   }
   return d;
 }
@@ -185,6 +212,7 @@ void BuildLevel(engine::GameObject& root, const LevelData& d) {
   lm->typeLevel = d.typeLevel;
   lm->Description = d.Description;
   lm->distance = d.distance;
+  lm->shapeRule = d.shape;
   const bool del = d.typeLevel == TypeLevel::Delete;
   lm->first = del && d.erSize.has_value() ? RubbedPicture(root, d.first, *d.erSize)
                                            : PictureObject(root, "first", d.first, kOrderFirst);

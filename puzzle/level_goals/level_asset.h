@@ -24,6 +24,13 @@
 //   "erSize" (optional, Delete only): the "first" picture becomes pixels the
 //     eraser rubs away, with a brush of this radius in picture pixels
 //     (kPicturePixelsPerUnit to a world unit at scale 1); it comes back on release
+//   "shape" (optional): {"ink": x, "corridor": y, "path": [[x, y], ...]}, the
+//     shape rule's answer and limits: the answer's shape (at least 2 and at
+//     most kMaxShapePathPoints points; default the polyline through "hint"),
+//     the longest stroke as a multiple of its length (1.1 to 4, default 1.5)
+//     and how far from it ink may lie (0.1 to 2 world units, default 0.3
+//     plus a tenth of the answer's reach from its centre)
+// At most kMaxHintPoints hint points.
 // Every number must be finite and within kMaxLevelMagnitude of 0.
 #pragma once
 
@@ -37,6 +44,7 @@
 
 #include "engine/object.h"
 #include "engine/render.h"
+#include "puzzle/level_goals/shape_rule.h"
 #include "puzzle/level_goals/type_level.h"
 
 namespace puzzle {
@@ -48,6 +56,8 @@ constexpr double kMaxLevelMagnitude = 100.0;
 // Resolution of a picture the player rubs away, and the largest brush.
 constexpr float kPicturePixelsPerUnit = 100.0f;
 constexpr int kMaxErSize = 256;
+// Most hint points a level may have (the longest shipped path has 16).
+constexpr int kMaxHintPoints = 64;
 
 struct LevelWall {
   glm::vec2 size{0.3f, 40.0f};
@@ -66,6 +76,7 @@ struct LevelData {
   std::string successSkeleton;
   float distance = 1.8f;
   std::optional<int> erSize;
+  ShapeRule shape;
 };
 
 struct LevelParseResult {

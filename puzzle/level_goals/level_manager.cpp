@@ -5,6 +5,9 @@
 #include "engine/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
+#include "engine/physics2d.h"
+#include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/drawing_tool/tool_templates.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/hint_point_template.h"
 #include "puzzle/level_goals/point.h"
@@ -83,16 +86,48 @@ void LevelManager::start() {
   if (GamePlayManager* gpm = GamePlayManager::Existing()) gpm->CheckShowTutorial();
 }
 
+bool LevelManager::ShapeRuleOn() { return engine::settings().get_bool("puzzle.shape_rule", true); }
+
+std::vector<glm::vec2> LevelManager::Answer() const {
+  std::vector<glm::vec2> answer;
+  if (shapeRule.path.size() >= 2) {
+    // In the level's own units, like the pictures.
+    const glm::vec2 at(transform().position());
+    const glm::vec2 scale(transform().lossy_scale());
+    for (glm::vec2 p : shapeRule.path) answer.push_back(at + p * scale);
+    return answer;
+  }
+  for (const auto& h : listHint)
+    if (const engine::GameObject* g = h.get()) answer.push_back(glm::vec2(g->transform().position()));
+  return answer;
+}
+
+ShapeLimits LevelManager::Limits() const {
+  return ResolveShapeLimits(shapeRule, Answer(), std::abs(transform().lossy_scale().x));
+}
+
 void LevelManager::update() {
   const engine::Input& in = engine::input();
   if (in.pointer_down()) {
-    strokeBegunHere_ = true;
-    if (StrokeFeedback* f = get_component<StrokeFeedback>()) f->Stop();  // the player is trying again
+    // A press that begins on a button belongs to the button, not to the board.
+    strokeBegunHere_ = !PressBeganOnInterface();
+    strokePath_.clear();
+    if (strokeBegunHere_) {
+      strokePath_.push_back(PointerWorld());
+      if (StrokeFeedback* f = get_component<StrokeFeedback>()) f->Stop();  // the player is trying again
+    }
+  } else if (strokeBegunHere_ && (in.pointer_held() || in.pointer_up())) {
+    // Every position of the frame: a quick stroke's corners lie between frames.
+    for (glm::vec2 s : in.pointer_path()) {
+      const glm::vec2 p = ScreenToWorld(s);
+      if (strokePath_.empty() || glm::distance(p, strokePath_.back()) > 1e-4f) strokePath_.push_back(p);
+    }
   }
   if (!in.pointer_up()) return;
   // A press that began before this level was set up (the tap that took Next)
   // is not this level's stroke: whatever it passed on the way does not count.
   if (strokeBegunHere_) {
+    TouchAlongPath();
     Judge();
   } else {
     ResetStroke();
@@ -100,11 +135,53 @@ void LevelManager::update() {
   strokeBegunHere_ = false;
 }
 
+void LevelManager::TouchAlongPath() {
+  if (strokePath_.empty() || isWin) return;
+  // How far the stroke reaches beyond the finger: the line's edge, or the eraser's circle.
+  float reach = 0;
+  if (typeLevel == TypeLevel::Delete) {
+    if (engine::GameObject* t = EraserTemplate())
+      if (auto* c = t->get_component<engine::CircleCollider2D>()) reach = c->radius;
+  } else if (engine::GameObject* t = LineTemplate()) {
+    if (auto* e = t->get_component<engine::EdgeCollider2D>()) reach = e->edge_radius;
+  }
+  std::vector<glm::vec2> path = strokePath_;
+  if (path.size() == 1) path.push_back(path.front());
+  for (auto& h : listHint) {
+    engine::GameObject* g = h.get();
+    Point* p = g ? g->get_component<Point>() : nullptr;
+    if (!p || p->isDone) continue;
+    const auto* c = g->get_component<engine::CircleCollider2D>();
+    const glm::vec3 s = g->transform().lossy_scale();
+    const float radius = (c ? c->radius : 0.0f) * std::max(std::abs(s.x), std::abs(s.y));
+    if (DistanceToPath(glm::vec2(g->transform().position()), path) <= radius + reach) {
+      p->isDone = true;
+      SuccessPoint();
+    }
+  }
+  for (auto& w : listWall) {
+    engine::GameObject* g = w.get();
+    const auto* box = g ? g->get_component<engine::BoxCollider2D>() : nullptr;
+    if (!box) continue;
+    const glm::vec2 centre(g->transform().position());
+    const glm::vec3 s = g->transform().lossy_scale();
+    const glm::vec2 half = box->size * glm::abs(glm::vec2(s)) * 0.5f;
+    for (size_t i = 1; i < path.size(); ++i)
+      if (SegmentBoxDistance(path[i - 1], path[i], centre - half, centre + half) <= reach) {
+        CollisionWall(*g);
+        break;
+      }
+  }
+}
+
 void LevelManager::Judge() {
   const int passed = presentcount;
   const bool wall = collisionWall;
   const bool was_won = isWin;
-  const bool wins = presentcount >= totalpoint && !collisionWall && !isWin;
+  const ShapeVerdict verdict =
+      !was_won && ShapeRuleOn() ? JudgeShape(Answer(), strokePath_, Limits()) : ShapeVerdict::Fits;
+  lastVerdict_ = verdict;
+  const bool wins = presentcount >= totalpoint && !collisionWall && !isWin && verdict == ShapeVerdict::Fits;
   if (!was_won && game::Trace::Active()) {
     GamePlayManager* gpm = GamePlayManager::Existing();
     nlohmann::json missed = nlohmann::json::array();
@@ -117,6 +194,8 @@ void LevelManager::Judge() {
                                          {"total", totalpoint},
                                          {"wall", wall},
                                          {"missed", missed},
+                                         {"shape", std::string(ToString(verdict))},
+                                         {"ink", PathLength(strokePath_)},
                                          {"result", wins ? "win" : "fail"}});
   }
   if (wins) {
@@ -124,11 +203,11 @@ void LevelManager::Judge() {
     ShowSuccess();
     return;
   }
-  if (!was_won) ShowWhyFailed(passed);
+  if (!was_won) ShowWhyFailed(passed, verdict);
   ResetStroke();
 }
 
-void LevelManager::ShowWhyFailed(int passed) {
+void LevelManager::ShowWhyFailed(int passed, ShapeVerdict verdict) {
   StrokeFeedback* feedback = get_component<StrokeFeedback>();
   if (!feedback) return;
   std::vector<engine::Ref<engine::GameObject>> missed;
@@ -136,10 +215,14 @@ void LevelManager::ShowWhyFailed(int passed) {
     for (auto& h : listHint)
       if (engine::GameObject* g = h.get())
         if (Point* p = g->get_component<Point>(); p && !p->isDone) missed.push_back(h);
-  feedback->Flash(std::move(missed), touchedWalls_);
+  // A stroke short of the answer that missed points or hit a wall is told so
+  // by them; too much ink or ink off the shape is told whatever else happened.
+  if (verdict == ShapeVerdict::TooShort && (passed < totalpoint || !touchedWalls_.empty())) verdict = ShapeVerdict::Fits;
+  feedback->Flash(std::move(missed), touchedWalls_, verdict, typeLevel);
 }
 
 void LevelManager::ResetStroke() {
+  strokePath_.clear();
   presentcount = 0;
   collisionWall = false;
   touchedWalls_.clear();

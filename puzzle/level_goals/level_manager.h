@@ -11,6 +11,7 @@
 
 #include "engine/object.h"
 #include "framework/singletons/singleton.h"
+#include "puzzle/level_goals/shape_rule.h"
 #include "puzzle/level_goals/type_level.h"
 
 namespace puzzle {
@@ -34,6 +35,18 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
   bool isWin = false;
   float distance = 1.8f;  // world units between the outermost points and the walls
   float posX_left = 0, posX_right = 0, posY_bottom = 0, posY_top = 0;  // world units
+  ShapeRule shapeRule;  // the level file's limits for the shape rule (defaults when empty)
+
+  // Whether strokes must also fit the shape (the setting "puzzle.shape_rule").
+  static bool ShapeRuleOn();
+  // The answer (the hint points in path order) and the limits strokes on it
+  // are judged by, in world units.
+  std::vector<glm::vec2> Answer() const;
+  ShapeLimits Limits() const;
+  // The pointer path of the stroke in progress, world units.
+  const std::vector<glm::vec2>& strokePath() const { return strokePath_; }
+  // The shape verdict of the last judged stroke.
+  ShapeVerdict lastVerdict() const { return lastVerdict_; }
 
   // The level on screen, or nullptr (no search, no creation).
   static LevelManager* Current() { return Existing(); }
@@ -54,10 +67,16 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
  private:
   void Judge();
   void ResetStroke();
+  // The stroke's segments between pointer samples (the release's too) touch
+  // what the physics steps in between could not see: a quick flick's first
+  // and last points, a wall crossed within one frame.
+  void TouchAlongPath();
   // A failed stroke shows why: the walls it touched, and the points it
   // missed once it passed any (a tap or a stroke elsewhere gives no hint away).
-  void ShowWhyFailed(int passed);
+  void ShowWhyFailed(int passed, ShapeVerdict verdict);
   bool strokeBegunHere_ = false;  // the pointer went down while this level was on screen
+  std::vector<glm::vec2> strokePath_;
+  ShapeVerdict lastVerdict_ = ShapeVerdict::Fits;
   std::vector<engine::Ref<engine::GameObject>> touchedWalls_;  // by the current stroke
 };
 

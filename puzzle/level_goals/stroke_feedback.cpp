@@ -6,6 +6,9 @@
 #include "engine/engine.h"
 #include "engine/physics2d.h"
 #include "engine/render.h"
+#include "engine/ui.h"
+#include "puzzle/level_flow/game_play_manager.h"
+#include "puzzle/level_flow/level_screen_texts.h"
 
 namespace puzzle {
 
@@ -27,12 +30,34 @@ engine::SpriteRenderer* WallSprite(engine::GameObject& wall) {
   return s;
 }
 
+std::string StrokeFeedback::TextFor(ShapeVerdict verdict, TypeLevel type) {
+  const bool del = type == TypeLevel::Delete;
+  switch (verdict) {
+    case ShapeVerdict::Fits: return {};
+    case ShapeVerdict::TooMuchInk: return del ? TextStrokeWrongPart() : TextStrokeTooMuchInk();
+    case ShapeVerdict::OffShape: return del ? TextStrokeWrongPart() : TextStrokeOffShape();
+    case ShapeVerdict::TooShort: return TextStrokeTooShort();
+  }
+  return {};
+}
+
+void StrokeFeedback::ShowText(bool on) {
+  GamePlayManager* gpm = GamePlayManager::Existing();
+  engine::GameObject* board = gpm ? gpm->strokeVerdict.get() : nullptr;
+  if (!board) return;
+  if (on)
+    if (auto* t = board->get_component_in_children<engine::UIText>(true)) t->text = text_;
+  board->set_active(on);
+}
+
 void StrokeFeedback::Flash(std::vector<engine::Ref<engine::GameObject>> points,
-                           std::vector<engine::Ref<engine::GameObject>> walls) {
+                           std::vector<engine::Ref<engine::GameObject>> walls, ShapeVerdict verdict, TypeLevel type) {
   Stop();
   points_ = std::move(points);
   walls_ = std::move(walls);
-  if (points_.empty() && walls_.empty()) return;
+  text_ = TextFor(verdict, type);
+  if (points_.empty() && walls_.empty() && text_.empty()) return;
+  if (!text_.empty()) ShowText(true);
   for (auto* list : {&points_, &walls_})
     for (auto& r : *list)
       if (engine::GameObject* g = r.get()) {
@@ -46,6 +71,8 @@ void StrokeFeedback::Flash(std::vector<engine::Ref<engine::GameObject>> points,
 
 void StrokeFeedback::Stop() {
   if (flashing_) Apply(false);
+  if (!text_.empty()) ShowText(false);
+  text_.clear();
   flashing_ = false;
   lit_ = false;
   points_.clear();
@@ -64,12 +91,20 @@ bool StrokeFeedback::lit(const engine::GameObject& piece) const {
 void StrokeFeedback::update() {
   if (!flashing_) return;
   const double elapsed = engine::time().time() - started_;
-  if (elapsed >= kFlashSeconds) {
+  if (elapsed >= (text_.empty() ? kFlashSeconds : kTextSeconds)) {
     Stop();
+    return;
+  }
+  if (elapsed >= kFlashSeconds) {
+    if (lit_) Apply(false);
     return;
   }
   const bool on = std::fmod(elapsed, static_cast<double>(kBlinkSeconds)) < kBlinkSeconds * 2.0 / 3.0;
   if (on != lit_) Apply(on);
+}
+
+void StrokeFeedback::on_destroy() {
+  if (!text_.empty()) ShowText(false);
 }
 
 void StrokeFeedback::Apply(bool on) {

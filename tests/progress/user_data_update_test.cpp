@@ -71,3 +71,41 @@ TEST(UserDataUpdate, SelectionOutsideTheCatalogueFallsBackToTheFirstItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged record: a level count below 1 locked level 1 while it was played.
+TEST(UserDataUpdate, CountsBelowTheirFloorAreReadAtIt) {
+  struct Case {
+    int32_t unlock, gem;
+    int32_t want_unlock, want_gem;
+    size_t notes;
+  };
+  for (const Case c : {Case{-5, 10, 1, 10, 1}, Case{0, -3, 1, 0, 2}, Case{INT32_MIN, 0, 1, 0, 1}, Case{7, 20, 7, 20, 0}}) {
+    UserData d = NewUserData(2, 2);
+    d.Level_Unlock = c.unlock;
+    d.Gem = c.gem;
+    const UserDataUpdate u = UpdateUserDataToCatalogues(d, 2, 2, "1.0");
+    EXPECT_EQ(d.Level_Unlock, c.want_unlock) << c.unlock;
+    EXPECT_EQ(d.Gem, c.want_gem) << c.gem;
+    EXPECT_EQ(u.notes.size(), c.notes) << c.unlock << " " << c.gem;
+  }
+}
+
+// Every gem addition saturates instead of wrapping round to a negative balance.
+TEST(UserDataUpdate, GemAdditionsSaturate) {
+  struct Case {
+    int32_t balance;
+    int64_t add;
+    int32_t want, added;
+  };
+  for (const Case c : {Case{INT32_MAX, 10, INT32_MAX, 0}, Case{INT32_MAX - 4, 10, INT32_MAX, 4}, Case{5, -100, 0, -5},
+                       Case{100, 60, 160, 60}, Case{0, int64_t{INT32_MAX} * 4, INT32_MAX, INT32_MAX}}) {
+    UserData d;
+    d.Gem = c.balance;
+    EXPECT_EQ(AddGems(d, c.add), c.added) << c.balance << " + " << c.add;
+    EXPECT_EQ(d.Gem, c.want) << c.balance << " + " << c.add;
+  }
+}
+
+}  // namespace

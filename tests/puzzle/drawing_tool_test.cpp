@@ -5,6 +5,7 @@
 
 #include "engine/ui.h"
 #include "puzzle/drawing_tool/eraser_follow.h"
+#include "puzzle/level_goals/stroke_feedback.h"
 #include "tests/puzzle/puzzle_fixture.h"
 
 using namespace puzzletest;
@@ -68,14 +69,15 @@ TEST_F(DrawingToolTest, SmallMovesMovePenButAddNoPoint) {
   pointer_up(px({-0.70f, 0.0f}));
 }
 
-TEST_F(DrawingToolTest, DragOverTheInterfaceDoesNotGrowTheLine) {
-  // Pressed on the hint button: a line starts, but cannot grow.
+TEST_F(DrawingToolTest, APressOnTheInterfaceDrawsNothing) {
+  // Pressed on the hint button and dragged onto the board: no line at all.
   engine::GameObject* hint = gpm().btnHint.get();
   const glm::vec2 on_button = hint->get_component<engine::UIRect>()->screen_rect().center();
   pointer_down(on_button);
-  ASSERT_NE(line(), nullptr);
+  EXPECT_EQ(line(), nullptr);
   for (int i = 1; i <= 10; ++i) pointer_move(on_button + glm::vec2(0, 25.0f * i));
-  EXPECT_EQ(line()->get_component<engine::LineRenderer>()->position_count(), 2);
+  EXPECT_EQ(line(), nullptr);
+  EXPECT_FALSE(shown(tool().Pen));
   pointer_up(on_button + glm::vec2(0, 250));
   // Pressed on the board, the same drag grows it.
   const glm::vec2 board = px({0, 0});
@@ -83,6 +85,48 @@ TEST_F(DrawingToolTest, DragOverTheInterfaceDoesNotGrowTheLine) {
   for (int i = 1; i <= 10; ++i) pointer_move(board + glm::vec2(0, 25.0f * i));
   EXPECT_GT(line()->get_component<engine::LineRenderer>()->position_count(), 5);
   pointer_up(board);
+
+  // In a rub-out level a tap on a button makes no eraser and is no stroke:
+  // nothing is judged and nothing flashes.
+  GoTo(5);
+  ASSERT_EQ(level()->typeLevel, puzzle::TypeLevel::Delete);
+  for (const engine::Ref<engine::GameObject>& button : {gpm().btnHint, gpm().btnGem}) {
+    if (!button || !button->active_in_hierarchy()) continue;
+    trace.clear();
+    const glm::vec2 at = button->get_component<engine::UIRect>()->screen_rect().center();
+    pointer_down(at);
+    EXPECT_EQ(engine::find_with_tag("Eraser"), nullptr) << button->name;
+    pointer_up(at);
+    step(2, kFrame);
+    EXPECT_TRUE(events("stroke_judged").empty()) << button->name;
+    EXPECT_FALSE(level()->get_component<puzzle::StrokeFeedback>()->flashing()) << button->name;
+  }
+}
+
+TEST_F(DrawingToolTest, AFailedLineStaysAMomentAndFadesAWonOneGoesAtOnce) {
+  // A short stroke that wins nothing: its ink stays, no longer a stroke, and fades.
+  pointer_down(px({-1.0f, 0.0f}));
+  pointer_move(px({0.0f, 0.0f}));
+  pointer_up(px({0.0f, 0.0f}));
+  EXPECT_EQ(line(), nullptr);
+  engine::GameObject* ink = engine::find("FadingInk");
+  ASSERT_NE(ink, nullptr);
+  EXPECT_FALSE(ink->get_component<engine::EdgeCollider2D>()->enabled());
+  auto* lr = ink->get_component<engine::LineRenderer>();
+  const float drawn = lr->color_gradient.keys.front().color.a;
+  run_for(puzzle::DrawOrDeleteTools::kInkFadeSeconds * 0.3f, kFrame);
+  ASSERT_NE(engine::find("FadingInk"), nullptr);
+  EXPECT_FLOAT_EQ(lr->color_gradient.keys.front().color.a, drawn);  // held as it was drawn
+  run_for(puzzle::DrawOrDeleteTools::kInkFadeSeconds * 0.4f, kFrame);
+  ASSERT_NE(engine::find("FadingInk"), nullptr);
+  EXPECT_LT(lr->color_gradient.keys.front().color.a, drawn);
+  run_for(puzzle::DrawOrDeleteTools::kInkFadeSeconds * 0.4f, kFrame);
+  EXPECT_EQ(engine::find("FadingInk"), nullptr);
+  // The winning stroke leaves no ink over the solved picture.
+  StrokeHintPath();
+  step(2, kFrame);
+  ASSERT_TRUE(level()->isWin);
+  EXPECT_EQ(engine::find("FadingInk"), nullptr);
 }
 
 TEST_F(DrawingToolTest, LineTakesThePenChosenWhenTheStrokeBegan) {
@@ -147,8 +191,7 @@ TEST_F(DrawingToolTest, AReleaseAfterALevelChangeLeavesNoStrokeBehind) {
   ASSERT_TRUE(shown(gpm().btnNext));
   const glm::vec2 next = gpm().btnNext->get_component<engine::UIRect>()->screen_rect().center();
   pointer_down(next);
-  EXPECT_NE(line(), nullptr);
-  EXPECT_TRUE(shown(tool().Pen));
+  EXPECT_EQ(line(), nullptr);  // a press on a button is the button's
   pointer_up(next);
   ASSERT_EQ(gpm().currentLevel, 5);
   ASSERT_EQ(level()->typeLevel, puzzle::TypeLevel::Delete);

@@ -56,6 +56,11 @@ TEST(LevelAssetParse, EveryBadFieldIsNamed) {
       {"brush size not whole", [](auto& j) { j["erSize"] = 2.5; }, "erSize"},
       {"brush size negative", [](auto& j) { j["erSize"] = -1; }, "erSize"},
       {"brush size huge", [](auto& j) { j["erSize"] = 100000; }, "erSize"},
+      {"shape not an object", [](auto& j) { j["shape"] = 1.5; }, "shape"},
+      {"ink budget below the answer", [](auto& j) { j["shape"] = {{"ink", 0.5}}; }, "shape.ink"},
+      {"corridor too wide", [](auto& j) { j["shape"] = {{"corridor", 9}}; }, "shape.corridor"},
+      {"answer path of one point", [](auto& j) { j["shape"] = {{"path", {{0, 0}}}}; }, "shape.path"},
+      {"answer path point", [](auto& j) { j["shape"] = {{"path", {{0, 0}, {1, "x"}}}}; }, "shape.path[1]"},
   };
   const nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
   ASSERT_TRUE(puzzle::ParseLevelData(good).data);
@@ -74,6 +79,7 @@ TEST(LevelAssetParse, NumbersOutOfRangeAreNamed) {
       {"distance beyond float", [](auto& j) { j["distance"] = 3e38 * 10; }, "distance"},
       {"picture point", [](auto& j) { j["first"][0]["polygon"][2][0] = 101; }, "first[0].polygon[2][0]"},
       {"icon anchor", [](auto& j) { j["iconSuccess"][1] = 1e20; }, "iconSuccess[1]"},
+      {"answer path far away", [](auto& j) { j["shape"] = {{"path", {{0, 0}, {1e5, 0}}}}; }, "shape.path[1][0]"},
   };
   nlohmann::json good = MakeLevel("Draw", {{0, 0}, {1, 1}});
   good["walls"]["bottom"]["size"] = {100, 0.3};  // at the limit: still a level
@@ -101,6 +107,52 @@ TEST(LevelAssetParse, ReadsEveryField) {
   EXPECT_NEAR(d.first[0].stroke.a, 0x40 / 255.0f, 1e-6f);
   EXPECT_NEAR(d.first[0].fill.r, 1.0f, 1e-6f);
   EXPECT_EQ(d.erSize, 20);
+}
+
+// Every hint point costs a trigger and a check per stroke: a file with
+// thousands is refused with its count, as a number out of range is, before
+// any point is read (a level with 20,000 used to stall for minutes).
+TEST(LevelAssetParse, TooManyPointsAreRefusedWithTheirCount) {
+  struct Case {
+    const char* field;
+    size_t count;
+    bool refused;
+  };
+  for (const Case c : {Case{"hint", static_cast<size_t>(puzzle::kMaxHintPoints), false},
+                       Case{"hint", static_cast<size_t>(puzzle::kMaxHintPoints) + 1, true}, Case{"hint", 20000, true},
+                       Case{"shape.path", static_cast<size_t>(puzzle::kMaxShapePathPoints), false},
+                       Case{"shape.path", 20000, true}}) {
+    nlohmann::json j = MakeLevel("Draw", {});
+    nlohmann::json pts = nlohmann::json::array();
+    for (size_t i = 0; i < c.count; ++i) pts.push_back({0.001 * static_cast<double>(i), 0.0});
+    if (std::string(c.field) == "hint") {
+      j["hint"] = pts;
+    } else {
+      j["shape"] = {{"path", pts}};
+    }
+    const puzzle::LevelParseResult r = puzzle::ParseLevelData(j);
+    EXPECT_EQ(!r.data, c.refused) << c.field << " " << c.count;
+    if (!c.refused) continue;
+    EXPECT_EQ(r.field, c.field);
+    EXPECT_NE(r.message.find(std::to_string(c.count)), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("limit"), std::string::npos) << r.message;
+  }
+}
+
+TEST(LevelAssetParse, TheShapeRuleIsOptionalAndReadWhenGiven) {
+  nlohmann::json j = MakeLevel("Draw", {{0, 0}, {1, 1}});
+  const auto plain = puzzle::ParseLevelData(j);
+  ASSERT_TRUE(plain.data);
+  EXPECT_FALSE(plain.data->shape.ink);
+  EXPECT_FALSE(plain.data->shape.corridor);
+  EXPECT_TRUE(plain.data->shape.path.empty());
+  j["shape"] = {{"ink", 1.3}, {"corridor", 0.45}, {"path", {{0, 0}, {0.5, 0.6}, {1, 1}}}};
+  const auto r = puzzle::ParseLevelData(j);
+  ASSERT_TRUE(r.data) << r.field << " " << r.message;
+  EXPECT_FLOAT_EQ(*r.data->shape.ink, 1.3f);
+  EXPECT_FLOAT_EQ(*r.data->shape.corridor, 0.45f);
+  ASSERT_EQ(r.data->shape.path.size(), 3u);
+  EXPECT_EQ(r.data->shape.path[1], glm::vec2(0.5f, 0.6f));
 }
 
 class LevelAssetTest : public GamePlayTest {};

@@ -668,4 +668,22 @@ TEST_F(LevelFlowTest, PenShopBuysWithAHundredGemsOrSendsToFreeGems) {
   EXPECT_EQ(gpm().txtGem->text, "0");
 }
 
+// A balance at the top stays there: Next's +10 used to wrap it round to
+// -2147483639, which then locked every purchase.
+TEST_F(LevelFlowTest, NextsGemsSaturateAtTheTopOfTheBalance) {
+  StartGame();
+  record().StarRateGame = 5;
+  for (const int32_t start : {INT32_MAX, INT32_MAX - 4}) {
+    GoTo(1);
+    record().Gem = start;
+    StrokeHintPath();
+    run_for(1.4f, kFrame);
+    ASSERT_TRUE(shown(gpm().btnNext));
+    tap(gpm().btnNext->get_component<engine::UIRect>()->screen_rect().center());
+    run_for(1.0f, kFrame);
+    EXPECT_EQ(gpm().currentLevel, 2);
+    EXPECT_EQ(record().Gem, INT32_MAX) << start;
+  }
+}
+
 }  // namespace

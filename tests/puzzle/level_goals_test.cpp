@@ -11,9 +11,17 @@ using namespace puzzletest;
 
 namespace {
 
-class LevelGoalsTest : public GamePlayTest {};
+// Every case runs with the shape rule on (as shipped) and off: the points and
+// walls judge the same either way.
+class LevelGoalsTest : public GamePlayTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    GamePlayTest::SetUp();
+    eng().settings().set("puzzle.shape_rule", GetParam());
+  }
+};
 
-TEST_F(LevelGoalsTest, StrokeThroughEveryPointWinsOnceWithTheReportAndNextOnTime) {
+TEST_P(LevelGoalsTest, StrokeThroughEveryPointWinsOnceWithTheReportAndNextOnTime) {
   StartGame();
   ASSERT_NE(level(), nullptr);
   const double released = StrokeHintPath();
@@ -43,7 +51,7 @@ TEST_F(LevelGoalsTest, StrokeThroughEveryPointWinsOnceWithTheReportAndNextOnTime
   EXPECT_EQ(events("stroke_judged").size(), 1u);
 }
 
-TEST_F(LevelGoalsTest, TouchingAWallFailsEvenWithEveryPointPassed) {
+TEST_P(LevelGoalsTest, TouchingAWallFailsEvenWithEveryPointPassed) {
   StartGame();
   struct Case {
     int level;
@@ -75,7 +83,7 @@ TEST_F(LevelGoalsTest, TouchingAWallFailsEvenWithEveryPointPassed) {
   }
 }
 
-TEST_F(LevelGoalsTest, APointPassedTwiceCountsOnceAndCountsAgainNextStroke) {
+TEST_P(LevelGoalsTest, APointPassedTwiceCountsOnceAndCountsAgainNextStroke) {
   StartGame();
   GoTo(3);  // four points in a column
   const std::vector<glm::vec2> path = game::HintPath();
@@ -92,7 +100,7 @@ TEST_F(LevelGoalsTest, APointPassedTwiceCountsOnceAndCountsAgainNextStroke) {
   }
 }
 
-TEST_F(LevelGoalsTest, WallsMoveNextToThePointsAtTheLevelsDistance) {
+TEST_P(LevelGoalsTest, WallsMoveNextToThePointsAtTheLevelsDistance) {
   StartGame();
   puzzle::LevelManager* lm = level();
   ASSERT_EQ(lm->listWall.size(), 4u);
@@ -113,7 +121,7 @@ TEST_F(LevelGoalsTest, WallsMoveNextToThePointsAtTheLevelsDistance) {
   EXPECT_EQ(lm->totalpoint, static_cast<int>(lm->listHint.size()));
 }
 
-TEST_F(LevelGoalsTest, LevelWithoutPointsIsSolvedByTheFirstCleanRelease) {
+TEST_P(LevelGoalsTest, LevelWithoutPointsIsSolvedByTheFirstCleanRelease) {
   level_files["Level1"] = MakeLevel("Draw", {});
   level_files["Level1"]["walls"]["left"]["position"] = {-2.0, 0};
   restart();
@@ -131,7 +139,7 @@ TEST_F(LevelGoalsTest, LevelWithoutPointsIsSolvedByTheFirstCleanRelease) {
   EXPECT_TRUE(gpm().show_win);
 }
 
-TEST_F(LevelGoalsTest, HintPulseLeavesThePointsHitAreaAlone) {
+TEST_P(LevelGoalsTest, HintPulseLeavesThePointsHitAreaAlone) {
   StartGame();
   GoTo(4);
   ASSERT_NE(level(), nullptr);
@@ -161,7 +169,7 @@ TEST_F(LevelGoalsTest, HintPulseLeavesThePointsHitAreaAlone) {
   }
 }
 
-TEST_F(LevelGoalsTest, AStrokeIsJudgedOnlyByTheLevelItBeganOn) {
+TEST_P(LevelGoalsTest, AStrokeIsJudgedOnlyByTheLevelItBeganOn) {
   // Level 2 has no points: any release that touched no wall would win it.
   level_files["Level2"] = MakeLevel("Draw", {});
   restart();
@@ -205,7 +213,7 @@ TEST_F(LevelGoalsTest, AStrokeIsJudgedOnlyByTheLevelItBeganOn) {
   EXPECT_TRUE(gpm().show_win);
 }
 
-TEST_F(LevelGoalsTest, HintWaveLightsAPointEveryQuarterSecondAndRestartsAfterAll) {
+TEST_P(LevelGoalsTest, HintWaveLightsAPointEveryQuarterSecondAndRestartsAfterAll) {
   StartGame();
   GoTo(2);  // six points; its first-play hint has already run by now
   record().End_Tut_Level2 = true;
@@ -237,7 +245,7 @@ TEST_F(LevelGoalsTest, HintWaveLightsAPointEveryQuarterSecondAndRestartsAfterAll
   }
 }
 
-TEST_F(LevelGoalsTest, SuccessHidesThePicturesAndPlaysTheAnimation) {
+TEST_P(LevelGoalsTest, SuccessHidesThePicturesAndPlaysTheAnimation) {
   StartGame();
   struct Case {
     int level;
@@ -269,7 +277,7 @@ TEST_F(LevelGoalsTest, SuccessHidesThePicturesAndPlaysTheAnimation) {
   }
 }
 
-TEST_F(LevelGoalsTest, VibratesOnASolvedLevelOnlyWhenSwitchedOn) {
+TEST_P(LevelGoalsTest, VibratesOnASolvedLevelOnlyWhenSwitchedOn) {
   int buzz = 0;
   eng().app().set_vibrator([&] { ++buzz; });
   StartGame();
@@ -282,5 +290,8 @@ TEST_F(LevelGoalsTest, VibratesOnASolvedLevelOnlyWhenSwitchedOn) {
     EXPECT_EQ(buzz, on ? 1 : 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShapeRule, LevelGoalsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "On" : "Off"; });
 
 }  // namespace

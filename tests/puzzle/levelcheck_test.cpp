@@ -60,12 +60,13 @@ TEST(LevelcheckTool, ReportsABadLevelAndChecksTheRest) {
 
 // A level as the generator writes it: a picture, the hint points and four
 // walls the level moves next to them at `distance`.
-nlohmann::json HandMadeLevel(const char* type, const std::vector<std::pair<double, double>>& hint, double distance) {
+nlohmann::json HandMadeLevel(const char* type, const std::vector<std::pair<double, double>>& hint, double distance,
+                             nlohmann::json rule = nullptr) {
   nlohmann::json pts = nlohmann::json::array();
   for (auto& [x, y] : hint) pts.push_back({x, y});
   const nlohmann::json shape = {{"polygon", {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}}, {"fill", "#c98b4e"}};
   auto wall = [](double w, double h) { return nlohmann::json{{"size", {w, h}}, {"position", {0, 0}}}; };
-  return {{"typeLevel", type},
+  nlohmann::json level = {{"typeLevel", type},
           {"Description", "Task_Cup_Handle"},
           {"first", {shape}},
           {"success", {shape}},
@@ -74,6 +75,8 @@ nlohmann::json HandMadeLevel(const char* type, const std::vector<std::pair<doubl
           {"iconSuccess", {1.8, 2.2}},
           {"successAnimations", {"entrance", "idle"}},
           {"distance", distance}};
+  if (!rule.is_null()) level["shape"] = rule;
+  return level;
 }
 
 TEST(LevelcheckTool, ReportsAnUnfairLevelWithTheCheckThatCatchesIt) {
@@ -85,16 +88,22 @@ TEST(LevelcheckTool, ReportsAnUnfairLevelWithTheCheckThatCatchesIt) {
     const char* fair;      // a check the level passes, so not named
   };
   const Case cases[] = {
-      // A short stick with its walls far off: any scribble over it is the stick.
-      {"a scribble wins", HandMadeLevel("Draw", {{0.5, 0.8}, {0.5, 0.2}, {0.5, -0.4}, {0.5, -1.0}}, 1.8), "[scribble]",
-       "[hint]"},
+      // A short stick with its walls far off and a shape rule that lets any ink
+      // anywhere: a zig-zag over it wins.
+      {"a scribble wins",
+       HandMadeLevel("Draw", {{0.5, 0.8}, {0.5, 0.2}, {0.5, -0.4}, {0.5, -1.0}}, 1.8, {{"ink", 4.0}, {"corridor", 2.0}}),
+       "[zigzag_points_0.25_across]", "[hint]"},
       // No gap between the points and the walls: the answer itself touches them.
       {"the hint path crosses a wall", HandMadeLevel("Draw", {{-1.0, 0.5}, {0.0, -0.5}, {1.0, 0.5}, {1.5, -1.0}}, 0.0),
-       "[hint]", "[shifted]"},
-      // The eraser reaches further than the shift with its walls far off:
-      // rubbing beside the part still passes every point.
-      {"the shifted path still wins", HandMadeLevel("Delete", {{-1.0, 1.0}, {0.0, 0.9}, {1.0, 1.0}}, 1.8), "[shifted]",
+       "[hint]", "[tap]"},
+      // Walls that hug the points: the answer drawn a little larger touches one.
+      {"a larger answer fails", HandMadeLevel("Draw", {{-2.0, 1.5}, {0.0, -1.5}, {2.0, 1.5}}, 0.25), "[scaled_1.1]",
        "[hint]"},
+      // The eraser reaches 0.6 beyond the finger; with a lax shape rule and the
+      // walls far off, rubbing beside the part still passes every point.
+      {"rubbing beside wins",
+       HandMadeLevel("Delete", {{-1.0, 1.0}, {0.0, 0.9}, {1.0, 1.0}}, 1.8, {{"ink", 4.0}, {"corridor", 2.0}}),
+       "[beside_", "[hint]"},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir{"inkride-levelcheck-unfair"};
@@ -122,11 +131,12 @@ TEST(LevelcheckTool, ChecksImposterLevelsTheSameWay) {
   fs::copy_file(assets / "GPlayLevel" / "Level1.json", assets / "LevelImposter" / "Level1.json",
                 fs::copy_options::overwrite_existing);
   std::ofstream(assets / "LevelImposter" / "Level2.json")
-      << HandMadeLevel("Draw", {{0.5, 0.8}, {0.5, 0.2}, {0.5, -0.4}, {0.5, -1.0}}, 1.8).dump();
+      << HandMadeLevel("Draw", {{0.5, 0.8}, {0.5, 0.2}, {0.5, -0.4}, {0.5, -1.0}}, 1.8, {{"ink", 4.0}, {"corridor", 2.0}})
+             .dump();
   const ToolRun r = RunLevelcheck("--assets '" + assets.string() + "' --imposter 1 --imposter 2");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("ok   imposter level 1"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("FAIL imposter level 2 (Draw) [scribble]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("FAIL imposter level 2 (Draw) [zigzag_points_"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 of 2 levels pass"), std::string::npos) << r.out;
   EXPECT_EQ(RunLevelcheck("--imposter x").status, 2);
 }

@@ -43,7 +43,11 @@ class StrokeFeedbackTest : public GamePlayTest {
   }
   // The rest of a flash, then the hint path: the judging still works as before.
   void FlashEndsAndTheHintPathStillWins() {
+    // The pieces blink for the flash; a shape text stays up a little longer.
     run_for(puzzle::StrokeFeedback::kFlashSeconds + 0.1f, kFrame);
+    EXPECT_TRUE(points_showing().empty());
+    EXPECT_TRUE(walls_showing().empty());
+    if (!feedback().text().empty()) run_for(puzzle::StrokeFeedback::kTextSeconds - puzzle::StrokeFeedback::kFlashSeconds, kFrame);
     EXPECT_FALSE(feedback().flashing());
     EXPECT_TRUE(points_showing().empty());
     EXPECT_TRUE(walls_showing().empty());

@@ -89,6 +89,39 @@ def walls(hint, distance=None):
             "bottom": {"size": flat, "position": pt((0, min(ys) - d))},
             "top": {"size": flat, "position": pt((0, max(ys) + d))}}
 
+def _seg_dist(p, a, b):
+    ab = (b[0] - a[0], b[1] - a[1])
+    l2 = ab[0] ** 2 + ab[1] ** 2
+    t = 0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * ab[0] + (p[1] - a[1]) * ab[1]) / l2))
+    return math.dist(p, (a[0] + ab[0] * t, a[1] + ab[1] * t))
+
+def _path_dist(p, path):
+    return min(_seg_dist(p, path[i], path[i + 1]) for i in range(len(path) - 1))
+
+def _length(path):
+    return sum(math.dist(path[i], path[i + 1]) for i in range(len(path) - 1))
+
+INK_BUDGET = 1.5     # longest stroke, times the answer's length
+CORRIDOR = 0.3       # how far from the answer ink may lie, plus...
+CORRIDOR_GROWTH = 0.1  # ...this share of the answer's reach from its centre
+
+def shape_rule(hint, guide, ink=INK_BUDGET):
+    """The shape rule's limits ("shape"): the answer is the guide the player
+    traces ("path", points 0.1 apart), the ink budget a multiple of its length
+    and the corridor around it grows with the answer's reach from its centre.
+    The hint points lie on the guide; where the guide bows away from the
+    straight line between two of them, the corridor takes that in too, so a
+    stroke straight through the points still fits."""
+    xs = [p[0] for p in guide]
+    ys = [p[1] for p in guide]
+    centre = ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2)
+    reach = max(math.dist(p, centre) for p in guide)
+    path = [pt(p) for p in resample(guide, max(2, int(math.ceil(_length(guide) / 0.1)) + 1))]
+    straight = resample(hint, max(2, int(_length(hint) / 0.02))) if len(hint) > 1 else hint
+    bow = max(_path_dist(p, path) for p in straight)
+    corridor = CORRIDOR + CORRIDOR_GROWTH * reach
+    return {"ink": ink, "corridor": round(max(corridor, bow + 0.15), 2), "path": path}
+
 LEVELS = []
 SKELETONS = []
 
@@ -214,7 +247,8 @@ def level_distance(distance):
     d = wall_distance(number)
     return d if distance is None else min(d, distance)
 
-def draw_level(name, base, missing, n, icon, anims, stroke=INK, width=0.14, extra_success=(), distance=None, hint=None):
+def draw_level(name, base, missing, n, icon, anims, stroke=INK, width=0.14, extra_success=(), distance=None, hint=None,
+               ink=INK_BUDGET):
     """A draw level: `base` lacks the part traced by `missing` (a polyline),
     which the unsolved picture shows as a faint dashed guide."""
     part = list(extra_success) + [line(missing, stroke, width)]
@@ -224,7 +258,7 @@ def draw_level(name, base, missing, n, icon, anims, stroke=INK, width=0.14, extr
     d = {"typeLevel": "Draw", "Description": task_key(name), "first": list(base) + dashes(missing), "success": success,
          "hint": points, "walls": walls(points, distance), "iconSuccess": pt(icon),
          "successAnimations": SUCCESS_ANIMATIONS, "successSkeleton": "skeletons/Level%d" % (len(LEVELS) + 1),
-         "distance": distance}
+         "distance": distance, "shape": shape_rule(points, missing, ink)}
     SKELETONS.append(skeleton(list(base), part, anims[-1]))
     LEVELS.append(d)
 
@@ -251,14 +285,14 @@ def brush_size(shapes):
     w, h = extent(shapes)
     return int(round(PICTURE_PPU * min(max(0.1 * max(w, h), 0.18), 0.32)))
 
-def delete_level(name, base, extra, path, n, icon, anims, distance=None):
+def delete_level(name, base, extra, path, n, icon, anims, distance=None, ink=INK_BUDGET):
     """A delete level: the player rubs `extra` away along `path`; `base` stays."""
     points = [pt(p) for p in resample(path, n)]
     distance = level_distance(RUB if distance is None else min(distance, RUB))
     d = {"typeLevel": "Delete", "Description": task_key(name), "first": extra, "success": base,
          "hint": points, "walls": walls(points, distance), "iconSuccess": pt(icon),
          "successAnimations": SUCCESS_ANIMATIONS, "successSkeleton": "skeletons/Level%d" % (len(LEVELS) + 1),
-         "erSize": brush_size(extra), "distance": distance}
+         "erSize": brush_size(extra), "distance": distance, "shape": shape_rule(points, path, ink)}
     SKELETONS.append(skeleton(list(base), [], anims[-1]))
     LEVELS.append(d)
 
@@ -760,7 +794,8 @@ def sun_cloud():
     extra = [ellipse(-0.4, -0.6, 0.9, 0.5, "#b9bcc8"), ellipse(0.6, -0.4, 1.0, 0.55, "#b9bcc8"),
              ellipse(1.3, -0.7, 0.7, 0.45, "#b9bcc8")]
     path = [(-1.1, -0.6), (-0.2, -0.4), (0.6, -0.3), (1.4, -0.6), (0.6, -0.8), (-0.3, -0.8)]
-    delete_level("Cloud_Sun", base, extra, path, 6, (-1.9, -2.2), ["pop", "idle"])
+    # A flat loop: two rows over it are nearly its outline, so the ink is kept close.
+    delete_level("Cloud_Sun", base, extra, path, 6, (-1.9, -2.2), ["pop", "idle"], ink=1.3)
 
 def moustache():
     frame = [(-2.0, -2.5), (2.0, -2.5), (2.0, 2.4), (-2.0, 2.4), (-2.0, -2.5)]

@@ -14,7 +14,7 @@ import sys
 # The picture helpers are the main levels' own, so both sets draw alike.
 sys.dont_write_bytecode = True  # no cache folder left beside the levels
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "GPlayLevel", "source"))
-from make_levels import INK, W, circle, line, poly, pt, rect, resample, walls  # noqa: E402
+from make_levels import INK, W, circle, line, poly, pt, rect, resample, shape_rule, walls  # noqa: E402
 
 DISTANCE = 0.7
 
@@ -35,6 +35,7 @@ def level(desc, base, missing, n, colour, width=0.14, distance=DISTANCE):
     LEVELS.append({"typeLevel": "Draw", "Description": desc, "first": base,
                    "success": base + [line(missing, colour, width)],
                    "hint": points, "walls": walls(points, distance), "distance": distance,
+                   "shape": shape_rule(points, missing),
                    "iconSuccess": pt((max(xs) + 0.3, max(ys) + 0.4)), "successAnimations": [],
                    "imposter": {"skeleton": "skeletons/Imposter", "speed": 0.05, "collider": [1.6, 2.6]}})
 
@@ -99,7 +100,7 @@ def planet():
     base = [circle((0, 0), 1.1, "#f2a65e"), ellipse(-0.3, 0.35, 0.3, 0.15, "#e08a3c", None),
             ellipse(0.4, -0.3, 0.25, 0.12, "#e08a3c", None)]
     ring = arc(0, 0, 2.0, 160, 380, 23, 0.9)
-    level("Task_Imposter_Planet_Ring", base, ring, 8, "#7c6cf2", 0.14, distance=0.45)
+    level("Task_Imposter_Planet_Ring", base, ring, 8, "#7c6cf2", 0.14, distance=0.6)
 
 ORDER = [hut, bag, kite, table, pot, boat, swing, cloud, flower, planet]
 
