@@ -71,6 +71,9 @@ void RenderStats::add(const RenderStats& o) {
   culled_chunks += o.culled_chunks;
   culled_by_lod += o.culled_by_lod;
   instanced_draw_calls += o.instanced_draw_calls;
+  skinned_draw_calls += o.skinned_draw_calls;
+  skinned_renderers += o.skinned_renderers;
+  bones += o.bones;
 }
 
 }  // namespace engine

@@ -267,8 +267,9 @@ PartModel humanoid() {
   m.joints = skeleton();
   m.materials = {"skin", "shirt", "trousers", "shoes"};
   m.parts = body();
-  m.clips.push_back(sampled_clip("Walking", 1.0f, 8, walking));
+  // The first clip is the animator's default state.
   m.clips.push_back(sampled_clip("Standing", 2.0f, 4, standing));
+  m.clips.push_back(sampled_clip("Walking", 1.0f, 8, walking));
   m.clips.push_back(sampled_clip("RideBikeLoop", 1.0f, 12, [](float t) { return riding(t, false); }));
   m.clips.push_back(sampled_clip("RideBikeStandingLoop", 1.0f, 12, [](float t) { return riding(t, true); }));
   m.clips.push_back(sampled_clip("Wave", 1.2f, 8, waving));
