@@ -142,7 +142,7 @@ void FrameCollector3D::collect(Engine& engine, glm::ivec2 screen, Frame3D& out) 
   out.clear();
   RenderWorld& world = render_world();
   RenderStats& last = engine.store().get<detail::LastRenderStats>().stats;
-  if (world.empty() && skinned_render_table().empty()) {
+  if (world.empty()) {
     last = {};
     return;
   }

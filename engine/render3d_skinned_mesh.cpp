@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "engine/render3d_world.h"
 
 namespace engine {
 
@@ -105,24 +106,9 @@ void SkinnedMeshRenderer::skinned_world_positions(std::vector<glm::vec3>& out) c
     out.push_back(glm::vec3(world * glm::vec4(skin_position(*shared_mesh, v, m), 1.0f)));
 }
 
-void SkinnedMeshRenderer::on_enable() { skinned_render_table().add(*this); }
-void SkinnedMeshRenderer::on_disable() { skinned_render_table().remove(*this); }
-void SkinnedMeshRenderer::on_destroy() { skinned_render_table().remove(*this); }
-
-void SkinnedRenderTable::add(SkinnedMeshRenderer& r) {
-  if (r.table_index_ >= 0) return;
-  r.table_index_ = static_cast<int>(renderers_.size());
-  renderers_.push_back(&r);
-}
-
-void SkinnedRenderTable::remove(SkinnedMeshRenderer& r) {
-  const int i = r.table_index_;
-  r.table_index_ = -1;
-  if (i < 0 || i >= static_cast<int>(renderers_.size()) || renderers_[static_cast<size_t>(i)] != &r) return;
-  renderers_[static_cast<size_t>(i)] = renderers_.back();
-  renderers_[static_cast<size_t>(i)]->table_index_ = i;
-  renderers_.pop_back();
-}
+void SkinnedMeshRenderer::on_enable() { render_world().add(*this); }
+void SkinnedMeshRenderer::on_disable() { render_world().remove(*this); }
+void SkinnedMeshRenderer::on_destroy() { render_world().remove(*this); }
 
 namespace {
 
@@ -149,12 +135,10 @@ struct SkinnedScratch {
 
 }  // namespace
 
-SkinnedRenderTable& skinned_render_table() { return Engine::current().store().get<SkinnedRenderTable>(); }
-
 void collect_skinned_meshes(const Frustum& view, const Frustum* light, unsigned mask, CameraPass3D& pass,
                             Frame3D& out) {
-  const SkinnedRenderTable& table = skinned_render_table();
-  if (table.empty()) return;
+  const std::vector<SkinnedMeshRenderer*>& listed = render_world().skinned();
+  if (listed.empty()) return;
   SkinnedScratch& s = Engine::current().store().get<SkinnedScratch>();
   RenderStats& st = out.stats;
   s.poses.clear();
@@ -166,7 +150,7 @@ void collect_skinned_meshes(const Frustum& view, const Frustum* light, unsigned 
   s.group_count = 0;
   const glm::vec3 fwd = pass.camera ? pass.camera->transform().forward() : glm::vec3(0, 0, 1);
 
-  for (const SkinnedMeshRenderer* r : table.renderers()) {
+  for (const SkinnedMeshRenderer* r : listed) {
     const GameObject& obj = r->game_object();
     if (!r->is_active_and_enabled() || obj.layer < 0 || obj.layer >= 32 || !((mask >> obj.layer) & 1u)) continue;
     const Mesh* mesh = r->shared_mesh.get();

@@ -1,7 +1,8 @@
 // Skinned meshes: a mesh whose vertices follow up to four bones each (the
 // joints of a glTF skin, one object per joint), skinned on the GPU. A frame
 // poses every enabled renderer once (joint pose x inverse bind, in the
-// renderer's frame), culls it by its bones' box, and draws renderers that
+// renderer's frame), culls it by its bones' box (enabled renderers are
+// listed in the render table, render3d_world.h), and draws renderers that
 // share mesh and materials as one instanced call per sub-mesh, their bone
 // matrices side by side in Frame3D::bones. Main thread only.
 #pragma once
@@ -67,24 +68,9 @@ class SkinnedMeshRenderer : public Behaviour<SkinnedMeshRenderer> {
   void on_destroy() override;
 
  private:
-  friend class SkinnedRenderTable;
-  int table_index_ = -1;
+  friend class RenderWorld;
+  int table_index_ = -1;  // place in the render table while listed
 };
-
-// Every enabled skinned renderer, so a frame never walks the objects.
-class SkinnedRenderTable {
- public:
-  const std::vector<SkinnedMeshRenderer*>& renderers() const { return renderers_; }
-  bool empty() const { return renderers_.empty(); }
-  void add(SkinnedMeshRenderer& r);
-  void remove(SkinnedMeshRenderer& r);
-
- private:
-  std::vector<SkinnedMeshRenderer*> renderers_;
-};
-
-// This engine's table.
-SkinnedRenderTable& skinned_render_table();
 
 // Adds the skinned renderers seen by `view` (and casting into `light` when it
 // is given) to `pass`, their bones to out.bones and their counts to out.stats.
