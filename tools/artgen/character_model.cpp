@@ -201,7 +201,9 @@ PoseAt riding(float phase, bool standing) {
   PoseAt p;
   const float sway = std::sin(2 * kPi * phase);
   const float lean = standing ? 38.0f : 50.0f;
-  p.hips = standing ? glm::vec3(0.03f * sway, 1.2f, -0.12f) : glm::vec3(0, 1.07f, -0.24f);
+  // Out of the saddle the hips move forward over the crank, as high as the
+  // legs still reach the lower pedal.
+  p.hips = standing ? glm::vec3(0.03f * sway, 1.06f, -0.04f) : glm::vec3(0, 1.07f, -0.24f);
   const float hip_pitch = standing ? 0.0f : 0.0f;
   p.rotation[kHips] = euler(hip_pitch, 0, standing ? 7 * sway : 0);
   p.rotation[kSpine] = euler(lean, standing ? 4 * sway : 0, standing ? -7 * sway : 0);
