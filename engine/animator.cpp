@@ -123,12 +123,12 @@ void Animator::advance(float dt) {
   apply_pose();
 }
 
-const Animator::Binding& Animator::binding_for(const AnimationClip& clip) {
+const Animator::Binding& Animator::binding_for(const std::shared_ptr<const AnimationClip>& clip) {
   for (const Binding& b : bindings_)
-    if (b.clip == &clip) return b;
+    if (b.clip == clip) return b;
   Binding b;
-  b.clip = &clip;
-  for (const AnimationChannel& c : clip.channels) b.targets.emplace_back(find_named(transform(), c.target));
+  b.clip = clip;
+  for (const AnimationChannel& c : clip->channels) b.targets.emplace_back(find_named(transform(), c.target));
   bindings_.push_back(std::move(b));
   return bindings_.back();
 }
@@ -147,7 +147,7 @@ void Animator::apply_pose() {
       t = std::clamp(t, 0.0f, clip.duration);
     }
   }
-  const Binding& b = binding_for(clip);
+  const Binding& b = binding_for(s.clip);
   for (size_t i = 0; i < clip.channels.size(); ++i) {
     GameObject* g = b.targets[i].get();
     if (!g) continue;

@@ -89,10 +89,11 @@ class Animator : public Behaviour<Animator> {
 
  private:
   struct Binding {
-    const AnimationClip* clip = nullptr;
+    // Held, so a clip's address is never another's while it is bound.
+    std::shared_ptr<const AnimationClip> clip;
     std::vector<Ref<GameObject>> targets;  // per channel (empty: not under this object)
   };
-  const Binding& binding_for(const AnimationClip& clip);
+  const Binding& binding_for(const std::shared_ptr<const AnimationClip>& clip);
   void check_transitions();
 
   int current_ = -1;  // -1 until a state plays (the first on the first advance)
