@@ -4,6 +4,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ inline float BlendValue(float a, float b, float t) { return a + (b - a) * t; }
 inline glm::vec2 BlendValue(const glm::vec2& a, const glm::vec2& b, float t) { return a + (b - a) * t; }
 inline glm::vec3 BlendValue(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
 inline glm::vec4 BlendValue(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
+// Rotations take the short way round, at an even angular speed.
+inline glm::quat BlendValue(const glm::quat& a, const glm::quat& b, float t) {
+  const glm::quat to = glm::dot(a, b) < 0 ? -b : b;
+  return glm::slerp(a, to, t);
+}
 // Names (attachments) cannot blend: they switch when the next key is reached.
 inline const std::string& BlendValue(const std::string& a, const std::string& b, float t) { return t < 1 ? a : b; }
 

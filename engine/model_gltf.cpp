@@ -5,12 +5,15 @@
 #include <map>
 #include <tuple>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <meshoptimizer.h>
 #include <tiny_gltf.h>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/animator.h"
 #include "engine/render3d_renderer.h"
+#include "engine/render3d_skinned_mesh.h"
 
 namespace engine {
 
@@ -27,13 +30,22 @@ bool keep_image_uri(tinygltf::Image*, const int, std::string*, std::string*, int
 // forward) are not. Mirroring x keeps +y up and the front on +z.
 glm::vec3 mirror(const glm::vec3& v) { return {-v.x, v.y, v.z}; }
 glm::quat mirror(const glm::quat& q) { return {q.w, q.x, -q.y, -q.z}; }
+// A matrix seen through the mirror on both sides.
+glm::mat4 mirror(const glm::mat4& m) {
+  const glm::mat4 s = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1));
+  return s * m * s;
+}
 
 // Reads `count` elements of `comps` floats from an accessor; false when it is
 // not a float accessor of that shape.
 bool read_floats(const tinygltf::Model& m, int accessor, int comps, std::vector<float>& out, std::string& error) {
   if (accessor < 0 || accessor >= static_cast<int>(m.accessors.size())) return false;
   const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessor)];
-  const int want_type = comps == 2 ? TINYGLTF_TYPE_VEC2 : TINYGLTF_TYPE_VEC3;
+  const int want_type = comps == 1    ? TINYGLTF_TYPE_SCALAR
+                        : comps == 2  ? TINYGLTF_TYPE_VEC2
+                        : comps == 3  ? TINYGLTF_TYPE_VEC3
+                        : comps == 4  ? TINYGLTF_TYPE_VEC4
+                                      : TINYGLTF_TYPE_MAT4;
   if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.type != want_type) {
     error = "an attribute is not stored as floats";
     return false;
@@ -57,6 +69,55 @@ bool read_floats(const tinygltf::Model& m, int accessor, int comps, std::vector<
   }
   out.resize(a.count * static_cast<size_t>(comps));
   for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i * comps], b.data.data() + start + stride * i, elem);
+  return true;
+}
+
+// Four integers or four weights per vertex (JOINTS_0 / WEIGHTS_0), stored as
+// unsigned bytes, shorts or (weights) floats; normalised integers become 0..1.
+bool read_vec4s(const tinygltf::Model& m, int accessor, bool weights, std::vector<glm::vec4>& out,
+                std::string& error) {
+  if (accessor < 0 || accessor >= static_cast<int>(m.accessors.size())) return false;
+  const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessor)];
+  if (a.type != TINYGLTF_TYPE_VEC4 || a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
+    error = "joints or weights are not four per vertex";
+    return false;
+  }
+  const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) {
+    error = "a buffer view names no buffer";
+    return false;
+  }
+  size_t size = 0;
+  switch (a.componentType) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: size = 1; break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: size = 2; break;
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: size = weights ? 4 : 0; break;
+    default: break;
+  }
+  if (size == 0) {
+    error = "joints or weights have an unknown type";
+    return false;
+  }
+  const tinygltf::Buffer& b = m.buffers[static_cast<size_t>(v.buffer)];
+  const size_t elem = size * 4;
+  const size_t stride = v.byteStride ? v.byteStride : elem;
+  const size_t start = v.byteOffset + a.byteOffset;
+  if (a.count > 0 && start + stride * (a.count - 1) + elem > b.data.size()) {
+    error = "joints or weights reach past their buffer";
+    return false;
+  }
+  out.resize(a.count);
+  const float scale = !weights ? 1.0f : size == 1 ? 1.0f / 255.0f : size == 2 ? 1.0f / 65535.0f : 1.0f;
+  for (size_t i = 0; i < a.count; ++i) {
+    const unsigned char* p = b.data.data() + start + stride * i;
+    for (int c = 0; c < 4; ++c) {
+      float value = 0;
+      if (size == 1) value = p[c];
+      else if (size == 2) { uint16_t s; std::memcpy(&s, p + 2 * c, 2); value = s; }
+      else std::memcpy(&value, p + 4 * c, 4);
+      out[i][c] = size == 4 ? value : value * scale;
+    }
+  }
   return true;
 }
 
@@ -139,6 +200,66 @@ struct ModelCache {
 
 ModelCache& cache() { return Engine::current().store().get<ModelCache>(); }
 
+// Every animation as a clip: its channels keyed by their node's name.
+bool read_animations(const tinygltf::Model& m, ModelData& out, std::string& error) {
+  if (m.animations.empty()) return true;
+  out.clips = std::make_shared<AnimationClipSet>();
+  for (const tinygltf::Animation& src : m.animations) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = src.name.empty() ? "Clip" + std::to_string(out.clips->clips.size()) : src.name;
+    for (const tinygltf::AnimationChannel& ch : src.channels) {
+      if (ch.target_node < 0 || ch.target_node >= static_cast<int>(out.nodes.size()) || ch.sampler < 0 ||
+          ch.sampler >= static_cast<int>(src.samplers.size())) {
+        error = "an animation channel names no node or sampler";
+        return false;
+      }
+      const tinygltf::AnimationSampler& smp = src.samplers[static_cast<size_t>(ch.sampler)];
+      const int comps = ch.target_path == "rotation" ? 4 : (ch.target_path == "weights" ? 0 : 3);
+      if (comps == 0) continue;  // morph weights: the art has none
+      std::vector<float> times, values;
+      if (!read_floats(m, smp.input, 1, times, error) || !read_floats(m, smp.output, comps, values, error)) {
+        if (error.empty()) error = "an animation's keys cannot be read";
+        return false;
+      }
+      // Cubic splines store an in-tangent, the value and an out-tangent per
+      // key: the values are kept and blended linearly.
+      const bool cubic = smp.interpolation == "CUBICSPLINE";
+      const size_t per_key = static_cast<size_t>(comps) * (cubic ? 3 : 1);
+      if (values.size() != times.size() * per_key) {
+        error = "an animation has not one value per key";
+        return false;
+      }
+      const CurveKind kind = smp.interpolation == "STEP" ? CurveKind::Stepped : CurveKind::Linear;
+      const std::string& target = out.nodes[static_cast<size_t>(ch.target_node)].name;
+      AnimationChannel* channel = nullptr;
+      for (AnimationChannel& c : clip->channels)
+        if (c.target == target) channel = &c;
+      if (!channel) {
+        clip->channels.push_back({});
+        channel = &clip->channels.back();
+        channel->target = target;
+      }
+      for (size_t k = 0; k < times.size(); ++k) {
+        if (k > 0 && times[k] < times[k - 1]) {
+          error = "an animation's key times go backwards";
+          return false;
+        }
+        const float* v = values.data() + k * per_key + (cubic ? static_cast<size_t>(comps) : 0);
+        if (comps == 4) {
+          channel->rotation.keys.push_back({times[k], glm::normalize(mirror(glm::quat(v[3], v[0], v[1], v[2]))), kind});
+        } else if (ch.target_path == "translation") {
+          channel->translation.keys.push_back({times[k], mirror(glm::vec3(v[0], v[1], v[2])), kind});
+        } else {
+          channel->scale.keys.push_back({times[k], glm::vec3(v[0], v[1], v[2]), kind});
+        }
+      }
+    }
+    clip->recalculate_duration();
+    out.clips->clips.push_back(std::move(clip));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool read_model_file(const std::filesystem::path& file, ModelData& out, std::string& error) {
@@ -179,6 +300,8 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
       const int nrm_acc = p.attributes.count("NORMAL") ? p.attributes.at("NORMAL") : -1;
       const int uv_acc = p.attributes.count("TEXCOORD_0") ? p.attributes.at("TEXCOORD_0") : -1;
       const int uv2_acc = p.attributes.count("TEXCOORD_1") ? p.attributes.at("TEXCOORD_1") : -1;
+      const int joints_acc = p.attributes.count("JOINTS_0") ? p.attributes.at("JOINTS_0") : -1;
+      const int weights_acc = p.attributes.count("WEIGHTS_0") ? p.attributes.at("WEIGHTS_0") : -1;
       // Parts that share their vertex arrays share the vertices too.
       const std::tuple<int, int, int, int> arrays_key{pos->second, nrm_acc, uv_acc, uv2_acc};
       auto shared = shared_bases.find(arrays_key);
@@ -205,6 +328,30 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
         if (uv2_acc >= 0 && (!read_floats(m, uv2_acc, 2, uvs2, error) || uvs2.size() != count * 2)) {
           if (error.empty()) error = "a mesh part's second uvs do not match its positions";
           return false;
+        }
+        std::vector<glm::vec4> joints, weights;
+        if ((joints_acc >= 0) != (weights_acc >= 0) ||
+            (joints_acc >= 0 && (!read_vec4s(m, joints_acc, false, joints, error) || joints.size() != count ||
+                                 !read_vec4s(m, weights_acc, true, weights, error) || weights.size() != count))) {
+          if (error.empty()) error = "a mesh part's joints or weights do not match its positions";
+          return false;
+        }
+        // Skinned parts and plain ones in one mesh: the plain ones follow the first joint.
+        const size_t had = mesh->positions.size();
+        if (!joints.empty() && mesh->joints.size() < had) {
+          mesh->joints.resize(had, glm::u16vec4(0));
+          mesh->weights.resize(had, glm::vec4(1, 0, 0, 0));
+        }
+        for (size_t i = 0; i < joints.size(); ++i) {
+          glm::vec4 w = weights[i];
+          const float total = w.x + w.y + w.z + w.w;
+          w = total > 0 ? w / total : glm::vec4(1, 0, 0, 0);
+          mesh->joints.push_back(glm::u16vec4(joints[i]));
+          mesh->weights.push_back(w);
+        }
+        if (joints.empty() && !mesh->joints.empty()) {
+          mesh->joints.resize(had + count, glm::u16vec4(0));
+          mesh->weights.resize(had + count, glm::vec4(1, 0, 0, 0));
         }
         // Once one part has a second set, every vertex has one (the first set stands in).
         if (!uvs2.empty() && mesh->uvs2.size() < mesh->uvs.size()) {
@@ -286,9 +433,45 @@ bool read_model_file(const std::filesystem::path& file, ModelData& out, std::str
     if (src.mesh >= 0 && src.mesh < static_cast<int>(out.meshes.size())) {
       n.mesh = src.mesh;
       n.materials = mesh_materials[static_cast<size_t>(src.mesh)];
+      if (src.skin >= 0 && src.skin < static_cast<int>(m.skins.size())) n.skin = src.skin;
     }
     out.nodes.push_back(std::move(n));
   }
+  for (const tinygltf::Skin& src : m.skins) {
+    ModelData::Skin skin;
+    std::vector<float> ibm;
+    if (src.inverseBindMatrices >= 0 && !read_floats(m, src.inverseBindMatrices, 16, ibm, error)) {
+      if (error.empty()) error = "a skin's inverse bind matrices cannot be read";
+      return false;
+    }
+    if (!ibm.empty() && ibm.size() != src.joints.size() * 16) {
+      error = "a skin has not one inverse bind matrix per joint";
+      return false;
+    }
+    for (size_t j = 0; j < src.joints.size(); ++j) {
+      if (src.joints[j] < 0 || src.joints[j] >= static_cast<int>(m.nodes.size())) {
+        error = "a skin names a joint that is no node";
+        return false;
+      }
+      skin.joints.push_back(src.joints[j]);
+      glm::mat4 mat(1.0f);
+      if (!ibm.empty()) std::memcpy(&mat[0][0], &ibm[j * 16], sizeof(glm::mat4));
+      skin.inverse_bind.push_back(mirror(mat));
+    }
+    out.skins.push_back(std::move(skin));
+  }
+  for (const ModelData::Node& n : out.nodes) {
+    if (n.skin < 0) continue;
+    // Joint indices past the skin's list would read another person's bones.
+    const Mesh& mesh = *out.meshes[static_cast<size_t>(n.mesh)];
+    const size_t joints = out.skins[static_cast<size_t>(n.skin)].joints.size();
+    for (const glm::u16vec4& j : mesh.joints)
+      if (j.x >= joints || j.y >= joints || j.z >= joints || j.w >= joints) {
+        error = "a skinned mesh names a joint its skin does not have";
+        return false;
+      }
+  }
+  if (!read_animations(m, out, error)) return false;
   // Parents before children, so a builder can walk the list once.
   for (size_t i = 0; i < out.nodes.size(); ++i)
     if (out.nodes[i].parent >= static_cast<int>(i)) {
@@ -504,13 +687,39 @@ GameObject* load_model(std::string_view path) {
       g->transform().set_local_position(n.position);
       g->transform().set_local_rotation(n.rotation);
       g->transform().set_local_scale(n.scale);
-      if (n.mesh >= 0) {
+      if (n.mesh >= 0 && n.skin < 0) {
         g->add_component<MeshFilter>()->shared_mesh = data.meshes[static_cast<size_t>(n.mesh)];
         auto* r = g->add_component<MeshRenderer>();
         for (int mi : n.materials)
           r->materials.push_back(mi >= 0 ? data.materials[static_cast<size_t>(mi)] : stand_in_material());
       }
       made.push_back(g);
+    }
+    // Skinned nodes, once every joint has its object.
+    for (size_t i = 0; i < data.nodes.size(); ++i) {
+      const ModelData::Node& n = data.nodes[i];
+      if (n.mesh < 0 || n.skin < 0) continue;
+      const ModelData::Skin& src = data.skins[static_cast<size_t>(n.skin)];
+      auto skin = std::make_shared<SkinData>();
+      auto* r = made[i]->add_component<SkinnedMeshRenderer>();
+      for (size_t j = 0; j < src.joints.size(); ++j) {
+        const int node = src.joints[j];
+        const int parent = data.nodes[static_cast<size_t>(node)].parent;
+        const auto at = std::find(src.joints.begin(), src.joints.end(), parent);
+        skin->joint_names.push_back(data.nodes[static_cast<size_t>(node)].name);
+        skin->joint_parents.push_back(at == src.joints.end() ? -1 : static_cast<int>(at - src.joints.begin()));
+        skin->inverse_bind.push_back(src.inverse_bind[j]);
+        r->bones.emplace_back(made[static_cast<size_t>(node)]);
+      }
+      r->skin = std::move(skin);
+      r->shared_mesh = data.meshes[static_cast<size_t>(n.mesh)];
+      for (int mi : n.materials)
+        r->materials.push_back(mi >= 0 ? data.materials[static_cast<size_t>(mi)] : stand_in_material());
+    }
+    if (data.clips && !data.clips->clips.empty()) {
+      auto* anim = root->add_component<Animator>();
+      anim->clips = data.clips;
+      anim->make_clip_states();
     }
   } else {
     log_error(cat("Cannot load the model ", file.string(), ": ", error, "; a stand-in is shown"));

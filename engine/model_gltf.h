@@ -1,6 +1,8 @@
 // Models from glTF 2.0 binary files (.glb): each file becomes a template
 // object (inactive, outside every scene) with one child per node carrying a
-// MeshFilter and a MeshRenderer, materials taken from the file (base colour
+// MeshFilter and a MeshRenderer (a SkinnedMeshRenderer bound to the joints'
+// objects for a skinned node; JOINTS_0 / WEIGHTS_0 -> the mesh's joints and
+// weights), an Animator on the root with one state per animation, materials taken from the file (base colour
 // factor -> "_Color", base colour texture -> "_MainTex", emissive factor ->
 // "_EmissionColor", emissive texture -> "_EmissionMap" with its uv set in
 // "_EmissionUV"; TEXCOORD_1 -> the mesh's uvs2). Clone the template with instantiate(). A missing or
@@ -17,6 +19,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/animation_clip.h"
 #include "engine/render3d_material.h"
 #include "engine/render3d_mesh.h"
 
@@ -35,10 +38,18 @@ struct ModelData {
     int mesh = -1;  // index into meshes
     // One per sub-mesh of the mesh, indices into materials.
     std::vector<int> materials;
+    int skin = -1;  // index into skins: the mesh follows that skin's joints
+  };
+  struct Skin {
+    std::vector<int> joints;  // node indices
+    std::vector<glm::mat4> inverse_bind;
   };
   std::vector<Node> nodes;
   std::vector<std::shared_ptr<Mesh>> meshes;
   std::vector<std::shared_ptr<Material>> materials;
+  std::vector<Skin> skins;
+  // The file's animations, channels naming their nodes.
+  std::shared_ptr<AnimationClipSet> clips;
 };
 
 // Reads a .glb (or .gltf) file; false with `error` filled (one line, no file

@@ -11,6 +11,7 @@
 #include "engine/render3d_light.h"
 #include "engine/render3d_lod_group.h"
 #include "engine/render3d_renderer.h"
+#include "engine/render3d_skinned_mesh.h"
 #include "engine/render3d_static_batching.h"
 #include "engine/render3d_text_mesh.h"
 #include "engine/render3d_trail_renderer.h"
@@ -59,6 +60,7 @@ void Frame3D::clear() {
   passes.clear();
   instances.clear();
   colors.clear();
+  bones.clear();
   transient_meshes.clear();
   stats = {};
   has_sun = false;
@@ -283,6 +285,8 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
   };
   for (auto& [key, g] : s.groups) emit_both(g.mesh, g.range, g.material, g.receive, g.models, g.casters);
 
+  collect_skinned_meshes(frustum, pass.shadows ? &light_frustum : nullptr, mask, pass, out);
+
   // Static batches: whole chunks out of view are skipped; inside a chunk the
   // members the LOD hides (or that were disabled) cut the draw into runs, and
   // the instanced members in view gather into one draw per repeated mesh.
@@ -435,6 +439,7 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
       ++st.draw_calls;
       st.triangles += it.triangles();
       if (it.instance_count > 1) ++st.instanced_draw_calls;
+      if (it.bone_count > 0) ++st.skinned_draw_calls;
     }
   for (const DrawItem3D& it : pass.shadow_casters) {
     ++st.shadow_draw_calls;

@@ -39,6 +39,10 @@ struct DrawItem3D {
   // Instanced: instance_count > 0 matrices from Frame3D::instances, else `model`.
   uint32_t first_instance = 0;
   uint32_t instance_count = 0;
+  // Skinned: bone_count matrices per instance from Frame3D::bones, instance
+  // i's at first_bone + i x bone_count; bone_count 0 when not skinned.
+  uint32_t first_bone = 0;
+  uint32_t bone_count = 0;
   // Per-vertex colours (trails), from Frame3D::colors; empty when none.
   uint32_t first_color = 0;
   uint32_t color_count = 0;
@@ -77,6 +81,8 @@ struct Frame3D {
   float shadow_strength = 0;
   std::vector<glm::mat4> instances;
   std::vector<glm::vec4> colors;
+  // Skinning matrices (joint pose x inverse bind, in the renderer's frame).
+  std::vector<glm::mat4> bones;
   // Meshes made for this frame only (trails); kept alive until the next collect.
   std::vector<std::shared_ptr<Mesh>> transient_meshes;
   RenderStats stats;

@@ -31,6 +31,8 @@ Mesh::Mesh(const Mesh& o)
       normals(o.normals),
       uvs(o.uvs),
       uvs2(o.uvs2),
+      joints(o.joints),
+      weights(o.weights),
       indices(o.indices),
       submeshes(o.submeshes),
       bounds_(o.bounds_),
@@ -43,6 +45,8 @@ Mesh& Mesh::operator=(const Mesh& o) {
   normals = o.normals;
   uvs = o.uvs;
   uvs2 = o.uvs2;
+  joints = o.joints;
+  weights = o.weights;
   indices = o.indices;
   submeshes = o.submeshes;
   bounds_ = o.bounds_;

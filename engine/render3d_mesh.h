@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/type_precision.hpp>
 
 namespace engine {
 
@@ -62,6 +63,10 @@ class Mesh {
   // A second set, for maps that say so (the emission map of the art);
   // one per position, empty: the first set.
   std::vector<glm::vec2> uvs2;
+  // Skinned meshes: up to four joints per vertex (indices into the skin's
+  // joint list) and their weights, one each per position; empty otherwise.
+  std::vector<glm::u16vec4> joints;
+  std::vector<glm::vec4> weights;
   std::vector<uint32_t> indices;   // triangles
   // Empty: the whole index array is one sub-mesh.
   std::vector<SubMesh> submeshes;
@@ -70,6 +75,7 @@ class Mesh {
   SubMesh submesh(int i) const;
   int vertex_count() const { return static_cast<int>(positions.size()); }
   int triangle_count() const { return static_cast<int>(indices.size() / 3); }
+  bool skinned() const { return !joints.empty() && joints.size() == positions.size() && weights.size() == positions.size(); }
   uint32_t submesh_triangles(int i) const { return submesh(i).index_count / 3; }
 
   const Bounds& bounds() const { return bounds_; }

@@ -26,6 +26,11 @@ struct RenderStats {
   int culled_by_lod = 0;
   // Draw calls that drew more than one instance.
   int instanced_draw_calls = 0;
+  // Skinned meshes: their draw calls (colour passes, included in draw_calls)
+  // and the bone matrices posed for them.
+  int skinned_draw_calls = 0;
+  int skinned_renderers = 0;
+  int bones = 0;
 
   void add(const RenderStats& o);
   bool operator==(const RenderStats&) const = default;

@@ -1,4 +1,5 @@
 #include "engine/render3d_world.h"
+#include "engine/render3d_skinned_mesh.h"
 
 #include <algorithm>
 
@@ -38,6 +39,8 @@ void RenderWorld::table_remove(std::vector<T*>& table, T& item) {
 
 void RenderWorld::add(MeshRenderer& r) { table_add(renderers_, r); }
 void RenderWorld::remove(MeshRenderer& r) { table_remove(renderers_, r); }
+void RenderWorld::add(SkinnedMeshRenderer& r) { table_add(skinned_, r); }
+void RenderWorld::remove(SkinnedMeshRenderer& r) { table_remove(skinned_, r); }
 void RenderWorld::add(StaticBatchRoot& b) { table_add(batches_, b); }
 void RenderWorld::remove(StaticBatchRoot& b) { table_remove(batches_, b); }
 void RenderWorld::add(TextMesh& t) { table_add(texts_, t); }
@@ -71,6 +74,9 @@ void RenderStats::add(const RenderStats& o) {
   culled_chunks += o.culled_chunks;
   culled_by_lod += o.culled_by_lod;
   instanced_draw_calls += o.instanced_draw_calls;
+  skinned_draw_calls += o.skinned_draw_calls;
+  skinned_renderers += o.skinned_renderers;
+  bones += o.bones;
 }
 
 }  // namespace engine

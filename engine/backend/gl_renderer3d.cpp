@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/backend/gl_program.h"
+#include "engine/backend/gl_skinning.h"
 #include "engine/image_io.h"
 #include "engine/log.h"
 #include "engine/texture2d.h"
@@ -18,7 +19,8 @@ namespace engine {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Both vertex shaders are completed by the skinning lookup (gl_skinning.h).
+const char* kVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -36,9 +38,10 @@ out vec4 v_color;
 out vec4 v_light;
 uniform int u_emission_uv;  // the emission map's uv set
 void main() {
-  vec4 world = a_model * vec4(a_pos, 1.0);
+  mat4 skin = skin_matrix();
+  vec4 world = a_model * (skin * vec4(a_pos, 1.0));
   v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+  v_normal = transpose(inverse(mat3(a_model))) * (mat3(skin) * a_normal);
   v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
   v_emission_uv = u_emission_uv == 1 ? a_uv2 : a_uv;
   v_color = a_color;
@@ -122,12 +125,14 @@ void main() {
 }
 )";
 
-const char* kShadowVertex = R"(#version 330 core
+const char* kShadowVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 4) in mat4 a_model;
 uniform mat4 u_light_view_projection;
-void main() { gl_Position = u_light_view_projection * a_model * vec4(a_pos, 1.0); }
+void main() { gl_Position = u_light_view_projection * a_model * (skin_matrix() * vec4(a_pos, 1.0)); }
 )";
+
+std::string with_skinning(const char* body) { return std::string("#version 330 core\n") + kSkinningGlsl + body; }
 
 const char* kShadowFragment = R"(#version 330 core
 void main() {}
@@ -141,6 +146,7 @@ constexpr int kKeepFrames = 300;
 
 struct GlRenderer3D::GpuMesh {
   GLuint vao = 0, pos = 0, normal = 0, uv = 0, index = 0;
+  GLuint skin = 0;  // joints and weights of a skinned mesh
   uint32_t version = 0;
   int64_t used = 0;
 };
@@ -159,6 +165,8 @@ struct GlRenderer3D::Impl {
         emission_map, emission_tex, emission_uv;
   } u{};
   GLint shadow_u_light = -1;
+  SkinningUniforms skinning, shadow_skinning;
+  GlBonePalette bones;
   GLuint white = 0;
   GLuint instance_buffer = 0, color_buffer = 0;
   // The streaming copy for meshes that live one frame (trails).
@@ -243,10 +251,12 @@ void free_mesh(GLuint& vao, GLuint& pos, GLuint& normal, GLuint& uv, GLuint& ind
 bool GlRenderer3D::init(std::string& error) {
   impl_ = std::make_unique<Impl>();
   Impl& d = *impl_;
-  d.program = link_gl_program(kVertex, kFragment, "3D", error);
+  d.program = link_gl_program(with_skinning(kVertex).c_str(), kFragment, "3D", error);
   if (!d.program) return false;
-  d.shadow_program = link_gl_program(kShadowVertex, kShadowFragment, "3D shadow", error);
+  d.shadow_program = link_gl_program(with_skinning(kShadowVertex).c_str(), kShadowFragment, "3D shadow", error);
   if (!d.shadow_program) return false;
+  d.skinning.locate(d.program);
+  d.shadow_skinning.locate(d.shadow_program);
   auto loc = [&](const char* name) { return glGetUniformLocation(d.program, name); };
   d.u = {loc("u_view_projection"), loc("u_light_view_projection"), loc("u_uv_transform"), loc("u_mode"),
          loc("u_tex"), loc("u_shadow_map"), loc("u_color"), loc("u_tint"), loc("u_emission"), loc("u_ambient"),
@@ -294,12 +304,14 @@ void GlRenderer3D::prepare(const Frame3D& frame) {
         if (g.version != it.mesh->version()) {
           glBindVertexArray(0);
           fill(g.pos, g.normal, g.uv, g.index, *it.mesh, GL_STATIC_DRAW);
+          if (it.mesh->skinned()) upload_skin_attributes(g.vao, g.skin, *it.mesh);
           g.version = it.mesh->version();
         }
         g.used = d.frame;
       }
   for (auto it = d.meshes.begin(); it != d.meshes.end();) {
     if (d.frame - it->second.used > kKeepFrames) {
+      if (it->second.skin) glDeleteBuffers(1, &it->second.skin);
       free_mesh(it->second.vao, it->second.pos, it->second.normal, it->second.uv, it->second.index);
       it = d.meshes.erase(it);
     } else {
@@ -314,6 +326,7 @@ void GlRenderer3D::prepare(const Frame3D& frame) {
       ++it;
     }
   }
+  d.bones.upload(frame.bones);
   // Cameras that draw into textures go first, so the screen can show them.
   for (const CameraPass3D& pass : frame.passes) {
     if (!pass.target) continue;
@@ -442,12 +455,13 @@ void GlRenderer3D::draw_shadows(const Frame3D& frame, const CameraPass3D& pass) 
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  glUseProgram(d.shadow_program);
+  d.bones.bind(d.shadow_program, d.shadow_skinning.bones, 3);
   glUniformMatrix4fv(d.shadow_u_light, 1, GL_FALSE, glm::value_ptr(pass.light_view_projection));
   for (const DrawItem3D& it : pass.shadow_casters) {
     auto g = d.meshes.find(it.mesh->id());
     if (g == d.meshes.end()) continue;
     glBindVertexArray(g->second.vao);
+    d.shadow_skinning.set(it);
     draw_elements(it, frame, d.instance_buffer);
     ++shadow_draw_calls_;
   }
@@ -479,7 +493,7 @@ void GlRenderer3D::draw_pass(const Frame3D& frame, const CameraPass3D& pass, uin
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
 
-  glUseProgram(d.program);
+  d.bones.bind(d.program, d.skinning.bones, 3);
   const glm::mat4 vp = pass.projection * pass.view;
   glUniformMatrix4fv(d.u.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
   glUniformMatrix4fv(d.u.light_view_projection, 1, GL_FALSE, glm::value_ptr(pass.light_view_projection));
@@ -614,6 +628,7 @@ void GlRenderer3D::draw_pass(const Frame3D& frame, const CameraPass3D& pass, uin
         glDisableVertexAttribArray(3);
         glVertexAttrib4f(3, 1, 1, 1, 1);
       }
+      d.skinning.set(it);
       draw_elements(it, frame, d.instance_buffer);
       if (it.color_count > 0) glDisableVertexAttribArray(3);
       ++draw_calls_;
@@ -628,7 +643,11 @@ void GlRenderer3D::draw_pass(const Frame3D& frame, const CameraPass3D& pass, uin
 void GlRenderer3D::release() {
   if (!ready_ || !impl_) return;
   Impl& d = *impl_;
-  for (auto& [id, g] : d.meshes) free_mesh(g.vao, g.pos, g.normal, g.uv, g.index);
+  for (auto& [id, g] : d.meshes) {
+    if (g.skin) glDeleteBuffers(1, &g.skin);
+    free_mesh(g.vao, g.pos, g.normal, g.uv, g.index);
+  }
+  d.bones.release();
   free_mesh(d.stream.vao, d.stream.pos, d.stream.normal, d.stream.uv, d.stream.index);
   for (auto& [id, t] : d.targets) {
     glDeleteFramebuffers(1, &t.fbo);

@@ -39,6 +39,13 @@ std::vector<std::string> expected_files() {
   return files;
 }
 
+// Vehicles and the person: several nodes (and a skin), checked on their own.
+const std::set<std::string>& part_files() {
+  static const std::set<std::string> files = {"car_hatchback.glb", "car_saloon.glb", "car_estate.glb",
+                                              "van.glb",           "bicycle.glb",    "humanoid.glb"};
+  return files;
+}
+
 struct Triangle {
   std::array<glm::vec3, 3> p;
   std::array<glm::vec3, 3> n;
@@ -342,6 +349,7 @@ TEST(ArtgenModels, ManifestMatchesTheFiles) {
     const std::string file = e.at("file");
     SCOPED_TRACE(file);
     EXPECT_TRUE(listed.insert(file).second) << "listed twice";
+    if (part_files().count(file)) continue;  // models of several parts: artgen_parts_test.cpp
     ASSERT_TRUE(models().count(file)) << "not a file of the set";
     const LoadedModel& m = models().at(file);
     EXPECT_EQ(e.at("triangles").get<size_t>(), m.triangles.size());
@@ -366,7 +374,8 @@ TEST(ArtgenModels, ManifestMatchesTheFiles) {
     }
     EXPECT_LT(glm::length(lo - m.accessor_min) + glm::length(hi - m.accessor_max), 1e-3f);
   }
-  const auto expected = expected_files();
+  auto expected = expected_files();
+  expected.insert(expected.end(), part_files().begin(), part_files().end());
   EXPECT_EQ(listed, std::set<std::string>(expected.begin(), expected.end()));
 }
 

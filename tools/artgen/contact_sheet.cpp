@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "tools/artgen/model_set.h"
 #include "tools/artgen/palette.h"
+#include "tools/artgen/part_model.h"
 
 namespace artgen {
 
@@ -245,13 +247,45 @@ void blit(engine::Image& sheet, const engine::Image& picture, int ox, int oy) {
 
 }  // namespace
 
+// The vehicles and the person: each part model at rest, then the person in
+// every clip at a few times (the riding clips on the bicycle).
+std::vector<std::pair<std::string, MeshBuilder>> people_and_vehicles() {
+  std::vector<std::pair<std::string, MeshBuilder>> out;
+  const auto parts = part_model_set();
+  const PartModel* person = nullptr;
+  std::vector<PartModel> built;
+  for (const auto& recipe : parts) built.push_back(recipe.build());
+  MeshBuilder bike;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    out.emplace_back(parts[i].name, built[i].flattened());
+    if (built[i].skinned()) person = &built[i];
+    if (parts[i].name == "bicycle") bike = built[i].flattened();
+  }
+  if (!person) return out;
+  for (size_t c = 0; c < person->clips.size(); ++c) {
+    const Clip& clip = person->clips[c];
+    const bool rides = clip.name.rfind("RideBike", 0) == 0;
+    const float end = clip.tracks.empty() ? 1.0f : clip.tracks.front().times.back();
+    for (float f : {0.0f, 0.25f}) {
+      MeshBuilder m = person->flattened(static_cast<int>(c), f * end);
+      if (rides) m.append(bike);
+      std::string label = clip.name;
+      for (char& ch : label) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      out.emplace_back(label + " " + std::to_string(static_cast<int>(f * 100)), std::move(m));
+    }
+  }
+  return out;
+}
+
 bool write_contact_sheet(const std::filesystem::path& file) {
   const auto set = model_set();
+  const auto extra = people_and_vehicles();
   constexpr int kCell = 200;
   constexpr int kLabel = 16;
   constexpr int kColumns = 10;
   constexpr int kStrip = 420;
-  const int rows = static_cast<int>((set.size() + kColumns - 1) / kColumns);
+  const size_t count = set.size() + extra.size();
+  const int rows = static_cast<int>((count + kColumns - 1) / kColumns);
   engine::Image sheet;
   sheet.width = kColumns * kCell;
   const int grid_top = 2 * (kStrip + kLabel);
@@ -264,11 +298,13 @@ bool write_contact_sheet(const std::filesystem::path& file) {
     blit(sheet, render_model(street, sheet.width - 4, kStrip - 4, n == 1), 2, oy + 2);
     text(sheet, 6, oy + kStrip, n == 0 ? "neighbourhood  uptown  midtown  downtown" : "night", 2, {30, 30, 30});
   }
-  for (size_t i = 0; i < set.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
     const int ox = col * kCell + 2, oy = grid_top + row * (kCell + kLabel) + 2;
-    blit(sheet, render_model(set[i].build(), kCell - 4, kCell - 4, false), ox, oy);
-    text(sheet, ox + 2, oy + kCell - 2, set[i].name, 2, {30, 30, 30});
+    const bool part = i >= set.size();
+    const MeshBuilder mesh = part ? extra[i - set.size()].second : set[i].build();
+    blit(sheet, render_model(mesh, kCell - 4, kCell - 4, false), ox, oy);
+    text(sheet, ox + 2, oy + kCell - 2, part ? extra[i - set.size()].first : set[i].name, 2, {30, 30, 30});
   }
   return engine::write_png(file, sheet);
 }

@@ -10,9 +10,9 @@
 
 namespace artgen {
 
-namespace {
-
 static_assert(sizeof(Vertex) == 10 * sizeof(float), "vertices are compared byte by byte");
+
+namespace glb {
 
 // Appends raw data to the buffer as one buffer view and returns its index.
 int add_view(tinygltf::Model& model, const void* data, size_t bytes, int target) {
@@ -39,12 +39,55 @@ int add_accessor(tinygltf::Model& model, int view, int component, int type, size
   return static_cast<int>(model.accessors.size()) - 1;
 }
 
+void add_palette_material(tinygltf::Model& model, const std::string& name) {
+  if (model.images.empty()) {
+    tinygltf::Image image;
+    image.uri = kPaletteFile;
+    image.mimeType = "image/png";
+    image.name = "palette";
+    model.images.push_back(image);
+    tinygltf::Sampler sampler;
+    // Every face samples the middle of one swatch; nearest keeps it exact.
+    sampler.magFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+    sampler.minFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+    model.samplers.push_back(sampler);
+    tinygltf::Texture texture;
+    texture.source = 0;
+    texture.sampler = 0;
+    model.textures.push_back(texture);
+  }
+  tinygltf::Material material;
+  material.name = name;
+  material.pbrMetallicRoughness.baseColorTexture.index = 0;
+  material.pbrMetallicRoughness.baseColorTexture.texCoord = 0;
+  material.pbrMetallicRoughness.metallicFactor = 0.0;
+  material.pbrMetallicRoughness.roughnessFactor = 1.0;
+  // The second UV set points lit faces at their glow and all others at black.
+  material.emissiveTexture.index = 0;
+  material.emissiveTexture.texCoord = 1;
+  material.emissiveFactor = {1.0, 1.0, 1.0};
+  model.materials.push_back(material);
+}
+
 // The palette image is a file beside the model; nothing is embedded.
 bool keep_image_uri(const std::string*, const std::string*, const tinygltf::Image*, bool, std::string*, void*) {
   return false;
 }
 
-}  // namespace
+bool write_file(tinygltf::Model& model, const std::filesystem::path& path, std::string& error) {
+  tinygltf::TinyGLTF writer;
+  writer.SetImageWriter(keep_image_uri, nullptr);
+  if (!writer.WriteGltfSceneToFile(&model, path.string(), false, true, false, true)) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace glb
+
+using glb::add_accessor;
+using glb::add_view;
 
 bool write_glb(const std::filesystem::path& path, const std::string& name, const MeshBuilder& mesh, WrittenModel& out,
                std::string& error) {
@@ -104,32 +147,7 @@ bool write_glb(const std::filesystem::path& path, const std::string& name, const
   const int idx =
       add_accessor(model, idx_view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, index_count);
 
-  tinygltf::Image image;
-  image.uri = kPaletteFile;
-  image.mimeType = "image/png";
-  image.name = "palette";
-  model.images.push_back(image);
-  tinygltf::Sampler sampler;
-  // Every face samples the middle of one swatch; nearest keeps it exact.
-  sampler.magFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
-  sampler.minFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
-  model.samplers.push_back(sampler);
-  tinygltf::Texture texture;
-  texture.source = 0;
-  texture.sampler = 0;
-  model.textures.push_back(texture);
-
-  tinygltf::Material material;
-  material.name = "palette";
-  material.pbrMetallicRoughness.baseColorTexture.index = 0;
-  material.pbrMetallicRoughness.baseColorTexture.texCoord = 0;
-  material.pbrMetallicRoughness.metallicFactor = 0.0;
-  material.pbrMetallicRoughness.roughnessFactor = 1.0;
-  // The second UV set points lit faces at their glow and all others at black.
-  material.emissiveTexture.index = 0;
-  material.emissiveTexture.texCoord = 1;
-  material.emissiveFactor = {1.0, 1.0, 1.0};
-  model.materials.push_back(material);
+  glb::add_palette_material(model, "palette");
 
   tinygltf::Primitive primitive;
   primitive.attributes["POSITION"] = pos;
@@ -153,12 +171,7 @@ bool write_glb(const std::filesystem::path& path, const std::string& name, const
   model.scenes.push_back(scene);
   model.defaultScene = 0;
 
-  tinygltf::TinyGLTF writer;
-  writer.SetImageWriter(keep_image_uri, nullptr);
-  if (!writer.WriteGltfSceneToFile(&model, path.string(), false, true, false, true)) {
-    error = "cannot write " + path.string();
-    return false;
-  }
+  if (!glb::write_file(model, path, error)) return false;
   out.triangles = index_count / 3;
   out.vertices = vertex_count;
   out.min = lo;

@@ -8,6 +8,10 @@
 
 #include "tools/artgen/mesh_builder.h"
 
+namespace tinygltf {
+class Model;
+}
+
 namespace artgen {
 
 struct WrittenModel {
@@ -21,6 +25,16 @@ struct WrittenModel {
 inline constexpr const char* kPaletteFile = "palette.png";
 
 // False (with `error` set) when the file cannot be written or the mesh is empty.
+// Pieces of a glTF model for the writers (the buffer is buffers[0]).
+namespace glb {
+int add_view(tinygltf::Model& model, const void* data, size_t bytes, int target);
+int add_accessor(tinygltf::Model& model, int view, int component, int type, size_t count);
+// A material sampling palette.png (base colour through TEXCOORD_0, emission
+// through TEXCOORD_1); the image, sampler and texture are added once.
+void add_palette_material(tinygltf::Model& model, const std::string& name);
+bool write_file(tinygltf::Model& model, const std::filesystem::path& path, std::string& error);
+}  // namespace glb
+
 bool write_glb(const std::filesystem::path& path, const std::string& name, const MeshBuilder& mesh, WrittenModel& out,
                std::string& error);
 

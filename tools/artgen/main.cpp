@@ -23,6 +23,8 @@
 #include "tools/artgen/glb_writer.h"
 #include "tools/artgen/model_set.h"
 #include "tools/artgen/palette.h"
+#include "tools/artgen/part_model.h"
+#include "tools/artgen/part_writer.h"
 
 namespace {
 
@@ -34,16 +36,22 @@ int render_one(const std::string& name, const std::string& file, int size) {
     if (recipe.name != name) continue;
     return engine::write_png(file, artgen::render_model(recipe.build(), size, size, false)) ? 0 : 1;
   }
+  for (const auto& recipe : artgen::part_model_set()) {
+    if (recipe.name != name) continue;
+    return engine::write_png(file, artgen::render_model(recipe.build().flattened(), size, size, false)) ? 0 : 1;
+  }
   std::fprintf(stderr, "artgen: no model is called %s\n", name.c_str());
   return 2;
 }
 
 int write_models(const std::filesystem::path& dir, const std::vector<std::string>& names) {
   const auto set = artgen::model_set();
+  const auto part_set = artgen::part_model_set();
   std::set<std::string> wanted(names.begin(), names.end());
   for (const std::string& n : wanted) {
     bool known = false;
     for (const auto& recipe : set) known = known || recipe.name == n;
+    for (const auto& recipe : part_set) known = known || recipe.name == n;
     if (!known) {
       std::fprintf(stderr, "artgen: no model is called %s\n", n.c_str());
       return 2;
@@ -84,6 +92,43 @@ int write_models(const std::filesystem::path& dir, const std::vector<std::string
     entry["vertices"] = written.vertices;
     entry["bounds"] = {{"min", {written.min.x, written.min.y, written.min.z}},
                        {"max", {written.max.x, written.max.y, written.max.z}}};
+    manifest["models"].push_back(entry);
+  }
+  for (const auto& recipe : part_set) {
+    if (!wanted.empty() && !wanted.count(recipe.name)) continue;
+    const std::string file = recipe.name + ".glb";
+    const artgen::PartModel model = recipe.build();
+    const size_t budget = model.skinned() ? artgen::kCharacterBudget : artgen::kVehicleBudget;
+    if (model.triangle_count() > budget) {
+      std::fprintf(stderr, "artgen: %s has %zu triangles, over its budget of %zu\n", recipe.name.c_str(),
+                   model.triangle_count(), budget);
+      return 1;
+    }
+    artgen::WrittenModel written;
+    std::string error;
+    if (!artgen::write_part_glb(dir / file, recipe.name, model, written, error)) {
+      std::fprintf(stderr, "artgen: %s\n", error.c_str());
+      return 1;
+    }
+    nlohmann::json entry;
+    entry["file"] = file;
+    entry["role"] = recipe.role;
+    entry["description"] = recipe.description;
+    entry["triangles"] = written.triangles;
+    entry["vertices"] = written.vertices;
+    entry["bounds"] = {{"min", {written.min.x, written.min.y, written.min.z}},
+                       {"max", {written.max.x, written.max.y, written.max.z}}};
+    nlohmann::json parts = nlohmann::json::array();
+    for (const auto& n : model.nodes) parts.push_back(n.name);
+    if (!parts.empty()) entry["parts"] = parts;
+    if (model.skinned()) {
+      nlohmann::json joints = nlohmann::json::array(), clips = nlohmann::json::array();
+      for (const auto& j : model.joints) joints.push_back(j.name);
+      for (const auto& c : model.clips) clips.push_back(c.name);
+      entry["joints"] = joints;
+      entry["clips"] = clips;
+      entry["materials"] = model.materials;
+    }
     manifest["models"].push_back(entry);
   }
   std::ofstream out(dir / "models.json");

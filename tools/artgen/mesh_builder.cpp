@@ -199,6 +199,19 @@ void MeshBuilder::append(const MeshBuilder& other, const glm::mat4& m) {
   }
 }
 
+MeshBuilder MeshBuilder::mirrored_x() const {
+  MeshBuilder out;
+  for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
+    for (size_t k : {i, i + 2, i + 1}) {
+      Vertex v = vertices_[k];
+      v.position.x = -v.position.x;
+      v.normal.x = -v.normal.x;
+      out.vertices_.push_back(v);
+    }
+  }
+  return out;
+}
+
 glm::mat4 place(glm::vec3 offset, float yaw_degrees) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), offset);
   return glm::rotate(m, glm::radians(yaw_degrees), glm::vec3(0, 1, 0));

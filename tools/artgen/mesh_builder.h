@@ -75,6 +75,8 @@ class MeshBuilder {
 
   // Appends another builder's faces, moved by `m`.
   void append(const MeshBuilder& other, const glm::mat4& m = glm::mat4(1.0f));
+  // The same faces reflected through the x = 0 plane, wound so they still face out.
+  MeshBuilder mirrored_x() const;
 
  private:
   std::vector<Vertex> vertices_;

@@ -13,6 +13,8 @@ foreach(_index RANGE 1 59)
   list(APPEND INKRIDE_MODELS tile_${_index})
 endforeach()
 list(APPEND INKRIDE_MODELS ground water street_light bench bin hydrant tree cloud)
+# Vehicles and people: parts on their own nodes, the person skinned with clips.
+list(APPEND INKRIDE_MODELS car_hatchback car_saloon car_estate van bicycle humanoid)
 set(_model_files ${INKRIDE_MODELS})
 list(TRANSFORM _model_files PREPEND ${INKRIDE_MODEL_DIR}/)
 list(TRANSFORM _model_files APPEND .glb)

@@ -79,6 +79,23 @@ constexpr std::array<SwatchColour, kSwatchCount> kColours = {{
     {214, 222, 236, false, 0, 0, 0},       // CloudShade
     {210, 204, 190, false, 0, 0, 0},       // FountainStone
     {226, 206, 160, false, 0, 0, 0},       // Sand
+    {196, 44, 44, false, 0, 0, 0},         // CarRed
+    {44, 86, 170, false, 0, 0, 0},         // CarBlue
+    {232, 234, 236, false, 0, 0, 0},       // CarWhite
+    {238, 190, 40, false, 0, 0, 0},        // CarYellow
+    {54, 120, 84, false, 0, 0, 0},         // CarGreen
+    {46, 60, 78, false, 0, 0, 0},          // CarGlass
+    {30, 30, 32, false, 0, 0, 0},          // Tyre
+    {196, 200, 206, false, 0, 0, 0},       // Chrome
+    {236, 236, 220, true, 255, 248, 220},  // Headlight
+    {150, 30, 30, true, 255, 40, 30},      // TailLight
+    {30, 140, 200, false, 0, 0, 0},        // BikePaint
+    {40, 36, 34, false, 0, 0, 0},          // Saddle
+    {224, 176, 140, false, 0, 0, 0},       // SkinTone
+    {60, 110, 190, false, 0, 0, 0},        // ShirtBlue
+    {58, 62, 78, false, 0, 0, 0},          // Trousers
+    {44, 36, 32, false, 0, 0, 0},          // Shoes
+    {84, 58, 40, false, 0, 0, 0},          // Hair
 }};
 
 // Emission twins fill the grid from this slot on.

@@ -89,6 +89,26 @@ enum class Swatch : uint8_t {
   CloudShade,
   FountainStone,
   Sand,
+  // Vehicles: body paints, glass, tyres and lamps (head and tail lamps glow).
+  CarRed,
+  CarBlue,
+  CarWhite,
+  CarYellow,
+  CarGreen,
+  CarGlass,
+  Tyre,
+  Chrome,
+  Headlight,
+  TailLight,
+  // The bicycle.
+  BikePaint,
+  Saddle,
+  // People: skin, clothes, hair.
+  SkinTone,
+  ShirtBlue,
+  Trousers,
+  Shoes,
+  Hair,
   kCount,
 };
 
