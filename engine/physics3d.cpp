@@ -96,12 +96,67 @@ struct WheelRaycaster final : btVehicleRaycaster {
   }
 };
 
+// A ball rolling over a flat mesh touches the triangle ahead at its edge
+// before it is over it; Bullet reports that as a contact whose normal leans
+// back against the motion, and every internal edge and every seam between
+// tiles laid edge to edge becomes a bump. A contact with a triangle whose
+// normal leans less than this from the triangle's own face is made a contact
+// with the face's plane (the edge of a flat or nearly flat continuation); a
+// real step (a kerb's edge leans 45 degrees and more) keeps its normal.
+constexpr float kCosFaceContact = 0.866f;  // 30 degrees
+
+bool face_contact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b,
+                  int, int) {
+  const bool tri_a = a->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+  const bool tri_b = b->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+  if (tri_a == tri_b) return false;
+  const btCollisionObjectWrapper* w = tri_b ? b : a;
+  const btCollisionObjectWrapper* other = tri_b ? a : b;
+  if (!other->getCollisionShape()->isConvex()) return false;
+  const auto* tri = static_cast<const btTriangleShape*>(w->getCollisionShape());
+  const btTransform& tw = w->getWorldTransform();
+  btVector3 face =
+      tw.getBasis() * (tri->m_vertices1[1] - tri->m_vertices1[0]).cross(tri->m_vertices1[2] - tri->m_vertices1[0]);
+  if (face.length2() < 1e-12f) return false;
+  face.normalize();
+  // The face as seen from the other shape (Bullet's normal points from B
+  // towards A).
+  const btVector3 towards_other = tri_b ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+  if (face.dot(towards_other) < 0) face = -face;
+  const float c = face.dot(towards_other);
+  if (c >= 0.99999f || c < kCosFaceContact) return false;
+  // The other shape's deepest point against the plane, and its foot on it:
+  // a contact on the far side of the edge would turn a rolling ball's spin
+  // into a kick upwards.
+  const btTransform& to = other->getWorldTransform();
+  const auto* convex = static_cast<const btConvexShape*>(other->getCollisionShape());
+  const btVector3 deep = to(convex->localGetSupportingVertex(to.getBasis().transpose() * -face));
+  const float dist = (deep - tw(tri->m_vertices1[0])).dot(face);
+  const btVector3 foot = deep - face * dist;
+  cp.m_distance1 = dist;
+  if (tri_b) {
+    cp.m_normalWorldOnB = face;
+    cp.m_positionWorldOnA = deep;
+    cp.m_positionWorldOnB = foot;
+  } else {
+    cp.m_normalWorldOnB = -face;
+    cp.m_positionWorldOnA = foot;
+    cp.m_positionWorldOnB = deep;
+  }
+  // Bullet keeps the points in the frames of the collision objects.
+  cp.m_localPointA = a->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = b->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the world
 
 Physics3DWorld::Physics3DWorld() {
   world.setGravity(btVector3(0, -9.81f, 0));
+  // Contacts with static chunks' triangles pass through face_contact.
+  gContactAddedCallback = face_contact;
   // Only moving things need new boxes each step; statics keep theirs.
   world.setForceUpdateAllAabbs(false);
   // The resting set (every static) is not re-balanced a little each step.
@@ -312,7 +367,7 @@ void Physics3DWorld::rebuild_chunk(Chunk& ch) {
     // Every member shares the chunk's surface: it is part of the key.
     ch.object->setFriction(ch.key.friction);
     ch.object->setRestitution(ch.key.bounciness);
-    ch.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    ch.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     // Asleep, so the world's per-step box update passes it by.
     ch.object->setActivationState(ISLAND_SLEEPING);
     ch.object->setUserIndex(kKindChunk);
