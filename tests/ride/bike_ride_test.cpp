@@ -387,6 +387,27 @@ TEST_F(WheelBikeTest, CrashWaitsThreeSecondsThenInputLiftsAndLevelsTheBike) {
   EXPECT_NEAR(bike->transform().euler_angles().x, 0.0f, 1.0f);
 }
 
+// Twelve Space taps at a frame rate above the step rate (a frame of 1/144 s
+// runs no step two times in three), each tap after three seconds down: every
+// one lifts the bike, whichever frames its press and release fall in.
+TEST_F(WheelBikeTest, EverySpaceTapRecoversTheCrashedBikeWhateverFramesItFallsIn) {
+  constexpr float kFrame = 1.0f / 144;
+  int recovered = 0;
+  for (int tap = 0; tap < 12; ++tap) {
+    bike->Crashed();
+    step(static_cast<int>(3.2f / kFrame) + tap % 3, kFrame);
+    ASSERT_TRUE(bike->ragdollMode);
+    key("space", true);
+    step(1, kFrame);
+    key("space", false);
+    step(1, kFrame);
+    step(3, kFrame);  // the next step comes within three frames
+    if (!bike->ragdollMode) ++recovered;
+    step(150, kFrame);  // falls back down after the lift
+  }
+  EXPECT_EQ(recovered, 12);
+}
+
 TEST_F(WheelBikeTest, TiltBeyondEightyCrashesWithItsLogLine) {
   bike->_rb->is_kinematic = true;
   bike->transform().set_euler_angles({81, 0, 0});
