@@ -693,6 +693,11 @@ void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool 
     }
   }
   b.pre_velocity = gl(body.getLinearVelocity());
+  if (stepping) {
+    // A direct move that stopped at a contact meets it at the move's speed.
+    b.pre_velocity += b.move_velocity;
+    b.move_velocity = glm::vec3(0);
+  }
   if (b.wheels_dirty) sync_vehicle(b, rb);
   if (b.vehicle) {
     for (int i = 0; i < static_cast<int>(b.wheel_order.size()); ++i) {
@@ -1130,6 +1135,44 @@ struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// A body's swept collider: the closest hit that stands in the way.
+struct SweepBlocking final : btCollisionWorld::ConvexResultCallback {
+  const Physics3DWorld* w;
+  const btCollisionObject* self;
+  unsigned mask;
+  btVector3 dir;
+  float walkable_y;
+  float length;
+  RaycastHit best;
+  SweepBlocking(const Physics3DWorld* world, const btCollisionObject* me, unsigned m, const btVector3& d, float walk,
+                float len)
+      : w(world), self(me), mask(m), dir(d), walkable_y(walk), length(len) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || o->getUserIndex() == kKindTrigger) return false;
+    return ConvexResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    // Left or run along, or ground to ride up: not in the way.
+    if (n.dot(dir) > -0.02f || n.y() >= walkable_y) return m_closestHitFraction;
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider3D* c = w->collider_of(r.m_hitCollisionObject, part, child, gl(r.m_hitPointLocal));
+    if (!accept(c, mask, false)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    best.collider = c;
+    best.point = gl(r.m_hitPointLocal);
+    best.normal = gl(n);
+    best.distance = length * r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
 struct OverlapAll final : btCollisionWorld::ContactResultCallback {
   const Physics3DWorld* w;
   const btCollisionObject* query;
@@ -1197,6 +1240,43 @@ RaycastHit Physics3D::sphere_cast(const glm::vec3& origin, float radius, const g
   SweepClosest cb(world_.get(), layer_mask, hit_triggers, reach);
   world_->world.convexSweepTest(&sphere, from, to, cb);
   return cb.best;
+}
+
+RaycastHit Physics3D::sweep(const Rigidbody& body, const glm::vec3& motion, float walkable_y, unsigned layer_mask) {
+  if (world_->locked) {
+    log_error("A body was swept while the 3D world steps");
+    return {};
+  }
+  sync();
+  const float len = glm::length(motion);
+  Physics3DWorld::Body* b = world_->body_record(body);
+  if (!(len > 0) || !b || !b->in_world || !b->compound) return {};
+  const btTransform& at = b->body->getWorldTransform();
+  SweepBlocking cb(world_.get(), b->body.get(), layer_mask, bt(motion / len), walkable_y, len);
+  // Each convex part along the same motion; the nearest hit of any stops the body.
+  for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+    const btCollisionShape* shape = b->compound->getChildShape(i);
+    if (!shape->isConvex()) continue;
+    const btTransform from = at * b->compound->getChildTransform(i);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + bt(motion));
+    world_->world.convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, cb);
+  }
+  return cb.best;
+}
+
+RaycastHit Physics3D::move_swept(Rigidbody& body, const glm::vec3& motion, float walkable_y, unsigned layer_mask) {
+  // Into the solid by this much: Bullet makes no contact across a gap.
+  constexpr float kBite = 0.003f;
+  const RaycastHit hit = sweep(body, motion, walkable_y, layer_mask);
+  const float len = glm::length(motion);
+  if (!hit) {
+    body.move_position(body.position() + motion);
+    return hit;
+  }
+  body.move_position(body.position() + motion * (std::min(len, hit.distance + kBite) / len));
+  if (Physics3DWorld::Body* b = world_->body_record(body)) b->move_velocity = motion / world_->last_dt;
+  return hit;
 }
 
 namespace {

@@ -244,7 +244,10 @@ void PlayerController::RideStep() {
         const glm::vec3 at = forcePoint ? forcePoint->transform().position() : t.position();
         rb->add_force_at_position(t.forward() * d * topSpeed * dt, at);
       } else {
-        rb->move_position(t.position() + t.forward() * d * topSpeedB * dt);
+        // A step's move at speed is longer than a wall is thick: the bike
+        // goes as far as the first wall in its way (slopes and kerbs it rides
+        // up are left to the contacts, as a direct move leaves them).
+        engine::Engine::current().physics3d().move_swept(*rb, t.forward() * d * topSpeedB * dt, kRideUpNormalY);
       }
     }
     if (forceZrotationToZero && rb) {

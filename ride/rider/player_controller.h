@@ -17,6 +17,11 @@ class RiderAnimator;
 
 class PlayerController : public engine::Behaviour<PlayerController> {
  public:
+  // Position mode: what the drive's direct move rides up rather than stops
+  // at (a surface whose normal's y is at least this: slopes to 60 degrees
+  // and kerb edges).
+  static constexpr float kRideUpNormalY = 0.5f;
+
   // ---- run state (the city maker and the run logic) ----
   int currentLevel = 0;  // story checkpoint; the city places the rider itself only on 0 and 1
   engine::Ref<engine::GameObject> vehicleTiltNull;  // lean pivot of the bike's visuals

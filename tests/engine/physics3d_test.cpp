@@ -433,6 +433,54 @@ TEST_F(Physics3DTest, ABallRollsFlatOverTileSeamsAndInternalEdgesButNotOverAStep
   }
 }
 
+// A body moved directly 3 m at a time towards a thin wall or a ramp: a
+// swept move stops at what stands in its way and the next step reports that
+// impact at the move's speed; ground it may ride up (walkable) is no stop.
+struct SweptCase {
+  const char* what;
+  float tilt;        // the obstacle's lean back from upright, degrees (0: a wall)
+  float walkable_y;  // hits with a normal y at least this are not stops
+  bool stops;
+};
+
+TEST_F(Physics3DTest, ASweptMoveStopsAtWhatIsInItsWayAndHitsItAtTheMovesSpeed) {
+  for (const SweptCase c : {SweptCase{"wall", 0, 2.0f, true}, SweptCase{"ramp", 70, 0.5f, false},
+                            SweptCase{"ramp counted", 70, 2.0f, true}}) {
+    restart();
+    events.clear();
+    std::vector<float> speeds;
+    GameObject* obstacle = create_object("obstacle");
+    obstacle->transform().set_position({0, 1, 10});
+    obstacle->transform().set_euler_angles({c.tilt, 0, 0});
+    obstacle->add_component<BoxCollider>()->size = {6, 4, 0.3f};
+    GameObject* b = ball("ball", {0, 1, 0}, 0.4f);
+    auto* log = b->add_component<ContactLog>();
+    log->out = &events;
+    log->speeds = &speeds;
+    auto* rb = b->get_component<Rigidbody>();
+    rb->use_gravity = false;
+    step(1, kDt);
+    float furthest = 0;
+    bool stopped = false;
+    for (int i = 0; i < 6; ++i) {
+      stopped = physics().move_swept(*rb, {0, 0, 3}, c.walkable_y) || stopped;
+      step(1, kDt);
+      furthest = std::max(furthest, b->transform().position().z);
+    }
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(stopped, c.stops);
+    if (c.stops) {
+      // Short of the wall's face (9.85) by the ball's radius; the ramp's
+      // face meets the ball before.
+      EXPECT_LT(furthest, 9.85f - 0.4f + 0.01f);
+      ASSERT_EQ(count("hit:obstacle"), 1);
+      EXPECT_NEAR(speeds.front(), 3 / kDt, 1.0f);
+    } else {
+      EXPECT_GT(furthest, 17.0f);
+    }
+  }
+}
+
 TEST_F(Physics3DTest, ForceModesChangeVelocityAsTheyShould) {
   const ForceCase cases[] = {
       {"force", ForceMode::Force, 10.0f / 2 * kDt},
