@@ -60,6 +60,15 @@ class PlayerController : public engine::Behaviour<PlayerController> {
   bool freezeControls = false;
   float lastChangeCamera = -100;
 
+  // A rider who has been below the ground (under this world height) for
+  // `belowGroundRespawn` seconds is put back, upright and still, where both
+  // wheels last stood on something.
+  float belowGroundY = -2.0f;
+  float belowGroundRespawn = 1.0f;
+  float belowGroundFor = 0;
+  glm::vec3 lastGroundedPosition{0};
+  float lastGroundedYaw = 0;
+
   engine::Ref<engine::Rigidbody> _rb;
   engine::Ref<engine::GameObject> forcePoint, frontWheelCastPoint, backWheelCastPoint;
   engine::Ref<engine::GameObject> visualFrontWheel, visualBackWheel, cranks, pedalPlatformA, pedalPlatformB;
@@ -85,6 +94,8 @@ class PlayerController : public engine::Behaviour<PlayerController> {
   void CheckRaycasts();
   // The bike's pitch in (-180, 180].
   float Pitch() const;
+  // Puts the rider back where both wheels last stood (see belowGroundY).
+  void RespawnFromFall();
 
  private:
   // The run's own per-step work (idle tracking, arrows, wrong way, ...)

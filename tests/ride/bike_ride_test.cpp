@@ -104,6 +104,34 @@ TEST_F(RideTest, OverchargeTakesFiftySecondsAtFullMomentumAndDrainsBelowIt) {
   EXPECT_FALSE(bike->fullPowerBar->active_self());
 }
 
+TEST_F(RideTest, ARiderBelowTheGroundForASecondStartsAgainWhereTheWheelsLastStood) {
+  key("up", true);
+  steps(50);
+  ASSERT_TRUE(bike->frontWheelGrounded && bike->rearWheelGrounded);
+  const glm::vec3 stood = bike->transform().position();
+  // Off the side of the road, over nothing, turned and tumbling.
+  bike->transform().set_position({200, 0.5f, stood.z});
+  bike->transform().set_euler_angles({20, 90, 0});
+  int below = 0;
+  bool back = false;
+  for (int i = 0; i < 200 && !back; ++i) {
+    steps(1);
+    if (bike->transform().position().y < bike->belowGroundY) ++below;
+    back = bike->transform().position().x < 50;
+    if (!back) {
+      ASSERT_LT(below, 52) << "still falling a step after a second below the ground";
+    }
+  }
+  ASSERT_TRUE(back);
+  EXPECT_GE(below, 49) << "put back before a second below the ground";
+  EXPECT_LT(glm::distance(bike->transform().position(), stood), 1.0f);
+  EXPECT_NEAR(bike->Pitch(), 0.0f, 1.0f);
+  EXPECT_LT(glm::length(bike->_rb->velocity()), 1.0f);
+  EXPECT_FALSE(bike->ragdollMode);
+  steps(25);
+  EXPECT_TRUE(bike->frontWheelGrounded && bike->rearWheelGrounded) << "not back on the road";
+}
+
 struct DragCase {
   bool force_mode;
   float drain;  // per second, on top of coasting's 2
