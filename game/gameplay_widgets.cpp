@@ -1,5 +1,7 @@
 #include "game/gameplay_widgets.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace game::ui {
@@ -41,6 +43,14 @@ engine::UIText* Text(engine::GameObject* parent, const std::string& name, const 
   t->bold = bold;
   t->align = engine::TextAlign::Center;
   return t;
+}
+
+engine::UIText* HudText(engine::GameObject* parent, const std::string& name, const std::string& text,
+                        float font_size, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+  engine::GameObject* backing = Rect(parent, name, anchor, pos, size);
+  Image(backing, "rounded", colour::HudBacking, std::min(size.x, size.y) * 0.3f, false);
+  // A margin inside the backing, so no letter touches its edge.
+  return Text(backing, "Label", text, font_size, colour::White, kCenter, {0, 0}, size - glm::vec2(48, 16));
 }
 
 engine::GameObject* Button(engine::GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
