@@ -324,6 +324,10 @@ TEST(NumberText, GroupsAndRoundsHalvesAwayFromZero) {
   EXPECT_EQ(FormatNumber(2.5, 0, "en_US"), "3");
   EXPECT_EQ(FormatNumber(12345.678, 2, "en_US"), "12,345.68");
   EXPECT_EQ(FormatNumber(0, 2, "en_US"), "0.00");
+  // A bike rolled back a hair has gone -0.00001 km: it shows no minus.
+  EXPECT_EQ(FormatNumber(-0.00001, 2, "en_US"), "0.00");
+  EXPECT_EQ(FormatNumber(-0.4, 0, "en_US"), "0");
+  EXPECT_EQ(FormatNumber(-0.5, 0, "en_US"), "-1");
   EXPECT_EQ(FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
 }
 
