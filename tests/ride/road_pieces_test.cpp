@@ -24,6 +24,8 @@ namespace {
 constexpr float kDt = 0.02f;
 constexpr int kTiles = 17;  // 340 m of road: 300 m ridden after the run-up
 constexpr float kRide = 300.0f;
+// Where the run lies: as far out as the city's own streets go from its middle.
+const glm::vec3 kAt{3000, 0, 1500};
 
 struct PieceCase {
   int piece;
@@ -48,6 +50,7 @@ class RoadPieceTest : public testsupport::EngineTest, public ::testing::WithPara
   // the city's tiles hang under theirs; every other tile turned end for end.
   void LayRun(int piece) {
     GameObject* cells = create_object("_World Cells");
+    cells->transform().set_position(kAt);
     const float cell = table->cellSize;
     for (int i = 0; i < kTiles; ++i) {
       GameObject* t = create_object("Tile", cells);
@@ -64,11 +67,11 @@ class RoadPieceTest : public testsupport::EngineTest, public ::testing::WithPara
     Physics3D& physics = eng().physics3d();
     const float cell = table->cellSize;
     const float z = cell * 2 + 0.5f;
-    const RaycastHit centre = physics.raycast({0, 5, z}, {0, -1, 0}, 10);
+    const RaycastHit centre = physics.raycast(kAt + glm::vec3(0, 5, z), {0, -1, 0}, 10);
     EXPECT_TRUE(centre);
     float half = 0;
     for (float x = 0; x < cell * 0.5f; x += 0.05f) {
-      const RaycastHit h = physics.raycast({x, 5, z}, {0, -1, 0}, 10);
+      const RaycastHit h = physics.raycast(kAt + glm::vec3(x, 5, z), {0, -1, 0}, 10);
       if (!h || std::fabs(h.point.y - centre.point.y) > 0.015f) break;
       half = x;
     }
@@ -86,7 +89,7 @@ TEST_P(RoadPieceTest, FullMomentumDownEveryLaneRidesFlat) {
   const float lanes[] = {-0.85f * half, -0.35f * half, 0.35f * half, 0.85f * half};
   std::vector<PlayerController*> bikes;
   for (float x : lanes) {
-    PlayerController* b = BuildRideBike({x, 0.4f, 4});
+    PlayerController* b = BuildRideBike(kAt + glm::vec3(x, 0.4f, 4));
     b->useRigidbodyForce = true;
     bikes.push_back(b);
   }
@@ -113,7 +116,7 @@ TEST_P(RoadPieceTest, FullMomentumDownEveryLaneRidesFlat) {
     SCOPED_TRACE("piece " + std::to_string(piece) + ", lane at x = " + std::to_string(lanes[i]));
     EXPECT_FALSE(b->ragdollMode) << "crashed: " << b->lastCrash;
     EXPECT_GE(b->transform().position().z - start[i], kRide) << "the bike did not cover the distance";
-    EXPECT_NEAR(b->transform().position().x, lanes[i], 1.0f) << "the bike left its lane";
+    EXPECT_NEAR(b->transform().position().x - kAt.x, lanes[i], 1.0f) << "the bike left its lane";
     EXPECT_LE(worst[i], 3.0f) << "pitched " << worst[i] << " degrees on a flat road";
     EXPECT_GE(b->momentum, 9.9f) << "momentum drained on a flat road";
   }
