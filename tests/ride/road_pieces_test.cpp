@@ -27,13 +27,21 @@ constexpr float kRide = 300.0f;
 // Where the run lies: as far out as the city's own streets go from its middle.
 const glm::vec3 kAt{3000, 0, 1500};
 
+// Not a piece: a street as the city lays one, a crossroads, a transition
+// piece, a run, the transition piece turned the other way, and again.
+constexpr int kStreet = -1;
+constexpr int kStreetPieces[] = {TileMesh::RoadBase + 5, TileMesh::VerticalTransition, TileMesh::VerticalRun,
+                                 TileMesh::VerticalRun,  TileMesh::VerticalRun,        TileMesh::VerticalTransition};
+constexpr float kStreetYaws[] = {0, 0, 0, 180, 0, 180};
+
 struct PieceCase {
-  int piece;
-  bool art;  // the art's models, or the stand-in blocks
+  int piece;  // or kStreet
+  bool art;   // the art's models, or the stand-in blocks
 };
 
 std::string CaseName(const ::testing::TestParamInfo<PieceCase>& info) {
-  return std::string(info.param.art ? "Art" : "Blocks") + "Piece" + std::to_string(info.param.piece);
+  return std::string(info.param.art ? "Art" : "Blocks") +
+         (info.param.piece == kStreet ? std::string("Street") : "Piece" + std::to_string(info.param.piece));
 }
 
 class RoadPieceTest : public testsupport::EngineTest, public ::testing::WithParamInterface<PieceCase> {
@@ -55,8 +63,11 @@ class RoadPieceTest : public testsupport::EngineTest, public ::testing::WithPara
     for (int i = 0; i < kTiles; ++i) {
       GameObject* t = create_object("Tile", cells);
       t->transform().set_local_position({0, 0, cell * (static_cast<float>(i) + 0.5f)});
-      t->transform().set_local_euler_angles({0, i % 2 ? 180.0f : 0.0f, 0});
-      t->add_component<MeshCollider>()->mesh = table->collision[static_cast<size_t>(piece)];
+      const int n = i % 6;
+      const int shown = piece == kStreet ? kStreetPieces[n] : piece;
+      const float yaw = piece == kStreet ? kStreetYaws[n] : (i % 2 ? 180.0f : 0.0f);
+      t->transform().set_local_euler_angles({0, yaw, 0});
+      t->add_component<MeshCollider>()->mesh = table->collision[static_cast<size_t>(shown)];
     }
   }
 
@@ -123,18 +134,18 @@ TEST_P(RoadPieceTest, FullMomentumDownEveryLaneRidesFlat) {
 }
 
 // The straights (in a run, the plain one with its bike lane, the transition
-// piece) and the crossroads, ridden straight through.
+// piece) and the crossroads, ridden straight through, and a street of them.
 INSTANTIATE_TEST_SUITE_P(Pieces, RoadPieceTest,
                          ::testing::Values(PieceCase{TileMesh::VerticalRun, true},
                                            PieceCase{TileMesh::HorizontalRun, true},
                                            PieceCase{TileMesh::Straight, true},
                                            PieceCase{TileMesh::VerticalTransition, true},
-                                           PieceCase{TileMesh::RoadBase + 5, true},
+                                           PieceCase{TileMesh::RoadBase + 5, true}, PieceCase{kStreet, true},
                                            PieceCase{TileMesh::VerticalRun, false},
                                            PieceCase{TileMesh::HorizontalRun, false},
                                            PieceCase{TileMesh::Straight, false},
                                            PieceCase{TileMesh::VerticalTransition, false},
-                                           PieceCase{TileMesh::RoadBase + 5, false}),
+                                           PieceCase{TileMesh::RoadBase + 5, false}, PieceCase{kStreet, false}),
                          CaseName);
 
 }  // namespace
