@@ -10,6 +10,9 @@ namespace {
 // Cells per slab side: a slab is about one of the physics' ground cells, so
 // a city is a thousand slabs, not a slab per empty cell.
 constexpr int kSlabCells = 8;
+// A hair under the tiles' base, where the ride draws its ground plane: the
+// rider stands on what is drawn, and the tiles' own faces stay on top.
+constexpr float kGroundY = -0.03f;
 
 // A flat square of side `side` about the origin, facing up: two triangles.
 // A mesh and not a box: the bike's wheels ride over the seams between
@@ -35,7 +38,7 @@ void LayCityGround(engine::GameObject& container, int width, int height, float p
   for (float z = z0; z < z1; z += side) {
     for (float x = x0; x < x1; x += side) {
       engine::GameObject* g = engine::create_object("GroundSlab", ground);
-      g->transform().set_local_position({x + side * 0.5f, 0, z + side * 0.5f});
+      g->transform().set_local_position({x + side * 0.5f, kGroundY, z + side * 0.5f});
       g->add_component<engine::MeshCollider>()->mesh = slab;
     }
   }

@@ -1,7 +1,8 @@
 // Solid ground under a city: the cells without a tile (empty ground) have
-// nothing of their own to stand on, so flat slabs at the tiles' base level lie
-// under the whole grid and one cell beyond its edge. Made with the tiles,
-// under their container; static after. Main thread.
+// nothing of their own to stand on, so flat slabs lie under the whole grid
+// and one cell beyond its edge, 3 cm under the tiles' base (where the ride
+// scene draws its ground). Made with the tiles, under their container;
+// static after. Main thread.
 #pragma once
 
 #include "engine/object.h"
