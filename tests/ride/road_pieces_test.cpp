@@ -1,8 +1,8 @@
 // The bike on the city's own road pieces: straight runs of each straight
 // and junction piece, laid edge to edge as mesh colliders the way the city
 // lays them (turned end for end every other tile, across the physics' ground
-// cells), ridden at full momentum in force mode down every lane. A flat road
-// rides flat: no crash and no pitch beyond a few degrees.
+// cells), ridden at full momentum in either mode down every lane. A flat
+// road rides flat: no crash and no pitch beyond a few degrees.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,13 +35,28 @@ constexpr int kStreetPieces[] = {TileMesh::RoadBase + 5, TileMesh::VerticalTrans
 constexpr float kStreetYaws[] = {0, 0, 0, 180, 0, 180};
 
 struct PieceCase {
-  int piece;  // or kStreet
-  bool art;   // the art's models, or the stand-in blocks
+  int piece;   // or kStreet
+  bool art;    // the art's models, or the stand-in blocks
+  bool force;  // force mode, or position mode (direct moves)
 };
 
 std::string CaseName(const ::testing::TestParamInfo<PieceCase>& info) {
   return std::string(info.param.art ? "Art" : "Blocks") +
-         (info.param.piece == kStreet ? std::string("Street") : "Piece" + std::to_string(info.param.piece));
+         (info.param.piece == kStreet ? std::string("Street") : "Piece" + std::to_string(info.param.piece)) +
+         (info.param.force ? "Force" : "Position");
+}
+
+// The straights (in a run, the plain one with its bike lane, the transition
+// piece) and the crossroads, ridden straight through, and a street of them;
+// on either table, in either mode.
+std::vector<PieceCase> Cases() {
+  std::vector<PieceCase> out;
+  for (bool art : {true, false})
+    for (bool force : {true, false})
+      for (int piece : {TileMesh::VerticalRun, TileMesh::HorizontalRun, TileMesh::Straight,
+                        TileMesh::VerticalTransition, TileMesh::RoadBase + 5, kStreet})
+        out.push_back({piece, art, force});
+  return out;
 }
 
 class RoadPieceTest : public testsupport::EngineTest, public ::testing::WithParamInterface<PieceCase> {
@@ -101,13 +116,14 @@ TEST_P(RoadPieceTest, FullMomentumDownEveryLaneRidesFlat) {
   std::vector<PlayerController*> bikes;
   for (float x : lanes) {
     PlayerController* b = BuildRideBike(kAt + glm::vec3(x, 0.4f, 4));
-    b->useRigidbodyForce = true;
+    b->useRigidbodyForce = GetParam().force;
     bikes.push_back(b);
   }
   step(25, kDt);  // settle on the wheels
   for (PlayerController* b : bikes) {
     b->momentum = 10;
-    b->_rb->set_velocity(b->transform().forward() * 13.5f);
+    // Force mode's cruising speed; position mode moves the bike itself.
+    if (b->useRigidbodyForce) b->_rb->set_velocity(b->transform().forward() * 13.5f);
   }
   eng().input().feed_key("up", true);
   std::vector<float> worst(bikes.size(), 0.0f), start(bikes.size());
@@ -133,19 +149,6 @@ TEST_P(RoadPieceTest, FullMomentumDownEveryLaneRidesFlat) {
   }
 }
 
-// The straights (in a run, the plain one with its bike lane, the transition
-// piece) and the crossroads, ridden straight through, and a street of them.
-INSTANTIATE_TEST_SUITE_P(Pieces, RoadPieceTest,
-                         ::testing::Values(PieceCase{TileMesh::VerticalRun, true},
-                                           PieceCase{TileMesh::HorizontalRun, true},
-                                           PieceCase{TileMesh::Straight, true},
-                                           PieceCase{TileMesh::VerticalTransition, true},
-                                           PieceCase{TileMesh::RoadBase + 5, true}, PieceCase{kStreet, true},
-                                           PieceCase{TileMesh::VerticalRun, false},
-                                           PieceCase{TileMesh::HorizontalRun, false},
-                                           PieceCase{TileMesh::Straight, false},
-                                           PieceCase{TileMesh::VerticalTransition, false},
-                                           PieceCase{TileMesh::RoadBase + 5, false}, PieceCase{kStreet, false}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Pieces, RoadPieceTest, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
