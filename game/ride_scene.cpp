@@ -98,7 +98,7 @@ void BuildInterface() {
   canvas->add_component<engine::Canvas>();
   Button(canvas, "BtnBack", kTopLeft, {40, -48}, {520, 120}, colour::Teal, framework::tr("Ride_Back_Button"), 46,
          [] { engine::Engine::current().scenes().load_scene("GamePlay"); });
-  Text(canvas, "ControlsHint", framework::tr("Ride_Controls_Hint"), 36, colour::White, kBottom, {0, 40}, {1000, 90});
+  HudText(canvas, "ControlsHint", framework::tr("Ride_Controls_Hint"), 36, kBottom, {0, 32}, {1040, 120});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "city/outer/outside_world_cells.h"
+#include "city/tiles/city_ground.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
 #include "city/traffic/road_populator.h"
@@ -92,6 +93,7 @@ bool CityMaker::MakeGrid() {
   _worldCells = container;
 
   SpawnTiles(*container);
+  LayCityGround(*container, cityWidth, cityHeight, static_cast<float>(spacing));
 
   if (centerGrid) {
     glm::vec3 p = container->transform().local_position();

@@ -156,7 +156,9 @@ TEST_F(CityMakerTest, StartingTheObjectBuildsACityFromAFreshSeed) {
     }
     ASSERT_EQ(tile->transform().local_position(), expected) << i;
   }
-  EXPECT_EQ(static_cast<size_t>(tiles), container->transform().child_count());
+  // The tiles and the ground under them.
+  EXPECT_EQ(static_cast<size_t>(tiles) + 1, container->transform().child_count());
+  EXPECT_EQ(container->transform().child(container->transform().child_count() - 1)->game_object().name, "Ground");
   EXPECT_GT(squares, 0);
 }
 

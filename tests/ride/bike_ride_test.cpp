@@ -104,6 +104,34 @@ TEST_F(RideTest, OverchargeTakesFiftySecondsAtFullMomentumAndDrainsBelowIt) {
   EXPECT_FALSE(bike->fullPowerBar->active_self());
 }
 
+TEST_F(RideTest, ARiderBelowTheGroundForASecondStartsAgainWhereTheWheelsLastStood) {
+  key("up", true);
+  steps(50);
+  ASSERT_TRUE(bike->frontWheelGrounded && bike->rearWheelGrounded);
+  const glm::vec3 stood = bike->transform().position();
+  // Off the side of the road, over nothing, turned and tumbling.
+  bike->transform().set_position({200, 0.5f, stood.z});
+  bike->transform().set_euler_angles({20, 90, 0});
+  int below = 0;
+  bool back = false;
+  for (int i = 0; i < 200 && !back; ++i) {
+    steps(1);
+    if (bike->transform().position().y < bike->belowGroundY) ++below;
+    back = bike->transform().position().x < 50;
+    if (!back) {
+      ASSERT_LT(below, 52) << "still falling a step after a second below the ground";
+    }
+  }
+  ASSERT_TRUE(back);
+  EXPECT_GE(below, 49) << "put back before a second below the ground";
+  EXPECT_LT(glm::distance(bike->transform().position(), stood), 1.0f);
+  EXPECT_NEAR(bike->Pitch(), 0.0f, 1.0f);
+  EXPECT_LT(glm::length(bike->_rb->velocity()), 1.0f);
+  EXPECT_FALSE(bike->ragdollMode);
+  steps(25);
+  EXPECT_TRUE(bike->frontWheelGrounded && bike->rearWheelGrounded) << "not back on the road";
+}
+
 struct DragCase {
   bool force_mode;
   float drain;  // per second, on top of coasting's 2
@@ -296,6 +324,10 @@ TEST(NumberText, GroupsAndRoundsHalvesAwayFromZero) {
   EXPECT_EQ(FormatNumber(2.5, 0, "en_US"), "3");
   EXPECT_EQ(FormatNumber(12345.678, 2, "en_US"), "12,345.68");
   EXPECT_EQ(FormatNumber(0, 2, "en_US"), "0.00");
+  // A bike rolled back a hair has gone -0.00001 km: it shows no minus.
+  EXPECT_EQ(FormatNumber(-0.00001, 2, "en_US"), "0.00");
+  EXPECT_EQ(FormatNumber(-0.4, 0, "en_US"), "0");
+  EXPECT_EQ(FormatNumber(-0.5, 0, "en_US"), "-1");
   EXPECT_EQ(FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
 }
 
@@ -385,6 +417,27 @@ TEST_F(WheelBikeTest, CrashWaitsThreeSecondsThenInputLiftsAndLevelsTheBike) {
   EXPECT_GT(bike->transform().position().y, y0 + 4.5f);
   EXPECT_NEAR(bike->transform().euler_angles().z, 0.0f, 1.0f);
   EXPECT_NEAR(bike->transform().euler_angles().x, 0.0f, 1.0f);
+}
+
+// Twelve Space taps at a frame rate above the step rate (a frame of 1/144 s
+// runs no step two times in three), each tap after three seconds down: every
+// one lifts the bike, whichever frames its press and release fall in.
+TEST_F(WheelBikeTest, EverySpaceTapRecoversTheCrashedBikeWhateverFramesItFallsIn) {
+  constexpr float kFrame = 1.0f / 144;
+  int recovered = 0;
+  for (int tap = 0; tap < 12; ++tap) {
+    bike->Crashed();
+    step(static_cast<int>(3.2f / kFrame) + tap % 3, kFrame);
+    ASSERT_TRUE(bike->ragdollMode);
+    key("space", true);
+    step(1, kFrame);
+    key("space", false);
+    step(1, kFrame);
+    step(3, kFrame);  // the next step comes within three frames
+    if (!bike->ragdollMode) ++recovered;
+    step(150, kFrame);  // falls back down after the lift
+  }
+  EXPECT_EQ(recovered, 12);
 }
 
 TEST_F(WheelBikeTest, TiltBeyondEightyCrashesWithItsLogLine) {
