@@ -213,11 +213,10 @@ puzzle::GamePlayManager* boot_and_win_level_one(DesktopEngine& de) {
   de.step();
   fakes.remote_config->CompleteFetch();
   if (!step_until(de, [] {
-        return engine::find_object_of_type<services::PlaceholderBanner>() &&
-               engine::find_objects_of_type<services::PlaceholderAdvert>().empty() && label_showing("LEVEL 1");
+        return engine::find_objects_of_type<services::PlaceholderAdvert>().empty() && label_showing("LEVEL 1");
       }, 300))
     return nullptr;
-  de.step(5);
+  de.step(60);  // the banner loads (0.2 s) and shows
   puzzle::GamePlayManager* gpm = engine::find_object_of_type<puzzle::GamePlayManager>();
   if (!gpm) return nullptr;
   gpm->WinLevel(0.0f);
