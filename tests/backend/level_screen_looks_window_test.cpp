@@ -65,6 +65,12 @@ void release(DesktopEngine& de, glm::vec2 world) {
   de.step();
 }
 
+template <class F>
+bool step_until(DesktopEngine& de, F done, int frames = 300) {
+  for (int i = 0; i < frames && !done(); ++i) de.step();
+  return done();
+}
+
 UserData& record() { return UserDataManager::Instance().GetService(); }
 
 TEST_F(LevelLooksWindow, TheChosenPenFollowsTheFingerWithItsTipWhereTheInkLeaves) {
@@ -177,9 +183,19 @@ TEST_F(LevelLooksWindow, NextLeavesTheToolIndicatorsInSight) {
   ASSERT_TRUE(gpm) << "the game never came up";
   open_level(*gpm, 4);
   de.step(10);
-  gpm->btnNext.get()->set_active(true);
+  // Won along its hint path, as a player draws it.
+  std::vector<glm::vec2> path;
+  for (const auto& h : puzzle::LevelManager::Current()->listHint)
+    if (engine::GameObject* g = h.get()) path.push_back(glm::vec2(g->transform().position()));
+  ASSERT_GE(path.size(), 2u);
+  press(de, path.front());
+  for (size_t i = 1; i < path.size(); ++i)
+    for (int k = 1; k <= 8; ++k) move(de, glm::mix(path[i - 1], path[i], k / 8.0f));
+  release(de, path.back());
+  ASSERT_TRUE(step_until(de, [&] { return gpm->btnNext.get()->active_in_hierarchy(); }));
   de.step(40);
   const Frame f = de.capture();
+  keep_screenshot(f, "puzzle_level_won.png");
   const engine::Rect next = gpm->btnNext.get()->get_component<engine::UIRect>()->screen_rect();
   for (engine::UIImage* ind : {gpm->penImg.get(), gpm->eraserImg.get()}) {
     ASSERT_TRUE(ind && ind->is_active_and_enabled());
@@ -191,6 +207,69 @@ TEST_F(LevelLooksWindow, NextLeavesTheToolIndicatorsInSight) {
     EXPECT_LT(f.count_near(glm::ivec2(r.min), glm::ivec2(r.max), game::ui::colour::Green, 0.06f), area / 20)
         << ind->game_object().name;
   }
+}
+
+TEST_F(LevelLooksWindow, AScribbleSaysTooMuchInkOnTheBoardAndItsLineFades) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
+  ASSERT_TRUE(gpm) << "the game never came up";
+  // Later levels as they open, for the docs.
+  for (int n : {37, 46}) {
+    open_level(*gpm, n);
+    de.step(30);
+    keep_screenshot(de.capture(), n == 37 ? "level_37.png" : "level_46.png");
+  }
+  open_level(*gpm, 41);  // the heart
+  de.step(30);
+  keep_screenshot(de.capture(), "level_41.png");
+  puzzle::LevelManager* level = puzzle::LevelManager::Current();
+  ASSERT_TRUE(level);
+  ASSERT_EQ(level->typeLevel, puzzle::TypeLevel::Draw);
+  // A zig-zag over the points' box, rows 0.3 apart: every point, far too much ink.
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const auto& h : level->listHint)
+    if (engine::GameObject* g = h.get()) {
+      lo = glm::min(lo, glm::vec2(g->transform().position()));
+      hi = glm::max(hi, glm::vec2(g->transform().position()));
+    }
+  std::vector<glm::vec2> zigzag;
+  bool right = false;
+  for (float y = lo.y; y <= hi.y + 0.01f; y += 0.3f, right = !right)
+    for (int k = 0; k <= 16; ++k) zigzag.push_back({glm::mix(right ? hi.x : lo.x, right ? lo.x : hi.x, k / 16.0f), y});
+  press(de, zigzag.front());
+  for (const glm::vec2& p : zigzag) move(de, p);
+  release(de, zigzag.back());
+  de.step(5);
+  ASSERT_FALSE(level->isWin) << "the scribble won";
+  const Frame f = de.capture();
+  keep_screenshot(f, "failed_stroke.png");
+  engine::GameObject* verdict = gpm->strokeVerdict.get();
+  ASSERT_TRUE(verdict && verdict->active_in_hierarchy()) << "no text on the board";
+  engine::UIText* text = verdict->get_component_in_children<engine::UIText>();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "Too much ink");
+  // Written on the board: white letters on its dark plate.
+  const engine::Rect r = verdict->get_component<engine::UIRect>()->screen_rect();
+  EXPECT_GT(f.count_near(glm::ivec2(r.min), glm::ivec2(r.max), text->color, 0.1f), 150);
+  EXPECT_GT(f.count_near(glm::ivec2(r.min), glm::ivec2(r.max), game::ui::colour::Ink, 0.05f), 2000);
+  // The failed line is still on the board a moment, in the pen's colour, then gone.
+  const BasePen& pen = GameManager::Instance().ListBasePen.at(static_cast<size_t>(record().PenSelected));
+  int inked = 0, probes = 0;
+  for (size_t i = 3; i < zigzag.size(); i += 7) {
+    const glm::vec2 s = to_screen(zigzag[i]);
+    if (s.y > r.min.y - 10 && s.y < r.max.y + 10) continue;  // under the text
+    ++probes;
+    inked += near_color(at_world(f, zigzag[i]), pen.color.evaluate(0.5f), 0.15f);
+  }
+  EXPECT_GE(inked, probes / 2) << inked << " of " << probes;
+  de.step(60);
+  const Frame later = de.capture();
+  int still = 0;
+  for (size_t i = 3; i < zigzag.size(); i += 7) still += near_color(at_world(later, zigzag[i]), pen.color.evaluate(0.5f), 0.15f);
+  EXPECT_LT(still, 3) << "the failed line did not fade";
 }
 
 TEST_F(LevelLooksWindow, ATallPhoneShowsTheWholeBoardCard) {

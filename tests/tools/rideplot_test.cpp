@@ -4,6 +4,7 @@
 // character it has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -23,8 +24,8 @@ namespace {
 // [x0, x1) exactly `c`.
 int count(const engine::Image& im, int x0, int x1, int y0, int y1, glm::u8vec3 c) {
   int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
+  for (int y = std::max(y0, 0); y < std::min(y1, im.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, im.width); ++x) {
       const uint8_t* p = im.pixel(x, im.height - 1 - y);
       n += p[0] == c.r && p[1] == c.g && p[2] == c.b;
     }
