@@ -180,6 +180,9 @@ void GamePlayManager::SetupUILevel() {
   const int gems = Record().Gem;
   if (engine::UIText* t = txtGem.get()) t->text = std::to_string(gems);
   if (gems >= 100) SetActive(notiRed, true);
+  // The tool buttons and indicators show the chosen pen and eraser from the start.
+  ChangePen(SelectedPenIndex());
+  ChangeEraser(SelectedEraserIndex());
   if (!level_on_board) return;
   ticker_ = start_routine([](GamePlayManager* self) -> engine::Routine {
     while (true) {

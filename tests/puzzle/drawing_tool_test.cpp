@@ -100,8 +100,7 @@ TEST_F(DrawingToolTest, EveryPenShowsItsOwnPictureOnTheBoardAndOnItsButton) {
   ASSERT_GE(gm.ListBasePen.size(), 2u);
   std::set<std::string> seen;
   for (int i = 0; i < static_cast<int>(gm.ListBasePen.size()); ++i) {
-    record().PenSelected = i;
-    gpm().ChangePen(i);
+    record().PenSelected = i;  // chosen before the level is set up, as a saved choice is
     GoTo(4);
     const std::string board = tool().Pen->get_component<engine::SpriteRenderer>()->sprite;
     EXPECT_EQ(board, puzzle::PenPicture(i)) << "pen " << i;
@@ -124,6 +123,8 @@ TEST_F(DrawingToolTest, TheRubbingEraserLooksLikeTheChosenEraser) {
     ASSERT_NE(eraser, nullptr);
     const std::string look = eraser->get_component<engine::SpriteRenderer>()->sprite;
     EXPECT_EQ(look, puzzle::EraserPicture(i)) << "eraser " << i;
+    EXPECT_EQ(gpm().sprEraser.get()->get_component<engine::UIImage>()->sprite, look) << "eraser " << i;
+    EXPECT_EQ(gpm().eraserImg.get()->sprite, look) << "eraser " << i;
     EXPECT_TRUE(engine::Texture2D::is_texture_name(look)) << "eraser " << i << " rubs as the plain shape " << look;
     seen.insert(look);
     pointer_up(px({-1.0f, 0.0f}));
