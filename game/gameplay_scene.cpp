@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "framework/localization/localization.h"
 #include "framework/popups/animation_popup.h"
+#include "game/board_card.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_fly_view.h"
 #include "game/login_gift_view.h"
@@ -49,7 +50,9 @@ void BuildWorld(puzzle::GamePlayManager& gpm) {
   camera->background = colour::Paper;
 
   // The drawing card the pictures sit on; rub marks share its colour.
-  Sprite("Board", "rounded", colour::Card, {5.3f, 6.5f}, -10)->transform().set_position({0, -0.15f, 0});
+  GameObject* board = Sprite("Board", "rounded", colour::Card, {5.3f, 6.5f}, -10);
+  board->transform().set_position({0, -0.15f, 0});
+  board->add_component<BoardCard>()->fullSize = {5.3f, 6.5f};
 
   GameObject* level = engine::create_object("Level");
   gpm.parentLevel = level;
@@ -120,10 +123,11 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   gpm.sprEraser = era_icon;
   gpm.btnEra = era_btn;
 
-  // Which tool this level uses: the other one is dimmed.
-  GameObject* pen_ind = Rect(bottom, "PenImg", kBottomLeft, {280, 250}, {90, 90});
+  // Which tool this level uses: the other one is dimmed. They sit above
+  // their shop buttons, clear of Next (which shows over the hint's column).
+  GameObject* pen_ind = Rect(bottom, "PenImg", kBottomLeft, {105, 275}, {90, 90});
   gpm.penImg = Image(pen_ind, "pen", colour::White, 0.0f, false);
-  GameObject* era_ind = Rect(bottom, "EraserImg", kBottomRight, {-280, 250}, {90, 90});
+  GameObject* era_ind = Rect(bottom, "EraserImg", kBottomRight, {-105, 275}, {90, 90});
   gpm.eraserImg = Image(era_ind, "eraser", colour::White, 0.0f, false);
 
   GameObject* hint = Button(bottom, "BtnHint", kBottom, {0, 70}, {300, 150}, colour::Gold, tr("Button_Hint"), 60,

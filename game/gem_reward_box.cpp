@@ -1,5 +1,7 @@
 #include "game/gem_reward_box.h"
 
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "framework/localization/localization.h"
@@ -20,7 +22,7 @@ using engine::GameObject;
 namespace {
 
 GameObject* Cell(GameObject* parent, int i) {
-  GameObject* cell = Rect(parent, "Cell" + std::to_string(i), kCenter, {-290.0f + 290.0f * i, 0}, {250, 270});
+  GameObject* cell = Rect(parent, "Cell" + std::to_string(i), kCenter, {kRewardCellPitch * (i - 1), 0}, {250, 270});
   // A gold rim around a light card.
   Image(cell, "rounded", colour::Gold, 44.0f, false);
   GameObject* card = Rect(cell, "Card", kCenter, {0, 0}, {230, 250});
@@ -29,6 +31,16 @@ GameObject* Cell(GameObject* parent, int i) {
 }
 
 }  // namespace
+
+void RewardRow::late_update() {
+  std::vector<engine::UIRect*> shown;
+  for (int i = 0; i < transform().child_count(); ++i)
+    if (engine::Transform* child = transform().child(i); child && child->game_object().active_self())
+      if (auto* r = child->game_object().get_component<engine::UIRect>()) shown.push_back(r);
+  const float first = -0.5f * kRewardCellPitch * static_cast<float>(shown.empty() ? 0 : shown.size() - 1);
+  for (size_t i = 0; i < shown.size(); ++i)
+    shown[i]->anchored_position = {first + kRewardCellPitch * static_cast<float>(i), 0.0f};
+}
 
 void DressRewardBox(framework::BaseBox& base) {
   GameObject& root = base.game_object();
@@ -55,6 +67,7 @@ void DressRewardBox(framework::BaseBox& base) {
 
   GameObject* rewards = Rect(panel, "Rewards", kCenter, {0, -190}, {900, 280});
   box->rewardtransform = rewards;
+  rewards->add_component<RewardRow>();
   for (int i = 0; i < kRewardCells; ++i) {
     GameObject* cell = Cell(rewards, i);
     GameObject* icon = Rect(cell, "Item", kCenter, {0, 28}, {130, 130});

@@ -19,6 +19,15 @@ namespace game {
 // Item ids of the box's cells: gems pay, the others are pictures only.
 enum RewardItem : int { RewardGem = 0, RewardPen = 1, RewardEraser = 2, RewardStar = 3 };
 inline constexpr int kRewardCells = 3;
+// Distance between the middles of two cells, reference pixels.
+inline constexpr float kRewardCellPitch = 290.0f;
+
+// On the row of cells: the cells that show stand centred in the row, side
+// by side in their order (one reward sits in the middle).
+class RewardRow : public engine::Behaviour<RewardRow> {
+ public:
+  void late_update() override;
+};
 
 // Builds the box's content on a fresh copy of the template (the template's
 // first-load step).

@@ -189,9 +189,11 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const std::st
   GameObject* badge = Rect(mark, "Tick", kTopRight, {-14, -14}, {66, 66});
   Image(badge, "circle", colour::Green, 0.0f, false);
   Text(badge, "Text", "\u2714", 40, colour::White, kCenter, {0, 0}, {60, 60}, true);
-  GameObject* in_use = Rect(mark, "InUse", kBottom, {0, 24}, {210, 64});
-  Image(in_use, "rounded", colour::Green, 32.0f, false);
-  Text(in_use, "Text", framework::tr("Shop_In_Use"), 34, colour::White, kCenter, {0, 0}, {200, 60}, true);
+  // Wide and tall enough for one line in every language: Arabic and
+  // Vietnamese letters stand taller than Latin ones.
+  GameObject* in_use = Rect(mark, "InUse", kBottom, {0, 16}, {240, 84});
+  Image(in_use, "rounded", colour::Green, 36.0f, false);
+  Text(in_use, "Text", framework::tr("Shop_In_Use"), 30, colour::White, kCenter, {0, 0}, {228, 80}, true);
   item->imgSelectd = mark;
   GameObject* price = Rect(prefab, "Price", kBottom, {0, 24}, {190, 64});
   Image(price, "rounded", colour::Ink, 32.0f, false);

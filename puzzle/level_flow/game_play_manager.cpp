@@ -14,6 +14,7 @@
 #include "progress/pens_erasers/shop_items.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/drawing_tool/tool_pictures.h"
 #include "puzzle/imposter/imposter_level.h"
 #include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/level_screen_texts.h"
@@ -179,6 +180,9 @@ void GamePlayManager::SetupUILevel() {
   const int gems = Record().Gem;
   if (engine::UIText* t = txtGem.get()) t->text = std::to_string(gems);
   if (gems >= 100) SetActive(notiRed, true);
+  // The tool buttons and indicators show the chosen pen and eraser from the start.
+  ChangePen(SelectedPenIndex());
+  ChangeEraser(SelectedEraserIndex());
   if (!level_on_board) return;
   ticker_ = start_routine([](GamePlayManager* self) -> engine::Routine {
     while (true) {
@@ -344,19 +348,21 @@ bool GamePlayManager::CheckShowTutorial() {
 void GamePlayManager::ChangePen(int index) {
   GameManager& gm = GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBasePen.size())) return;
-  const BasePen& pen = gm.ListBasePen[static_cast<size_t>(index)];
+  // The button and the tool indicator show the pen's own picture, as the board does.
   if (engine::GameObject* g = sprPen.get())
     if (auto* img = g->get_component<engine::UIImage>()) {
-      img->sprite = pen.sprPen;
-      img->color = pen.color.evaluate(0.5f);
+      img->sprite = PenPicture(index);
+      img->color = glm::vec4(1.0f);
     }
+  if (engine::UIImage* ind = penImg.get()) ind->sprite = PenPicture(index);
 }
 
 void GamePlayManager::ChangeEraser(int index) {
   GameManager& gm = GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBaseEraser.size())) return;
   if (engine::GameObject* g = sprEraser.get())
-    if (auto* img = g->get_component<engine::UIImage>()) img->sprite = gm.ListBaseEraser[static_cast<size_t>(index)].sprEraser;
+    if (auto* img = g->get_component<engine::UIImage>()) img->sprite = EraserPicture(index);
+  if (engine::UIImage* ind = eraserImg.get()) ind->sprite = EraserPicture(index);
 }
 
 // ---- panels ----

@@ -6,10 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/image_io.h"
+#include "framework/popups/base_box.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_box_animator.h"
 #include "game/gem_reward_box.h"
@@ -97,6 +100,41 @@ TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClai
   push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y);
   de.step(2);
   EXPECT_EQ(record.Gem, gems + 150);
+}
+
+TEST_F(RewardBoxWindow, OneRewardStandsInTheMiddleOfTheBoxAndTwoStandEitherSide) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
+  ASSERT_TRUE(gpm) << "the game never came up";
+  UserDataManager::Instance().GetService().StarRateGame = 5;
+  struct Case {
+    int count;
+    std::vector<int> ids;
+    std::vector<std::string> values;
+  } cases[] = {{1, {0}, {"x50"}}, {2, {0, 1}, {"x50", "x1"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    game::ShowRewardBox([&](OpenBox& b) { b.InitObject(c.count, c.ids, c.values); });
+    de.step(20 + static_cast<int>(game::GemBoxAnimator::kOpenSeconds * 60) + 20);
+    OpenBox* box = game::ExistingRewardBox();
+    ASSERT_NE(box, nullptr);
+    const Frame f = de.capture();
+    const engine::Rect row = box->rewardtransform.get()->get_component<engine::UIRect>()->screen_rect();
+    const int mid = static_cast<int>(std::lround(row.center().x));
+    // The cells' gold rims: as much of them left of the box's middle as right of it.
+    const int left = f.count_near({static_cast<int>(row.min.x), static_cast<int>(row.min.y)}, {mid, static_cast<int>(row.max.y)},
+                                  game::ui::colour::Gold, 0.05f);
+    const int right = f.count_near({mid, static_cast<int>(row.min.y)}, {static_cast<int>(row.max.x), static_cast<int>(row.max.y)},
+                                   game::ui::colour::Gold, 0.05f);
+    EXPECT_GT(left + right, 500) << "no cell drawn";
+    EXPECT_NEAR(left, right, (left + right) * 0.08f) << "the rewards are not centred";
+    if (c.count == 1) maybe_save(f, "reward_box_single.png");
+    box->get_component<framework::BaseBox>()->Close();
+    de.step(40);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/backend/text_cache.h"
+#include "framework/localization/languages.h"
+#include "framework/localization/localization.h"
+#include "framework/localization/localization_store.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +174,55 @@ TEST_F(ShopWindow, ADragScrollsTheGridWithoutBuyingAndATapStillBuys) {
   EXPECT_EQ(record().Gem, 150);
   EXPECT_EQ(record().PenSelected, static_cast<int>(last));
   EXPECT_TRUE(shop->listItemPen[last]->imgSelectd->active_in_hierarchy());
+}
+
+// The "IN USE" badge of the chosen item holds its text in every language:
+// the text, laid out as the window draws it in the badge's label, stays
+// inside the badge.
+TEST_F(ShopWindow, TheInUseBadgeHoldsItsTextInEveryLanguage) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  de.eng().prefs().set_string("Language", "Arabic");  // the player's language from the start
+  puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
+  ASSERT_TRUE(gpm) << "the game never came up";
+  auto* texts = const_cast<engine::TextCache*>(de.desktop()->text_cache());
+  ASSERT_TRUE(texts && texts->available());
+  gpm->ClickShopPen();
+  de.step(40);
+  keep_screenshot(de.capture(), "shop_pens_arabic.png");
+  UIPenColtroller* pens = gpm->penController.get();
+  ASSERT_TRUE(pens);
+  const ItemPen& chosen = *pens->listItemPen.at(static_cast<size_t>(record().PenSelected));
+  engine::Transform* badge = chosen.game_object().transform().find("Selected/InUse");
+  ASSERT_TRUE(badge);
+  engine::UIText* label = badge->game_object().get_component_in_children<engine::UIText>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text, "\u0642\u064A\u062F \u0627\u0644\u0627\u0633\u062A\u062E\u062F\u0627\u0645");
+  const engine::UIRect* box = badge->game_object().get_component<engine::UIRect>();
+  const engine::Rect b = box->screen_rect();
+  const engine::Rect t = label->game_object().get_component<engine::UIRect>()->screen_rect();
+  const float scale = b.size().x / box->size.x;  // screen pixels per reference pixel
+  for (const framework::Language& lang : framework::kLanguages) {
+    SCOPED_TRACE(std::string(lang.name));
+    framework::LocalizationStore::Instance().SetCurrentLanguage(std::string(lang.name));
+    const std::string text = framework::tr("Shop_In_Use");
+    texts->set_language(std::string(lang.code));
+    int px = static_cast<int>(std::lround(label->font_size * scale));
+    const int wrap = static_cast<int>(std::lround(t.size().x));
+    engine::TextureRef tex = texts->text(text, px, label->bold, wrap, label->align);
+    // A word wider than its box is drawn smaller, down to half its size.
+    if (tex.width > wrap) {
+      px = std::max(px / 2, static_cast<int>(static_cast<float>(px) * wrap / tex.width));
+      tex = texts->text(text, px, label->bold, wrap, label->align);
+    }
+    ASSERT_GT(tex.id, 0u);
+    EXPECT_LE(tex.width, b.size().x) << text;
+    EXPECT_LE(tex.height, b.size().y) << text << " runs out of its badge (" << tex.height << " of " << b.size().y << " px high)";
+  }
+  framework::LocalizationStore::Instance().SetCurrentLanguage("English");
+  texts->set_language("en");
 }
 
 }  // namespace
