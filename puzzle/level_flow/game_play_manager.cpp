@@ -547,29 +547,17 @@ void GamePlayManager::CloseFreeGem() {
 }
 
 void GamePlayManager::GrantFreeGem(bool fromButton) {
-  UserData& d = Record();
-  const int k = d.Count_Ads_Gem;
   if (fromButton) Shown(popupFreeGem, true, "free_gem");
-  // With all seven slots taken (7) the reward is the last slot's.
-  const int slot_index = std::clamp(k, 0, 6);
-  itemAdsGem* slot = slot_index < static_cast<int>(listItemAdsGems.size())
-                         ? listItemAdsGems[static_cast<size_t>(slot_index)].get()
-                         : nullptr;
-  const int old = d.Gem;
-  AddGems(d, slot ? slot->countGem : 0);
-  if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
-  if (slot)
-    if (engine::GameObject* icon = slot->imgIconGem.get()) CreatFlyGem(ItemFly::UIPoint(*icon));
-  if (fromButton) {
-    d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
-  } else {
-    d.Count_Ads_Gem = k < 6 ? k + 1 : 0;
+  // The popup's buttons pay the slot that is due, as the slot's own button
+  // does: the marks always show what was paid.
+  const int due = itemAdsGem::DueSlot();
+  itemAdsGem* slot = due < static_cast<int>(listItemAdsGems.size()) ? listItemAdsGems[static_cast<size_t>(due)].get()
+                                                                     : nullptr;
+  if (!slot) {
+    engine::log_warning(engine::cat("Free gems: the screen has no slot ", due + 1, "; the reward pays nothing"));
+    return;
   }
-  itemAdsGem::TraceReward(slot_index, slot ? slot->countGem : 0, k, d.Count_Ads_Gem, d.Gem);
-  RefreshFreeGemSlots();
-  if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0)
-    engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);
-  if (!fromButton) Save("free_gem");
+  slot->Pay();
 }
 
 void GamePlayManager::ViewAdsFreeGem() {

@@ -488,22 +488,22 @@ TEST_F(LevelFlowTest, BackKeyActsOnTheOpenPopup) {
   EXPECT_TRUE(gpm().eraserImg->game_object().active_self());
 }
 
-TEST_F(LevelFlowTest, FreeGemLadderWrapsAsEachButtonSays) {
+TEST_F(LevelFlowTest, BothFreeGemButtonsPayTheSlotDueMoveTheLadderOneStepAndSave) {
   InstallAds();
   StartGame();
   struct Case {
     bool from_button;
     int k_before;
+    int slot;  // the slot paid
     int k_after;
-    bool saves;
   };
-  const Case cases[] = {{false, 0, 1, true}, {false, 5, 6, true}, {false, 6, 0, true},
-                        {true, 6, 7, false}, {true, 7, 0, false}, {true, 2, 3, false}};
+  // A full ladder (7) starts a new round with the first slot.
+  const Case cases[] = {{false, 0, 0, 1}, {false, 5, 5, 6}, {false, 6, 6, 7}, {false, 7, 0, 1},
+                        {true, 6, 6, 7},  {true, 7, 0, 1},  {true, 2, 2, 3}};
   for (const Case& c : cases) {
     record().Count_Ads_Gem = c.k_before;
     const int gems = record().Gem;
-    const int slot = std::min(c.k_before, 6);
-    const int pays = gpm().listItemAdsGems[static_cast<size_t>(slot)]->countGem;
+    const int pays = gpm().listItemAdsGems[static_cast<size_t>(c.slot)]->countGem;
     trace.clear();
     if (c.from_button) {
       gpm().ClickBtnFreeGem();
@@ -513,12 +513,12 @@ TEST_F(LevelFlowTest, FreeGemLadderWrapsAsEachButtonSays) {
     WatchRewarded();
     EXPECT_EQ(record().Count_Ads_Gem, c.k_after) << c.k_before;
     EXPECT_EQ(record().Gem, gems + pays) << c.k_before;
-    EXPECT_EQ(!events("record_saved").empty(), c.saves) << c.k_before;
+    EXPECT_FALSE(events("record_saved").empty()) << c.k_before;
     EXPECT_EQ(events("advert_requested").back().line["placement"], "ads_free_gem");
     if (c.from_button) {
       EXPECT_TRUE(shown(gpm().popupFreeGem));
     }
-    // Slots show taken / due next / still to come.
+    // Slots show taken / due / still to come.
     for (auto& s : gpm().listItemAdsGems) {
       EXPECT_EQ(s->imgClaimed->active_self(), s->id < c.k_after);
       EXPECT_EQ(s->imgSelected->active_self(), s->id == c.k_after);
