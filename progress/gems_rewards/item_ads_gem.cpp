@@ -53,7 +53,10 @@ void itemAdsGem::ClickAds() {
         }
         me->Pay();
       },
-      "ads_free_gem");
+      "ads_free_gem",
+      [] {
+        if (GamePlayScreen* screen = GamePlayScreen::Current()) screen->ShowNoVideoNotice();
+      });
 }
 
 void itemAdsGem::Pay() {

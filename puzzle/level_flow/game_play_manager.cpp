@@ -62,6 +62,13 @@ void Save(const char* after) {
 
 framework::AnimationPopup& Popups() { return *framework::AnimationPopup::Instance(); }
 
+// What a button that asked for a rewarded video does when none can be shown.
+std::function<void()> NoVideo(engine::Ref<GamePlayManager> self) {
+  return [self] {
+    if (GamePlayManager* me = self.get()) me->ShowNoVideoNotice();
+  };
+}
+
 }  // namespace
 
 engine::UIText* GamePlayManager::GemText() const { return txtGem.get(); }
@@ -302,7 +309,7 @@ void GamePlayManager::ClickX2Gem() {
           me->ShowComingSoon();
         }
       },
-      "ads_x2_gem");
+      "ads_x2_gem", NoVideo(self));
 }
 
 // ---- hints and tutorial ----
@@ -318,7 +325,7 @@ void GamePlayManager::ClickButtonHint() {
           me->Watch_Hint = true;
         }
       },
-      "ads_hint");
+      "ads_hint", NoVideo(self));
 }
 
 void GamePlayManager::ShowHintSuccess() {
@@ -566,7 +573,7 @@ void GamePlayManager::ViewAdsFreeGem() {
       [self] {
         if (GamePlayManager* me = self.get()) me->GrantFreeGem(false);
       },
-      "ads_free_gem");
+      "ads_free_gem", NoVideo(self));
 }
 
 void GamePlayManager::ClickBtnFreeGem() {
@@ -575,7 +582,7 @@ void GamePlayManager::ClickBtnFreeGem() {
       [self] {
         if (GamePlayManager* me = self.get()) me->GrantFreeGem(true);
       },
-      "ads_free_gem");
+      "ads_free_gem", NoVideo(self));
 }
 
 // ---- social page ----
@@ -643,6 +650,23 @@ void GamePlayManager::DePool(engine::GameObject& obj) {
   if (!obj.active_self()) return;
   listPool[obj.name].push_back(&obj);
   obj.set_active(false);
+}
+
+void GamePlayManager::ShowNoVideoNotice() {
+  engine::GameObject* notice = noVideoNotice.get();
+  game::Trace::Event("no_video", {{"level", currentLevel}});
+  if (!notice) return;
+  for (engine::UIText* t : notice->get_components_in_children<engine::UIText>(true))
+    t->text = framework::tr("Ads_NoVideo");
+  notice->set_active(true);
+  noVideoLeft_ = kNoVideoSeconds;
+}
+
+void GamePlayManager::update() {
+  if (noVideoLeft_ <= 0) return;
+  // Real time: the notice must go even while the game's time is stopped.
+  noVideoLeft_ -= engine::Engine::current().time().unscaled_delta_time();
+  if (noVideoLeft_ <= 0) SetActive(noVideoNotice, false);
 }
 
 void GamePlayManager::AnimateNum(int currentNum, int increment, engine::UIText& text, float time) {
