@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <iterator>
 
 #include "engine/ui.h"
+#include "framework/localization/languages.h"
 #include "framework/localization/localization.h"
+#include "framework/localization/localization_store.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
@@ -687,3 +691,62 @@ TEST_F(LevelFlowTest, NextsGemsSaturateAtTheTopOfTheBalance) {
 }
 
 }  // namespace
+
+namespace puzzletest {
+namespace {
+
+class NoVideoTest : public GamePlayTest {};
+
+TEST_F(NoVideoTest, ARewardedButtonWithNoVideoToShowSaysSoAndPaysNothing) {
+  ads = services::FakeAdvertStack::Start();  // nothing loaded
+  StartGame();
+  GoTo(4);  // no first-play hint
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"HINT", [this] { gpm().btnHint->get_component<engine::UIButton>()->click(); }},
+      {"WATCH", [this] {
+         gpm().OpenFreeGem();
+         for (auto* b : gpm().popupFreeGem->get_components_in_children<engine::UIButton>(false))
+           if (b->game_object().name == "BtnWatch") b->click();
+       }},
+      {"the ladder slot due", [this] {
+         gpm().OpenFreeGem();
+         gpm().listItemAdsGems[0]->game_object().get_component<engine::UIButton>()->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    const int gems = record().Gem;
+    trace.clear();
+    ASSERT_FALSE(shown(gpm().noVideoNotice)) << c.what;
+    c.press();
+    step(1, kFrame);
+    EXPECT_FALSE(events("advert_requested").empty()) << c.what;
+    ASSERT_TRUE(shown(gpm().noVideoNotice)) << c.what << " did nothing the player can see";
+    EXPECT_EQ(gpm().noVideoNotice->get_component_in_children<engine::UIText>()->text, "No video available right now");
+    EXPECT_EQ(record().Gem, gems) << c.what;
+    EXPECT_EQ(record().Count_Ads_Gem, 0) << c.what;
+    EXPECT_FALSE(gpm().Watch_Hint) << c.what;
+    run_for(puzzle::GamePlayManager::kNoVideoSeconds + 0.2f, kFrame);
+    EXPECT_FALSE(shown(gpm().noVideoNotice)) << c.what << ": the notice is short";
+    gpm().CloseFreeGem();
+  }
+}
+
+TEST_F(NoVideoTest, TheNoticeReadsInEveryLanguage) {
+  framework::LocalizationStore& store = framework::LocalizationStore::Instance();
+  std::set<std::string> texts;
+  for (const framework::Language& lang : framework::kLanguages) {
+    store.SetCurrentLanguage(std::string(lang.name));
+    const std::string text = framework::tr("Ads_NoVideo");
+    EXPECT_FALSE(text.empty()) << lang.name;
+    EXPECT_NE(text, "Ads_NoVideo") << lang.name;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), framework::kLanguages.size()) << "a language shows another's text";
+}
+
+}  // namespace
+}  // namespace puzzletest
