@@ -81,9 +81,59 @@ void GamePlayManager::awake() {
   listPool.clear();
 }
 
+namespace {
+// The level state carried over a rebuild of the screen.
+struct KeptLevelState {
+  bool set = false;
+  int level = 0;
+  std::string asset;
+  bool won = false;
+  bool watchHint = false;
+};
+}  // namespace
+
 void GamePlayManager::start() {
   SetupLevel();
   SetupUILevel();
+  RestoreKeptState();
+}
+
+void GamePlayManager::KeepStateForReload() const {
+  KeptLevelState& k = engine::Engine::current().store().get<KeptLevelState>();
+  k = {true, currentLevel, currentAsset_, show_win, Watch_Hint};
+}
+
+void GamePlayManager::RestoreKeptState() {
+  KeptLevelState& slot = engine::Engine::current().store().get<KeptLevelState>();
+  if (!slot.set) return;
+  const KeptLevelState kept = slot;
+  slot = {};
+  // Only for the same level: a record changed in between sets up another.
+  if (kept.level != currentLevel || kept.asset != currentAsset_ || currentAsset_.empty()) return;
+  engine::GameObject* parent = parentLevel.get();
+  LevelManager* lm = parent ? parent->get_component_in_children<LevelManager>(true) : nullptr;
+  Watch_Hint = kept.watchHint;
+  game::Trace::Event("level_kept", {{"level", currentLevel}, {"won", kept.won}});
+  if (!kept.won) {
+    if (kept.watchHint) invoke("ShowHintSuccess", 0.1f, [this] { ShowHintSuccess(); });
+    return;
+  }
+  // Won already: the solved picture, the win effects and Next, without a
+  // second win (no sound, no save, no rate request).
+  show_win = true;
+  if (lm) lm->startSolved = true;
+  if (ticker_) stop_routine(ticker_);
+  ticker_ = 0;
+  SetActive(tutorial, false);
+  SetActive(fxWin, true);
+  SetActive(btnHint, false);
+  if (PulseAnimation* p = animHint.get()) p->Stop();
+  if (engine::GameObject* icon = iconSuccess.get())
+    if (lm && lm->iconSuccess) {
+      icon->transform().set_position(lm->iconSuccess->transform().position());
+      icon->set_active(true);
+    }
+  ShowButtonNext();
 }
 
 void GamePlayManager::SetPopup(CurrentPopup popup) { EscapeManager::Instance()->ChangeCurrentPopup(popup); }

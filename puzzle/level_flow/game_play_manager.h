@@ -157,11 +157,17 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   UIPenColtroller* PenList() const override;
   UIEraserColtroller* EraserList() const override;
 
+  // Keeps the level's state (won, Next waiting, hint bought) for the screen
+  // about to be built again (a language change); the new screen's start
+  // takes it back when it sets up the same level.
+  void KeepStateForReload() const;
+
   // Resource path of the level on screen ("" when none is loaded).
   const std::string& currentAsset() const { return currentAsset_; }
 
  private:
   void ShowButtonNext();
+  void RestoreKeptState();
   // Moves on from the set-up numbered `setup`, if it is still on screen.
   void TakeNextLevel(uint64_t setup, int gems, const char* how);
   void SkipUnopenedLevel();

@@ -12,6 +12,7 @@
 #include "framework/localization/languages.h"
 #include "framework/localization/localization.h"
 #include "framework/localization/localization_store.h"
+#include "game/language_refresh.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
@@ -746,6 +747,66 @@ TEST_F(NoVideoTest, TheNoticeReadsInEveryLanguage) {
     texts.insert(text);
   }
   EXPECT_EQ(texts.size(), framework::kLanguages.size()) << "a language shows another's text";
+}
+
+}  // namespace
+}  // namespace puzzletest
+
+namespace puzzletest {
+namespace {
+
+class LanguageChangeTest : public GamePlayTest {};
+
+TEST_F(LanguageChangeTest, ALanguagePickedAfterAWinKeepsTheWinNextAndTheReward) {
+  InstallAds();
+  game::install_language_refresh();
+  StartGame();
+  record().StarRateGame = 5;  // no rate request in the way
+  GoTo(4);
+  StrokeHintPath();
+  run_for(1.5f, kFrame);
+  ASSERT_TRUE(gpm().show_win);
+  ASSERT_TRUE(shown(gpm().btnNext));
+  const int gems = record().Gem;
+  trace.clear();
+
+  framework::LocalizationStore::Instance().SetCurrentLanguage("French");
+  step(5, kFrame);
+  ASSERT_NE(puzzle::GamePlayManager::Existing(), nullptr);
+  EXPECT_EQ(gpm().textLevel->text, framework::tr("Level_Title") + " 4");
+  EXPECT_NE(gpm().textLevel->text, "LEVEL 4") << "the screen is rebuilt in French";
+  EXPECT_EQ(gpm().currentLevel, 4);
+  EXPECT_TRUE(gpm().show_win) << "the win was thrown away";
+  EXPECT_TRUE(shown(gpm().btnNext));
+  EXPECT_TRUE(shown(gpm().btnX2Gem));
+  EXPECT_FALSE(shown(gpm().btnHint));
+  ASSERT_NE(level(), nullptr);
+  EXPECT_TRUE(level()->isWin) << "the board shows the solved level";
+  EXPECT_TRUE(events("level_won").empty()) << "no second win";
+  EXPECT_TRUE(events("record_saved").empty());
+
+  gpm().btnNext->get_component<engine::UIButton>()->click();
+  step(3, kFrame);
+  EXPECT_EQ(record().Level_Last_Play, 5);
+  EXPECT_EQ(record().Gem, gems + 10) << "Next still pays";
+}
+
+TEST_F(LanguageChangeTest, ALanguagePickedDuringPlayKeepsTheLevelPlayable) {
+  InstallAds();
+  game::install_language_refresh();
+  StartGame();
+  record().StarRateGame = 5;
+  GoTo(4);
+  framework::LocalizationStore::Instance().SetCurrentLanguage("German");
+  step(5, kFrame);
+  ASSERT_NE(level(), nullptr);
+  EXPECT_EQ(gpm().currentLevel, 4);
+  EXPECT_FALSE(gpm().show_win);
+  EXPECT_FALSE(shown(gpm().btnNext));
+  EXPECT_FALSE(level()->isWin);
+  StrokeHintPath();
+  run_for(1.5f, kFrame);
+  EXPECT_TRUE(gpm().show_win) << "the level can still be won";
 }
 
 }  // namespace
