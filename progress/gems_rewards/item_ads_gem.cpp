@@ -4,7 +4,6 @@
 
 #include "engine/engine.h"
 #include "engine/trace.h"
-#include "engine/ui.h"
 #include "progress/gems_rewards/item_fly.h"
 #include "progress/user_data/user_data_manager.h"
 #include "progress/game_manager/game_play_screen.h"
@@ -36,7 +35,6 @@ void itemAdsGem::Init() {
   Show(imgClaimed, id < k);
   Show(imgSelected, id == k);
   Show(imgLocked, id > k);
-  if (engine::UIButton* b = get_component<engine::UIButton>()) b->interactable = id == k;
 }
 
 void itemAdsGem::ClickAds() {

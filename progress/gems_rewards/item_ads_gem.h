@@ -21,8 +21,7 @@ class itemAdsGem : public engine::Behaviour<itemAdsGem> {
   // view uses it to celebrate a full ladder).
   std::function<void(int)> onRewarded;
 
-  // Shows the slot's state from the record's Count_Ads_Gem; only the slot
-  // due can be tapped.
+  // Shows the slot's state from the record's Count_Ads_Gem.
   void Init();
   // The slot's own advert button: a rewarded video, then this slot's gems.
   // Does nothing unless this slot is the one due.

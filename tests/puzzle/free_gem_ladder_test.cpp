@@ -103,6 +103,7 @@ TEST_F(FreeGemLadderTest, OnlyTheSlotDueCanBeTakenAndTheMarksShowWhatWasPaid) {
   // turn from the last: only the slot due pays, once.
   const int start = record().Gem;
   for (int i = 0; i < 7; ++i) Take(6);
+  EXPECT_TRUE(events("advert_requested").empty()) << "a slot not due asked for an advert";
   EXPECT_EQ(record().Gem, start) << "slot 7 paid before its turn";
   EXPECT_EQ(record().Count_Ads_Gem, 0);
   EXPECT_TRUE(events("ladder_reward").empty());
@@ -122,7 +123,7 @@ TEST_F(FreeGemLadderTest, OnlyTheSlotDueCanBeTakenAndTheMarksShowWhatWasPaid) {
   box->ClaimReward(1);
   EXPECT_EQ(record().Gem, start + 200 + game::kLadderChestGems);
 
-  // Each state shows one mark, and only the slot due takes a tap.
+  // Each state shows one mark.
   for (int k : {0, 3, 6, 7}) {
     record().Count_Ads_Gem = k;
     for (int i = 0; i < 7; ++i) slot(i).Init();
@@ -131,7 +132,6 @@ TEST_F(FreeGemLadderTest, OnlyTheSlotDueCanBeTakenAndTheMarksShowWhatWasPaid) {
       EXPECT_EQ(slot(i).imgClaimed->active_self(), i < k);
       EXPECT_EQ(slot(i).imgSelected->active_self(), i == k);
       EXPECT_EQ(slot(i).imgLocked->active_self(), i > k);
-      EXPECT_EQ(slot(i).game_object().get_component<engine::UIButton>()->interactable, i == k);
     }
   }
 }
