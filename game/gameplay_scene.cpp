@@ -186,6 +186,19 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   gpm.HandTutlevel2 = hand2;
 }
 
+// A short notice when no rewarded video could be shown: on its own canvas,
+// over the popups and boxes that offer videos.
+void BuildNoVideoNotice(puzzle::GamePlayManager& gpm) {
+  GameObject* canvas = engine::create_object("NoVideoCanvas");
+  canvas->layer = engine::kUILayer;
+  canvas->add_component<engine::Canvas>()->sort_order = 90;
+  GameObject* notice = Rect(canvas, "NoVideoNotice", kCenter, {0, -420}, {820, 130});
+  Image(notice, "rounded", colour::Ink, 50.0f, false);
+  Text(notice, "Text", tr("Ads_NoVideo"), 46, colour::White, kCenter, {0, 0}, {780, 110}, true);
+  notice->set_active(false);
+  gpm.noVideoNotice = notice;
+}
+
 }  // namespace
 
 void BuildGamePlayScene(engine::Engine&) {
@@ -220,7 +233,8 @@ void BuildGamePlayScene(engine::Engine&) {
   controller->add_component<engine::UIRect>()->stretch = true;
   BuildGemFly(*controller, *gpm);
   BuildNoticeStrip(*canvas_obj);
-  BuildDailyLogin();
+  BuildNoVideoNotice(*gpm);
+  BuildDailyLogin(*canvas_obj);
 }
 
 }  // namespace game

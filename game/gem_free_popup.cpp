@@ -73,6 +73,18 @@ void Slot(GameObject* panel, puzzle::GamePlayManager& gpm, int i) {
   Image(tick, "circle", colour::Green, 0.0f, false);
   Text(tick, "Text", "\u2714", 80, colour::White, kCenter, {0, 0}, {120, 120}, true);
   slot->imgClaimed = claimed;
+  // A slot still to come: dimmed, with a padlock instead of its video badge.
+  GameObject* locked = Rect(tile, "Locked", kCenter, {0, 0}, {200, 270});
+  Image(locked, "rounded", {1, 1, 1, 0.62f}, 36.0f, false);
+  GameObject* lock = Rect(locked, "Padlock", kTopRight, {10, 10}, {60, 60});
+  Image(lock, "circle", colour::InkSoft, 0.0f, false);
+  GameObject* shackle = Rect(lock, "Shackle", kCenter, {0, 8}, {30, 30});
+  Image(shackle, "circle", colour::White, 0.0f, false);
+  GameObject* hole = Rect(shackle, "Hole", kCenter, {0, 0}, {16, 16});
+  Image(hole, "circle", colour::InkSoft, 0.0f, false);
+  GameObject* body = Rect(lock, "Body", kCenter, {0, -8}, {36, 26});
+  Image(body, "rounded", colour::White, 6.0f, false);
+  slot->imgLocked = locked;
   gpm.listItemAdsGems.push_back(slot);
 }
 

@@ -11,6 +11,7 @@
 #include "game/gameplay_widgets.h"
 #include "game/gem_box_animator.h"
 #include "game/gem_pictures.h"
+#include "progress/game_manager/game_play_screen.h"
 #include "progress/gems_rewards/open_box.h"
 #include "services/ads/ads_manager.h"
 
@@ -86,12 +87,15 @@ void DressRewardBox(framework::BaseBox& base) {
   box->btnClaim = claim->get_component<engine::UIButton>();
   GameObject* x2 = Button(panel, "BtnClaimX2", kBottom, {215, 50}, {380, 150}, colour::Gold,
                           "\u25B6 " + framework::tr("RewardBox_ClaimX2"), 52, [self] {
-                            // A doubled claim is paid for with a rewarded video.
-                            services::AdsManager::instance().ShowRewardVideo(
-                                [self] {
-                                  if (OpenBox* b = self.get()) b->ClaimReward(2);
-                                },
-                                "reward_box_x2");
+                            // A doubled claim is paid for with a rewarded video. The
+                            // single share is paid (and saved) first: an advert that
+                            // never ends must not take the reward with it.
+                            OpenBox* b = self.get();
+                            std::function<void()> doubling = b ? b->ClaimBeforeDouble() : nullptr;
+                            if (!doubling) return;
+                            services::AdsManager::instance().ShowRewardVideo(std::move(doubling), "reward_box_x2", [] {
+                              if (GamePlayScreen* screen = GamePlayScreen::Current()) screen->ShowNoVideoNotice();
+                            });
                           });
   box->btnClaimX2 = x2->get_component<engine::UIButton>();
 

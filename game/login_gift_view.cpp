@@ -101,16 +101,38 @@ void OpenGiftBox() {
       LoginGiftBox::PATH);
 }
 
+// Shows the screen's gift button while a gift waits.
+class GiftButtonWatch : public engine::Behaviour<GiftButtonWatch> {
+ public:
+  engine::Ref<GameObject> button;
+  void update() override {
+    if (GameObject* b = button.get()) {
+      const bool due = LoginGift::Due();
+      if (b->active_self() != due) b->set_active(due);
+    }
+  }
+};
+
 }  // namespace
 
-void BuildDailyLogin() {
+void BuildDailyLogin(GameObject& canvas) {
   engine::Resources& res = engine::resources();
   if (!res.has_template(LoginGiftBox::PATH)) res.register_template(LoginGiftBox::PATH, BuildGiftBox);
   GameObject* counter = engine::create_object("UILogin7Day");
   auto* login = counter->add_component<UILogin7Day>();
-  login->onCounted = [](bool counted) {
-    if (LoginGift::ShouldOpen(counted)) OpenGiftBox();
+  // Every start while today's gift waits: a box closed unclaimed, or a game
+  // ended during the box, comes back.
+  login->onCounted = [](bool) {
+    if (LoginGift::Due()) OpenGiftBox();
   };
+  GameObject* gift = Button(&canvas, "BtnLoginGift", kTopLeft, {40, -200}, {110, 110}, colour::Gold, "", 40,
+                            [] { OpenGiftBox(); }, "circle");
+  GameObject* icon = Rect(gift, "Icon", kCenter, {0, 0}, {70, 70});
+  Image(icon, "gem", colour::White, 0.0f, false);
+  GameObject* dot = Rect(gift, "Dot", kTopRight, {6, 6}, {34, 34});
+  Image(dot, "circle", colour::Red, 0.0f, false);
+  gift->set_active(LoginGift::Due());
+  counter->add_component<GiftButtonWatch>()->button = gift;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "progress/daily_login/login_gift.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include "engine/prefs.h"
 #include "engine/trace.h"
@@ -21,11 +22,9 @@ int LoginGift::NextDay() {
   return ((taken % 7) + 7) % 7;
 }
 
-bool LoginGift::TakenToday() { return engine::prefs().get_int(kClaimDayKey, -1) == TodayNumber(); }
+bool LoginGift::TakenToday() { return engine::prefs().get_int(kClaimDayKey, INT32_MIN) >= TodayNumber(); }
 
-bool LoginGift::ShouldOpen(bool countedThisStart) {
-  return countedThisStart && UserDataManager::Instance().GetService().Count_Login_Day >= 2 && !TakenToday();
-}
+bool LoginGift::Due() { return UserDataManager::Instance().GetService().Count_Login_Day >= 2 && !TakenToday(); }
 
 bool LoginGift::RecordClaim() {
   if (TakenToday()) return false;

@@ -37,4 +37,6 @@ class GamePlayScreen : public engine::Component {
   virtual void CreatFlyGem(glm::vec3 StartPos) = 0;
   virtual void DePool(engine::GameObject& obj) = 0;
   virtual void AnimateNum(int currentNum, int increment, engine::UIText& text, float time) = 0;
+  // Tells the player that no rewarded video could be shown just now.
+  virtual void ShowNoVideoNotice() = 0;
 };

@@ -63,6 +63,13 @@ void Save(const char* after) {
 
 framework::AnimationPopup& Popups() { return *framework::AnimationPopup::Instance(); }
 
+// What a button that asked for a rewarded video does when none can be shown.
+std::function<void()> NoVideo(engine::Ref<GamePlayManager> self) {
+  return [self] {
+    if (GamePlayManager* me = self.get()) me->ShowNoVideoNotice();
+  };
+}
+
 }  // namespace
 
 engine::UIText* GamePlayManager::GemText() const { return txtGem.get(); }
@@ -75,9 +82,59 @@ void GamePlayManager::awake() {
   listPool.clear();
 }
 
+namespace {
+// The level state carried over a rebuild of the screen.
+struct KeptLevelState {
+  bool set = false;
+  int level = 0;
+  std::string asset;
+  bool won = false;
+  bool watchHint = false;
+};
+}  // namespace
+
 void GamePlayManager::start() {
   SetupLevel();
   SetupUILevel();
+  RestoreKeptState();
+}
+
+void GamePlayManager::KeepStateForReload() const {
+  KeptLevelState& k = engine::Engine::current().store().get<KeptLevelState>();
+  k = {true, currentLevel, currentAsset_, show_win, Watch_Hint};
+}
+
+void GamePlayManager::RestoreKeptState() {
+  KeptLevelState& slot = engine::Engine::current().store().get<KeptLevelState>();
+  if (!slot.set) return;
+  const KeptLevelState kept = slot;
+  slot = {};
+  // Only for the same level: a record changed in between sets up another.
+  if (kept.level != currentLevel || kept.asset != currentAsset_ || currentAsset_.empty()) return;
+  engine::GameObject* parent = parentLevel.get();
+  LevelManager* lm = parent ? parent->get_component_in_children<LevelManager>(true) : nullptr;
+  Watch_Hint = kept.watchHint;
+  game::Trace::Event("level_kept", {{"level", currentLevel}, {"won", kept.won}});
+  if (!kept.won) {
+    if (kept.watchHint) invoke("ShowHintSuccess", 0.1f, [this] { ShowHintSuccess(); });
+    return;
+  }
+  // Won already: the solved picture, the win effects and Next, without a
+  // second win (no sound, no save, no rate request).
+  show_win = true;
+  if (lm) lm->startSolved = true;
+  if (ticker_) stop_routine(ticker_);
+  ticker_ = 0;
+  SetActive(tutorial, false);
+  SetActive(fxWin, true);
+  SetActive(btnHint, false);
+  if (PulseAnimation* p = animHint.get()) p->Stop();
+  if (engine::GameObject* icon = iconSuccess.get())
+    if (lm && lm->iconSuccess) {
+      icon->transform().set_position(lm->iconSuccess->transform().position());
+      icon->set_active(true);
+    }
+  ShowButtonNext();
 }
 
 void GamePlayManager::SetPopup(CurrentPopup popup) { EscapeManager::Instance()->ChangeCurrentPopup(popup); }
@@ -306,7 +363,7 @@ void GamePlayManager::ClickX2Gem() {
           me->ShowComingSoon();
         }
       },
-      "ads_x2_gem");
+      "ads_x2_gem", NoVideo(self));
 }
 
 // ---- hints and tutorial ----
@@ -322,7 +379,7 @@ void GamePlayManager::ClickButtonHint() {
           me->Watch_Hint = true;
         }
       },
-      "ads_hint");
+      "ads_hint", NoVideo(self));
 }
 
 void GamePlayManager::ShowHintSuccess() {
@@ -553,29 +610,17 @@ void GamePlayManager::CloseFreeGem() {
 }
 
 void GamePlayManager::GrantFreeGem(bool fromButton) {
-  UserData& d = Record();
-  const int k = d.Count_Ads_Gem;
   if (fromButton) Shown(popupFreeGem, true, "free_gem");
-  // With all seven slots taken (7) the reward is the last slot's.
-  const int slot_index = std::clamp(k, 0, 6);
-  itemAdsGem* slot = slot_index < static_cast<int>(listItemAdsGems.size())
-                         ? listItemAdsGems[static_cast<size_t>(slot_index)].get()
-                         : nullptr;
-  const int old = d.Gem;
-  AddGems(d, slot ? slot->countGem : 0);
-  if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
-  if (slot)
-    if (engine::GameObject* icon = slot->imgIconGem.get()) CreatFlyGem(ItemFly::UIPoint(*icon));
-  if (fromButton) {
-    d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
-  } else {
-    d.Count_Ads_Gem = k < 6 ? k + 1 : 0;
+  // The popup's buttons pay the slot that is due, as the slot's own button
+  // does: the marks always show what was paid.
+  const int due = itemAdsGem::DueSlot();
+  itemAdsGem* slot = due < static_cast<int>(listItemAdsGems.size()) ? listItemAdsGems[static_cast<size_t>(due)].get()
+                                                                     : nullptr;
+  if (!slot) {
+    engine::log_warning(engine::cat("Free gems: the screen has no slot ", due + 1, "; the reward pays nothing"));
+    return;
   }
-  itemAdsGem::TraceReward(slot_index, slot ? slot->countGem : 0, k, d.Count_Ads_Gem, d.Gem);
-  RefreshFreeGemSlots();
-  if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0)
-    engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);
-  if (!fromButton) Save("free_gem");
+  slot->Pay();
 }
 
 void GamePlayManager::ViewAdsFreeGem() {
@@ -584,7 +629,7 @@ void GamePlayManager::ViewAdsFreeGem() {
       [self] {
         if (GamePlayManager* me = self.get()) me->GrantFreeGem(false);
       },
-      "ads_free_gem");
+      "ads_free_gem", NoVideo(self));
 }
 
 void GamePlayManager::ClickBtnFreeGem() {
@@ -593,7 +638,7 @@ void GamePlayManager::ClickBtnFreeGem() {
       [self] {
         if (GamePlayManager* me = self.get()) me->GrantFreeGem(true);
       },
-      "ads_free_gem");
+      "ads_free_gem", NoVideo(self));
 }
 
 // ---- social page ----
@@ -661,6 +706,23 @@ void GamePlayManager::DePool(engine::GameObject& obj) {
   if (!obj.active_self()) return;
   listPool[obj.name].push_back(&obj);
   obj.set_active(false);
+}
+
+void GamePlayManager::ShowNoVideoNotice() {
+  engine::GameObject* notice = noVideoNotice.get();
+  game::Trace::Event("no_video", {{"level", currentLevel}});
+  if (!notice) return;
+  for (engine::UIText* t : notice->get_components_in_children<engine::UIText>(true))
+    t->text = framework::tr("Ads_NoVideo");
+  notice->set_active(true);
+  noVideoLeft_ = kNoVideoSeconds;
+}
+
+void GamePlayManager::update() {
+  if (noVideoLeft_ <= 0) return;
+  // Real time: the notice must go even while the game's time is stopped.
+  noVideoLeft_ -= engine::Engine::current().time().unscaled_delta_time();
+  if (noVideoLeft_ <= 0) SetActive(noVideoNotice, false);
 }
 
 void GamePlayManager::AnimateNum(int currentNum, int increment, engine::UIText& text, float time) {

@@ -96,9 +96,12 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   bool closeRate = false;
   GO levelNotOpened;  // notice on the board when the level's asset could not be opened
   GO strokeVerdict;   // on the board: why the last stroke did not fit the shape (a UIText inside)
+  GO noVideoNotice;   // short notice when no rewarded video could be shown (a UIText inside)
+  static constexpr float kNoVideoSeconds = 2.5f;
 
   void awake() override;
   void start() override;
+  void update() override;
 
   void SetupLevel();
   void SetupUILevel();
@@ -144,7 +147,9 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   engine::GameObject* Pool(const engine::GameObject& obj, engine::GameObject& trs);
   void DePool(engine::GameObject& obj);
   // Counts `text` from currentNum up to increment (the end value) over `time` seconds.
-  void AnimateNum(int currentNum, int increment, engine::UIText& text, float time);
+  void AnimateNum(int currentNum, int increment, engine::UIText& text, float time) override;
+  // Shows noVideoNotice for kNoVideoSeconds of real time.
+  void ShowNoVideoNotice() override;
 
   // The screen as progress/ reaches it.
   engine::UIText* GemText() const override;
@@ -152,11 +157,17 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   UIPenColtroller* PenList() const override;
   UIEraserColtroller* EraserList() const override;
 
+  // Keeps the level's state (won, Next waiting, hint bought) for the screen
+  // about to be built again (a language change); the new screen's start
+  // takes it back when it sets up the same level.
+  void KeepStateForReload() const;
+
   // Resource path of the level on screen ("" when none is loaded).
   const std::string& currentAsset() const { return currentAsset_; }
 
  private:
   void ShowButtonNext();
+  void RestoreKeptState();
   // Moves on from the set-up numbered `setup`, if it is still on screen.
   void TakeNextLevel(uint64_t setup, int gems, const char* how);
   void SkipUnopenedLevel();
@@ -170,6 +181,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   bool levelFailed_ = false;  // the asset of currentLevel could not be opened
   bool nextTaken_ = false;    // Next was pressed for the level on screen
   uint64_t setups_ = 0;       // counts SetupLevel calls: which screen an advert belongs to
+  float noVideoLeft_ = 0;     // real seconds the no-video notice stays up
 };
 
 }  // namespace puzzle

@@ -1,6 +1,7 @@
-// The free-gem popup and the reward box in a real window under Xvfb: the
-// ladder's slots are drawn, the box's cells come out of the chest when it
-// opens, and a click on the claim button pays them.
+// The free-gem popup, the reward box and the level screen's gift button in a
+// real window under Xvfb: the ladder's slots are drawn, the box's cells come
+// out of the chest when it opens, a click on the claim button pays them, and
+// the gift button shows while today's gift waits and opens it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include "engine/engine.h"
 #include "engine/image_io.h"
 #include "framework/popups/base_box.h"
+#include "framework/popups/box_controller.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_box_animator.h"
 #include "game/gem_reward_box.h"
+#include "progress/daily_login/login_gift_box.h"
 #include "progress/gems_rewards/item_ads_gem.h"
 #include "progress/gems_rewards/open_box.h"
 #include "progress/user_data/user_data_manager.h"
@@ -135,6 +138,47 @@ TEST_F(RewardBoxWindow, OneRewardStandsInTheMiddleOfTheBoxAndTwoStandEitherSide)
     box->get_component<framework::BaseBox>()->Close();
     de.step(40);
   }
+}
+
+TEST_F(RewardBoxWindow, TheGiftButtonShowsOnTheLevelScreenWhileTodaysGiftWaitsAndAClickOpensTheGift) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
+  ASSERT_TRUE(gpm) << "the game never came up";
+  EXPECT_EQ(engine::find("Canvas/BtnLoginGift"), nullptr) << "a first day has no gift";
+  // A returning player who closed today's gift unclaimed.
+  UserDataManager::Instance().GetService().Count_Login_Day = 2;
+  de.step(30);
+  engine::GameObject* button = engine::find("Canvas/BtnLoginGift");
+  ASSERT_NE(button, nullptr);
+  const Frame f = de.capture();
+  maybe_save(f, "level_screen_gift_waiting.png");
+  EXPECT_GT(pixels_near(f, *button, game::ui::colour::Gold, 0.08f), 1500) << "the button is drawn";
+  // It clears the top row: the level title and the two round buttons.
+  {
+    const engine::Rect a = button->get_component<engine::UIRect>()->screen_rect();
+    const engine::Rect b = gpm->textLevel->get_component<engine::UIRect>()->screen_rect();
+    EXPECT_TRUE(a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y);
+    for (const char* name : {"Canvas/BtnSetting", "Canvas/BtnSelectLevel"}) {
+      engine::GameObject* other = engine::find(name);
+      ASSERT_NE(other, nullptr) << name;
+      const engine::Rect c = other->get_component<engine::UIRect>()->screen_rect();
+      EXPECT_TRUE(a.max.y <= c.min.y || c.max.y <= a.min.y) << name;
+    }
+  }
+  const engine::Rect r = button->get_component<engine::UIRect>()->screen_rect();
+  const int height = de.eng().input().screen_height();
+  const glm::ivec2 at(static_cast<int>(r.center().x), height - static_cast<int>(r.center().y));
+  push_motion(at.x, at.y);
+  push_mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, at.x, at.y);
+  de.step(2);
+  push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, at.x, at.y);
+  de.step(20);
+  framework::BoxController* boxes = framework::BoxController::Existing();
+  ASSERT_TRUE(boxes && boxes->Top()) << "the click opens the gift screen";
+  EXPECT_NE(boxes->Top()->game_object().get_component<LoginGiftBox>(), nullptr);
 }
 
 }  // namespace

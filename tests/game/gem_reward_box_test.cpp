@@ -53,12 +53,13 @@ class RewardBoxTest : public testsupport::EngineTest {
       n += f->game_object().active_self();
     return n;
   }
-  std::vector<nlohmann::json> claims() const {
+  std::vector<nlohmann::json> events(const std::string& name) const {
     std::vector<nlohmann::json> out;
     for (auto& l : trace)
-      if (l.value("event", "") == "reward_box_claimed") out.push_back(l);
+      if (l.value("event", "") == name) out.push_back(l);
     return out;
   }
+  std::vector<nlohmann::json> claims() const { return events("reward_box_claimed"); }
   services::FakeAdvertStack ads;
   std::vector<nlohmann::json> trace;
 };
@@ -108,21 +109,15 @@ TEST_F(RewardBoxTest, AClaimAndADoubledClaimEachPayOnce) {
   struct Case {
     const char* what;
     int multiplier;
-    bool through_advert;  // the double-claim button, paid for with a video
   };
-  const Case cases[] = {{"claim", 1, false}, {"double claim", 2, true}, {"double claim called directly", 2, false}};
+  const Case cases[] = {{"claim", 1}, {"double claim called directly", 2}};
   for (const Case& c : cases) {
     // Gems in two cells, a value without "x" and a cell of another item.
     OpenBox& box = Open(3, {0, 0, 2}, {"x120", "40", "x9"});
     run_for(game::GemBoxAnimator::kOpenSeconds + 0.05f, kFrame);
     const int gems = record().Gem;
     trace.clear();
-    if (c.through_advert) {
-      box.btnClaimX2->click();
-      EXPECT_EQ(record().Gem, gems) << c.what << ": nothing before the video's reward";
-      ads.WatchRewarded();
-      ads.LoadRewarded();
-    } else if (c.multiplier == 1) {
+    if (c.multiplier == 1) {
       box.btnClaim->click();
     } else {
       box.ClaimReward(c.multiplier);
@@ -149,17 +144,42 @@ TEST_F(RewardBoxTest, AClaimAndADoubledClaimEachPayOnce) {
   }
 }
 
-TEST_F(RewardBoxTest, ADoubledClaimWhoseVideoIsNotWatchedPaysNothingAndLeavesTheClaim) {
-  OpenBox& box = Open(1, {0}, {"x30"});
-  run_for(game::GemBoxAnimator::kOpenSeconds + 0.05f, kFrame);
-  const int gems = record().Gem;
-  box.btnClaimX2->click();
-  ads.SkipRewarded();
-  step(2, kFrame);
-  EXPECT_EQ(record().Gem, gems);
-  EXPECT_TRUE(box.btnClaim->interactable);
-  box.btnClaim->click();
-  EXPECT_EQ(record().Gem, gems + 30);
+TEST_F(RewardBoxTest, TheDoubleClaimPaysAndSavesTheSingleShareBeforeItsVideoAndTheSecondAfter) {
+  struct Case {
+    const char* what;
+    bool watched;  // the video is watched to its reward
+  };
+  for (const Case c : {Case{"video watched", true}, Case{"video closed early", false}}) {
+    OpenBox& box = Open(3, {0, 0, 2}, {"x120", "40", "x9"});
+    run_for(game::GemBoxAnimator::kOpenSeconds + 0.05f, kFrame);
+    const int gems = record().Gem;
+    trace.clear();
+    box.btnClaimX2->click();
+    // A game killed during the video keeps the single share.
+    EXPECT_EQ(record().Gem, gems + 120) << c.what;
+    UserDataManager::Instance().Load();
+    EXPECT_EQ(record().Gem, gems + 120) << c.what << ": saved before the video";
+    EXPECT_FALSE(box.btnClaim->interactable) << c.what;
+    EXPECT_FALSE(box.btnClaimX2->interactable) << c.what;
+    if (c.watched) {
+      ads.WatchRewarded();
+    } else {
+      ads.SkipRewarded();
+    }
+    ads.LoadRewarded();
+    step(2, kFrame);
+    const int want = gems + (c.watched ? 240 : 120);
+    EXPECT_EQ(record().Gem, want) << c.what;
+    // Nothing pays a third time: not the buttons, not a late second reward.
+    box.ClaimReward(1);
+    box.ClaimReward(2);
+    EXPECT_EQ(record().Gem, want) << c.what;
+    UserDataManager::Instance().Load();
+    EXPECT_EQ(record().Gem, want) << c.what << ": the doubling is saved";
+    EXPECT_EQ(events("reward_box_doubled").size(), c.watched ? 1u : 0u) << c.what;
+    run_for(game::GemBoxAnimator::kClaimSeconds + 0.6f, kFrame);
+    EXPECT_FALSE(box.game_object().active_self()) << c.what;
+  }
 }
 
 TEST_F(RewardBoxTest, AGemAmountFillsOneGemCell) {

@@ -47,6 +47,7 @@ class FakeScreen : public engine::Behaviour<FakeScreen, GamePlayScreen> {
   void CreatFlyGem(glm::vec3) override {}
   void DePool(engine::GameObject&) override {}
   void AnimateNum(int, int, engine::UIText&, float) override {}
+  void ShowNoVideoNotice() override {}
 
  private:
   std::vector<engine::Ref<itemAdsGem>> slots_;

@@ -149,6 +149,93 @@ TEST_F(DailyLoginTest, TwoStartsOneDayCountOnceAndTheNextDayOpensTheGiftScreen) 
   StartAt(At(2026, 6, 2, 22, 0));
   EXPECT_EQ(GiftBoxOnTop(), nullptr);
   EXPECT_EQ(record().Count_Claim_Login_Day, 1);
+  EXPECT_EQ(engine::find("Canvas/BtnLoginGift"), nullptr) << "no gift button once today's gift is taken";
+}
+
+TEST_F(DailyLoginTest, AGiftNotTakenComesBackAtTheNextStartAndFromTheGiftButton) {
+  StartAt(At(2026, 6, 1, 9, 0));
+  EXPECT_EQ(engine::find("Canvas/BtnLoginGift"), nullptr) << "the first day has no gift";
+  StartAt(At(2026, 6, 2, 9, 0));
+  ASSERT_NE(GiftBoxOnTop(), nullptr);
+  // Closed with the back key, unclaimed.
+  press_key("escape");
+  step(30, kFrame);
+  ASSERT_EQ(GiftBoxOnTop(), nullptr);
+  EXPECT_EQ(record().Count_Claim_Login_Day, 0);
+  // The level screen offers it again.
+  engine::GameObject* button = engine::find("Canvas/BtnLoginGift");
+  ASSERT_NE(button, nullptr) << "the screen shows the gift waiting";
+  button->get_component<engine::UIButton>()->click();
+  step(6, kFrame);
+  ASSERT_NE(GiftBoxOnTop(), nullptr) << "the gift button opens the gift screen";
+  press_key("escape");
+  step(30, kFrame);
+
+  // The next start the same day (no new count) opens it too.
+  StartAt(At(2026, 6, 2, 18, 0));
+  EXPECT_EQ(record().Count_Login_Day, 2);
+  LoginGiftBox* box = GiftBoxOnTop();
+  ASSERT_NE(box, nullptr) << "today's gift is still waiting";
+  EXPECT_TRUE(box->btnClaim->interactable);
+}
+
+TEST_F(DailyLoginTest, TheDoubleClaimKeepsTheGiftWhenTheGameEndsDuringItsAdvert) {
+  InstallAds();
+  StartAt(At(2026, 6, 1, 9, 0));
+  StartAt(At(2026, 6, 2, 9, 0));
+  InstallAds();
+  LoginGiftBox* box = GiftBoxOnTop();
+  ASSERT_NE(box, nullptr);
+  const int gems = record().Gem;
+  box->ClickClaim();
+  step(6, kFrame);
+  OpenBox* reward = RewardBoxOnTop();
+  ASSERT_NE(reward, nullptr);
+  run_for(3.0f, kFrame);  // the box opens; its buttons work
+  ASSERT_TRUE(reward->btnClaimX2->interactable);
+  reward->btnClaimX2->click();
+  // The game ends while the advert plays: the next start reads the file.
+  StartAt(At(2026, 6, 2, 9, 5));
+  EXPECT_EQ(record().Gem, gems + LoginGift::kGems[0]) << "the single gift was saved before the advert";
+  EXPECT_EQ(record().Count_Claim_Login_Day, 1);
+  EXPECT_TRUE(LoginGift::TakenToday());
+  EXPECT_EQ(GiftBoxOnTop(), nullptr) << "a gift taken does not open again";
+}
+
+TEST_F(DailyLoginTest, AClockSetBackCountsNothingAndBringsNoGiftBack) {
+  StartAt(At(2026, 6, 9, 9, 0));
+  StartAt(At(2026, 6, 10, 9, 0));
+  ASSERT_EQ(record().Count_Login_Day, 2);
+  ASSERT_NE(GiftBoxOnTop(), nullptr);
+  ASSERT_TRUE(LoginGift::RecordClaim());
+  const std::optional<std::string> last = record().dayLogin;
+  struct Step {
+    const char* what;
+    sys_seconds now;
+    int count;  // Count_Login_Day after the start
+    bool gift;  // the gift screen opens
+  };
+  const Step steps[] = {
+      {"clock set back three days", At(2026, 6, 7, 12, 0), 2, false},
+      {"a day later on the wrong clock", At(2026, 6, 8, 12, 0), 2, false},
+      {"clock forward to the real day again", At(2026, 6, 10, 20, 0), 2, false},
+      {"the real next day", At(2026, 6, 11, 9, 0), 3, true},
+  };
+  clear_logs();
+  for (const Step& st : steps) {
+    StartAt(st.now);
+    EXPECT_EQ(record().Count_Login_Day, st.count) << st.what;
+    EXPECT_EQ(GiftBoxOnTop() != nullptr, st.gift) << st.what;
+    if (st.count == 2) {
+      EXPECT_EQ(record().dayLogin, last) << st.what << ": the last counted day stays";
+    }
+  }
+  EXPECT_EQ(record().Count_Claim_Login_Day, 1);
+  // Within one run the warning is said once, however often the counter runs.
+  clear_logs();
+  StartAt(At(2026, 6, 1, 9, 0));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(UILogin7Day::CheckLogin());
+  EXPECT_EQ(count_logged("before the last counted login", engine::LogLevel::Warning), 1);
 }
 
 TEST_F(DailyLoginTest, AGiftLeftOnTheScreenStaysForLaterTheSameDay) {

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <iterator>
 
 #include "engine/ui.h"
+#include "framework/localization/languages.h"
 #include "framework/localization/localization.h"
+#include "framework/localization/localization_store.h"
+#include "game/language_refresh.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
@@ -488,22 +493,22 @@ TEST_F(LevelFlowTest, BackKeyActsOnTheOpenPopup) {
   EXPECT_TRUE(gpm().eraserImg->game_object().active_self());
 }
 
-TEST_F(LevelFlowTest, FreeGemLadderWrapsAsEachButtonSays) {
+TEST_F(LevelFlowTest, BothFreeGemButtonsPayTheSlotDueMoveTheLadderOneStepAndSave) {
   InstallAds();
   StartGame();
   struct Case {
     bool from_button;
     int k_before;
+    int slot;  // the slot paid
     int k_after;
-    bool saves;
   };
-  const Case cases[] = {{false, 0, 1, true}, {false, 5, 6, true}, {false, 6, 0, true},
-                        {true, 6, 7, false}, {true, 7, 0, false}, {true, 2, 3, false}};
+  // A full ladder (7) starts a new round with the first slot.
+  const Case cases[] = {{false, 0, 0, 1}, {false, 5, 5, 6}, {false, 6, 6, 7}, {false, 7, 0, 1},
+                        {true, 6, 6, 7},  {true, 7, 0, 1},  {true, 2, 2, 3}};
   for (const Case& c : cases) {
     record().Count_Ads_Gem = c.k_before;
     const int gems = record().Gem;
-    const int slot = std::min(c.k_before, 6);
-    const int pays = gpm().listItemAdsGems[static_cast<size_t>(slot)]->countGem;
+    const int pays = gpm().listItemAdsGems[static_cast<size_t>(c.slot)]->countGem;
     trace.clear();
     if (c.from_button) {
       gpm().ClickBtnFreeGem();
@@ -513,12 +518,12 @@ TEST_F(LevelFlowTest, FreeGemLadderWrapsAsEachButtonSays) {
     WatchRewarded();
     EXPECT_EQ(record().Count_Ads_Gem, c.k_after) << c.k_before;
     EXPECT_EQ(record().Gem, gems + pays) << c.k_before;
-    EXPECT_EQ(!events("record_saved").empty(), c.saves) << c.k_before;
+    EXPECT_FALSE(events("record_saved").empty()) << c.k_before;
     EXPECT_EQ(events("advert_requested").back().line["placement"], "ads_free_gem");
     if (c.from_button) {
       EXPECT_TRUE(shown(gpm().popupFreeGem));
     }
-    // Slots show taken / due next / still to come.
+    // Slots show taken / due / still to come.
     for (auto& s : gpm().listItemAdsGems) {
       EXPECT_EQ(s->imgClaimed->active_self(), s->id < c.k_after);
       EXPECT_EQ(s->imgSelected->active_self(), s->id == c.k_after);
@@ -687,3 +692,122 @@ TEST_F(LevelFlowTest, NextsGemsSaturateAtTheTopOfTheBalance) {
 }
 
 }  // namespace
+
+namespace puzzletest {
+namespace {
+
+class NoVideoTest : public GamePlayTest {};
+
+TEST_F(NoVideoTest, ARewardedButtonWithNoVideoToShowSaysSoAndPaysNothing) {
+  ads = services::FakeAdvertStack::Start();  // nothing loaded
+  StartGame();
+  GoTo(4);  // no first-play hint
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"HINT", [this] { gpm().btnHint->get_component<engine::UIButton>()->click(); }},
+      {"WATCH", [this] {
+         gpm().OpenFreeGem();
+         for (auto* b : gpm().popupFreeGem->get_components_in_children<engine::UIButton>(false))
+           if (b->game_object().name == "BtnWatch") b->click();
+       }},
+      {"the ladder slot due", [this] {
+         gpm().OpenFreeGem();
+         gpm().listItemAdsGems[0]->game_object().get_component<engine::UIButton>()->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    const int gems = record().Gem;
+    trace.clear();
+    ASSERT_FALSE(shown(gpm().noVideoNotice)) << c.what;
+    c.press();
+    step(1, kFrame);
+    EXPECT_FALSE(events("advert_requested").empty()) << c.what;
+    ASSERT_TRUE(shown(gpm().noVideoNotice)) << c.what << " did nothing the player can see";
+    EXPECT_EQ(gpm().noVideoNotice->get_component_in_children<engine::UIText>()->text, "No video available right now");
+    EXPECT_EQ(record().Gem, gems) << c.what;
+    EXPECT_EQ(record().Count_Ads_Gem, 0) << c.what;
+    EXPECT_FALSE(gpm().Watch_Hint) << c.what;
+    run_for(puzzle::GamePlayManager::kNoVideoSeconds + 0.2f, kFrame);
+    EXPECT_FALSE(shown(gpm().noVideoNotice)) << c.what << ": the notice is short";
+    gpm().CloseFreeGem();
+  }
+}
+
+TEST_F(NoVideoTest, TheNoticeReadsInEveryLanguage) {
+  framework::LocalizationStore& store = framework::LocalizationStore::Instance();
+  std::set<std::string> texts;
+  for (const framework::Language& lang : framework::kLanguages) {
+    store.SetCurrentLanguage(std::string(lang.name));
+    const std::string text = framework::tr("Ads_NoVideo");
+    EXPECT_FALSE(text.empty()) << lang.name;
+    EXPECT_NE(text, "Ads_NoVideo") << lang.name;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), framework::kLanguages.size()) << "a language shows another's text";
+}
+
+}  // namespace
+}  // namespace puzzletest
+
+namespace puzzletest {
+namespace {
+
+class LanguageChangeTest : public GamePlayTest {};
+
+TEST_F(LanguageChangeTest, ALanguagePickedAfterAWinKeepsTheWinNextAndTheReward) {
+  InstallAds();
+  game::install_language_refresh();
+  StartGame();
+  record().StarRateGame = 5;  // no rate request in the way
+  GoTo(4);
+  StrokeHintPath();
+  run_for(1.5f, kFrame);
+  ASSERT_TRUE(gpm().show_win);
+  ASSERT_TRUE(shown(gpm().btnNext));
+  const int gems = record().Gem;
+  trace.clear();
+
+  framework::LocalizationStore::Instance().SetCurrentLanguage("French");
+  step(5, kFrame);
+  ASSERT_NE(puzzle::GamePlayManager::Existing(), nullptr);
+  EXPECT_EQ(gpm().textLevel->text, framework::tr("Level_Title") + " 4");
+  EXPECT_NE(gpm().textLevel->text, "LEVEL 4") << "the screen is rebuilt in French";
+  EXPECT_EQ(gpm().currentLevel, 4);
+  EXPECT_TRUE(gpm().show_win) << "the win was thrown away";
+  EXPECT_TRUE(shown(gpm().btnNext));
+  EXPECT_TRUE(shown(gpm().btnX2Gem));
+  EXPECT_FALSE(shown(gpm().btnHint));
+  ASSERT_NE(level(), nullptr);
+  EXPECT_TRUE(level()->isWin) << "the board shows the solved level";
+  EXPECT_TRUE(events("level_won").empty()) << "no second win";
+  EXPECT_TRUE(events("record_saved").empty());
+
+  gpm().btnNext->get_component<engine::UIButton>()->click();
+  step(3, kFrame);
+  EXPECT_EQ(record().Level_Last_Play, 5);
+  EXPECT_EQ(record().Gem, gems + 10) << "Next still pays";
+}
+
+TEST_F(LanguageChangeTest, ALanguagePickedDuringPlayKeepsTheLevelPlayable) {
+  InstallAds();
+  game::install_language_refresh();
+  StartGame();
+  record().StarRateGame = 5;
+  GoTo(4);
+  framework::LocalizationStore::Instance().SetCurrentLanguage("German");
+  step(5, kFrame);
+  ASSERT_NE(level(), nullptr);
+  EXPECT_EQ(gpm().currentLevel, 4);
+  EXPECT_FALSE(gpm().show_win);
+  EXPECT_FALSE(shown(gpm().btnNext));
+  EXPECT_FALSE(level()->isWin);
+  StrokeHintPath();
+  run_for(1.5f, kFrame);
+  EXPECT_TRUE(gpm().show_win) << "the level can still be won";
+}
+
+}  // namespace
+}  // namespace puzzletest
