@@ -51,7 +51,7 @@ void add_colliders(const std::vector<engine::GameObject*>& tiles) {
 class StreetRide {
  public:
   StreetRide(engine::Engine& eng, glm::vec3 from, float to) : eng_(eng), from_(from), to_(to) {
-    bike_ = BuildRideBike(from);
+    bike_ = ride::BuildRideBike(from);
     bike_->transform().set_euler_angles({0, 90, 0});
     eng_.step_frames(25, 0.02f);  // settle on the wheels
     bike_->momentum = 10;
@@ -80,7 +80,7 @@ class StreetRide {
   engine::Engine& eng_;
   glm::vec3 from_;
   float to_;
-  PlayerController* bike_ = nullptr;
+  ride::PlayerController* bike_ = nullptr;
   double travelled_ = 0;
   float last_ = 0;
 };

@@ -51,7 +51,7 @@ engine::GameObject* block(const std::string& name, glm::vec3 pos, glm::vec3 size
 class RideTraceWriter : public engine::Behaviour<RideTraceWriter> {
  public:
   void fixed_update() override {
-    auto* pc = get_component<PlayerController>();
+    auto* pc = get_component<ride::PlayerController>();
     if (!pc) return;
     Trace::Event("ride", {{"time", engine::time().fixed_time()},
                           {"momentum", pc->momentum},
@@ -98,7 +98,7 @@ void BuildBikeTrack() {
 
 // The read-outs on a canvas of their own over the 3D view, each on a dark
 // backing: speed and distance at the top, the status under them.
-void ShowReadouts(PlayerController& pc) {
+void ShowReadouts(ride::PlayerController& pc) {
   engine::GameObject* canvas = engine::create_object("RideHUD");
   canvas->layer = engine::kUILayer;
   canvas->add_component<engine::Canvas>();
@@ -129,9 +129,9 @@ void BuildBikeTrackScene(engine::Engine& engine) {
   sun->add_component<engine::Light>()->shadows = engine::LightShadows::Hard;
   engine::render_settings().shadow_distance = 80.0f;
 
-  PlayerController* pc = BuildRideBike({0, 0, 0});
+  ride::PlayerController* pc = ride::BuildRideBike({0, 0, 0});
   pc->useRigidbodyForce = true;
-  DressPlainBike(*pc);
+  ride::DressPlainBike(*pc);
   ShowReadouts(*pc);
 
   engine::GameObject* camObject = engine::create_object("Main Camera");
@@ -142,7 +142,7 @@ void BuildBikeTrackScene(engine::Engine& engine) {
   cam->near_clip = 0.2f;
   cam->far_clip = 800.0f;
   cam->background = {0.55f, 0.75f, 0.95f, 1};  // a clear sky
-  camObject->add_component<ChaseCamera>()->target = &pc->game_object();
+  camObject->add_component<ride::ChaseCamera>()->target = &pc->game_object();
   if (engine.settings().get_bool("ride.trace")) pc->game_object().add_component<RideTraceWriter>();
   if (engine.settings().get_bool("ride.script")) pc->game_object().add_component<RideScript>();
 }

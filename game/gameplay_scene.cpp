@@ -203,7 +203,7 @@ void BuildNoVideoNotice(puzzle::GamePlayManager& gpm) {
 
 void BuildGamePlayScene(engine::Engine&) {
   // Persistent managers first: the record loads after the catalogues exist.
-  GameManager::Instance();
+  progress::GameManager::Instance();
   if (!services::AdsManager::Existing()) {
     GameObject* ads = engine::create_object("AdsManager");
     ads->add_component<services::AdsManager>();

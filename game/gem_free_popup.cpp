@@ -45,16 +45,16 @@ void Slot(GameObject* panel, puzzle::GamePlayManager& gpm, int i) {
   const float x = row == 0 ? -330.0f + 220.0f * col : -220.0f + 220.0f * col;
   GameObject* tile = Rect(panel, "Slot" + std::to_string(i), kCenter, {x, 150.0f - 300.0f * row}, {200, 270});
   Image(tile, "rounded", i == 6 ? glm::vec4{1.0f, 0.95f, 0.82f, 1.0f} : colour::White, 36.0f);
-  auto* slot = tile->add_component<itemAdsGem>();
+  auto* slot = tile->add_component<progress::itemAdsGem>();
   slot->id = i;
   slot->countGem = kLadderGems[i];
-  engine::Ref<itemAdsGem> ref(slot);
+  engine::Ref<progress::itemAdsGem> ref(slot);
   tile->add_component<engine::UIButton>()->add_listener([ref] {
-    if (itemAdsGem* s = ref.get()) s->ClickAds();
+    if (progress::itemAdsGem* s = ref.get()) s->ClickAds();
   });
   slot->onRewarded = [](int ladder) {
     if (ladder != 7) return;
-    ShowRewardBox([](OpenBox& box) { box.InitObject(kLadderChestGems); }, framework::tr("FreeGem_ChestText"));
+    ShowRewardBox([](progress::OpenBox& box) { box.InitObject(kLadderChestGems); }, framework::tr("FreeGem_ChestText"));
   };
   GameObject* selected = Rect(tile, "Selected", kCenter, {0, 0}, {212, 282});
   Image(selected, "rounded", {colour::Gold.r, colour::Gold.g, colour::Gold.b, 0.55f}, 40.0f, false);

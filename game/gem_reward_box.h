@@ -8,7 +8,7 @@
 
 #include "engine/object.h"
 
-class OpenBox;
+namespace progress { class OpenBox; }
 
 namespace framework {
 class BaseBox;
@@ -35,8 +35,8 @@ void DressRewardBox(framework::BaseBox& box);
 // Loads the box (over the next frames, the first time), lets `fill` set its
 // cells (OpenBox::InitObject) and shows it; `message` is the line under the
 // title (a translated text; empty keeps the default).
-void ShowRewardBox(std::function<void(OpenBox&)> fill, const std::string& message = "");
+void ShowRewardBox(std::function<void(progress::OpenBox&)> fill, const std::string& message = "");
 // The box if one has been loaded in this scene, else null.
-OpenBox* ExistingRewardBox();
+progress::OpenBox* ExistingRewardBox();
 
 }  // namespace game

@@ -16,6 +16,8 @@
 #include "city/grid/ride_link.h"
 #include "engine/service_table.h"
 
+namespace city {
+
 namespace {
 
 void SetActiveIfPresent(const engine::Ref<engine::GameObject>& ref, bool active) {
@@ -264,3 +266,5 @@ void CityMaker::PlaceRider() {
   }
   link->StartRun(*rider, glm::distance(spawnPoint, destinationPos));
 }
+
+}  // namespace city

@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "engine/physics3d.h"
 
+namespace city {
+
 namespace {
 
 // Cells per slab side: a slab is about one of the physics' ground cells, so
@@ -43,3 +45,5 @@ void LayCityGround(engine::GameObject& container, int width, int height, float p
     }
   }
 }
+
+}  // namespace city

@@ -7,6 +7,10 @@
 
 #include "engine/object.h"
 
+namespace city {
+
 // Cells are `pitch` apart in the container's frame, cell (x, y) centred at
 // (x * pitch, 0, y * pitch), for a grid of `width` x `height` cells.
 void LayCityGround(engine::GameObject& container, int width, int height, float pitch);
+
+}  // namespace city

@@ -21,6 +21,8 @@
 #define INKRIDE_MODEL_DIR ""
 #endif
 
+namespace city {
+
 namespace {
 
 // ---- merging a model's nodes into one mesh ----
@@ -512,3 +514,5 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Shared(const std::filesystem
   if (!slot) slot = Load(modelDir);
   return slot;
 }
+
+}  // namespace city

@@ -8,6 +8,8 @@
 #include "engine/unbiased_clock.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 namespace {
 
 int TodayNumber() {
@@ -36,3 +38,5 @@ bool LoginGift::RecordClaim() {
   game::Trace::Event("login_gift_claimed", {{"day", day + 1}, {"claimed", d.Count_Claim_Login_Day}});
   return true;
 }
+
+}  // namespace progress

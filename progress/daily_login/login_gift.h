@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+namespace progress {
+
 class LoginGift {
  public:
   static constexpr std::array<int, 7> kGems{20, 30, 40, 50, 70, 100, 150};
@@ -29,3 +31,5 @@ class LoginGift {
   // Does nothing (returns false) when today's gift was already taken.
   static bool RecordClaim();
 };
+
+}  // namespace progress

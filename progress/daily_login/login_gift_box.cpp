@@ -4,6 +4,8 @@
 #include "progress/daily_login/login_gift.h"
 #include "progress/gems_rewards/open_box.h"
 
+namespace progress {
+
 int LoginGiftBox::TakenThisWeek() {
   const int next = LoginGift::NextDay();
   return next == 0 && LoginGift::TakenToday() ? 7 : next;
@@ -68,3 +70,5 @@ void LoginGiftBox::update() {
   claim_ = Claim::Idle;
   Refresh();
 }
+
+}  // namespace progress

@@ -8,6 +8,8 @@
 #include "engine/unbiased_clock.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 UILogin7Day* UILogin7Day::instance = nullptr;
 
 namespace {
@@ -65,3 +67,5 @@ void UILogin7Day::SetCountLogin() {
   if (countLogin == 5 && p.get_int("Feature_selected_Login_Day_5", 0) == 0) p.set_int("Feature_selected_Login_Day_5", 1);
   if (onCounted) onCounted(countedThisStart);
 }
+
+}  // namespace progress

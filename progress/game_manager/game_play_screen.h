@@ -12,6 +12,8 @@
 #include "engine/ref.h"
 #include "engine/ui.h"
 
+namespace progress {
+
 class itemAdsGem;
 class UIPenColtroller;
 class UIEraserColtroller;
@@ -40,3 +42,5 @@ class GamePlayScreen : public engine::Component {
   // Tells the player that no rewarded video could be shown just now.
   virtual void ShowNoVideoNotice() = 0;
 };
+
+}  // namespace progress

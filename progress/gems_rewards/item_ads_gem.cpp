@@ -10,6 +10,8 @@
 #include "services/ads/ads_manager.h"
 #include "services/analytics/event_log_controller.h"
 
+namespace progress {
+
 namespace {
 void Show(const engine::Ref<engine::GameObject>& g, bool on) {
   if (engine::GameObject* o = g.get()) o->set_active(on);
@@ -82,3 +84,5 @@ void itemAdsGem::Pay() {
   game::Trace::Event("record_saved", {{"after", "free_gem_slot"}});
   if (onRewarded) onRewarded(d.Count_Ads_Gem);
 }
+
+}  // namespace progress

@@ -7,6 +7,8 @@
 
 #include "engine/object.h"
 
+namespace progress {
+
 class itemAdsGem : public engine::Behaviour<itemAdsGem> {
  public:
   static constexpr int kSlots = 7;
@@ -38,3 +40,5 @@ class itemAdsGem : public engine::Behaviour<itemAdsGem> {
   // The trace line of a paid ladder slot (every path that pays one writes it).
   static void TraceReward(int slot, int gems, int from, int to, int balance);
 };
+
+}  // namespace progress

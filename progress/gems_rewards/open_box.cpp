@@ -14,6 +14,8 @@
 #include "progress/gems_rewards/item_fly.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 namespace {
 void Show(engine::GameObject* g, bool on) {
   if (g) g->set_active(on);
@@ -168,3 +170,5 @@ void OpenBox::Restart() {
     game_object().set_active(false);
   }
 }
+
+}  // namespace progress

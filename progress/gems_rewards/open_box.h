@@ -11,6 +11,8 @@
 #include "engine/ui.h"
 #include "progress/gems_rewards/box_animator.h"
 
+namespace progress {
+
 // One reward cell of the box.
 struct itemBox {
   engine::Ref<engine::GameObject> cell;  // shown and hidden as a whole (the image's object when empty)
@@ -67,3 +69,5 @@ class OpenBox : public engine::Behaviour<OpenBox> {
   std::vector<int> paidAmounts_;       // gem amounts of the last claim, for its second share
   std::vector<glm::vec3> paidFrom_;    // where their gems flew from
 };
+
+}  // namespace progress

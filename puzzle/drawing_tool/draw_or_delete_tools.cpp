@@ -12,9 +12,9 @@
 namespace puzzle {
 
 namespace {
-const BasePen* SelectedPen() {
+const progress::BasePen* SelectedPen() {
   const int i = SelectedPenIndex();
-  return i < 0 ? nullptr : &GameManager::Instance().ListBasePen[static_cast<size_t>(i)];
+  return i < 0 ? nullptr : &progress::GameManager::Instance().ListBasePen[static_cast<size_t>(i)];
 }
 
 // The pen node's place for the tip to sit at `finger`.
@@ -145,7 +145,7 @@ void DrawOrDeleteTools::CreateLine() {
   lineRenderer = line->get_component<engine::LineRenderer>();
   edgeCollider = line->get_component<engine::EdgeCollider2D>();
   if (engine::LineRenderer* lr = lineRenderer.get())
-    if (const BasePen* pen = SelectedPen()) lr->color_gradient = pen->color;
+    if (const progress::BasePen* pen = SelectedPen()) lr->color_gradient = pen->color;
   const glm::vec2 p = PointerWorld();
   fingerPositions.clear();
   fingerPositions.push_back(p);

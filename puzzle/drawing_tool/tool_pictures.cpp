@@ -18,27 +18,27 @@ int Clamped(int i, size_t count) {
 }  // namespace
 
 int SelectedPenIndex() {
-  return Clamped(UserDataManager::Instance().GetService().PenSelected, GameManager::Instance().ListBasePen.size());
+  return Clamped(progress::UserDataManager::Instance().GetService().PenSelected, progress::GameManager::Instance().ListBasePen.size());
 }
 
 int SelectedEraserIndex() {
-  return Clamped(UserDataManager::Instance().GetService().EraserSelected, GameManager::Instance().ListBaseEraser.size());
+  return Clamped(progress::UserDataManager::Instance().GetService().EraserSelected, progress::GameManager::Instance().ListBaseEraser.size());
 }
 
 std::string PenPicture(int index) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBasePen.size())) return "";
-  const BasePen& pen = gm.ListBasePen[static_cast<size_t>(index)];
+  const progress::BasePen& pen = gm.ListBasePen[static_cast<size_t>(index)];
   if (pen.sprPen != kDrawnPen && !pen.sprPen.empty()) return pen.sprPen;
-  return PenIconSprite(index, pen.color);
+  return progress::PenIconSprite(index, pen.color);
 }
 
 std::string EraserPicture(int index) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBaseEraser.size())) return "";
   // A recipe is drawn once; the catalogue then names the drawing.
   if (!engine::Texture2D::is_texture_name(gm.ListBaseEraser[static_cast<size_t>(index)].sprEraser))
-    ResolveEraserPictures(gm.ListBaseEraser);
+    progress::ResolveEraserPictures(gm.ListBaseEraser);
   return gm.ListBaseEraser[static_cast<size_t>(index)].sprEraser;
 }
 

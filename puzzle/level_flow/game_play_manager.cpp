@@ -28,9 +28,9 @@ namespace puzzle {
 
 namespace {
 
-UserData& Record() { return UserDataManager::Instance().GetService(); }
+progress::UserData& Record() { return progress::UserDataManager::Instance().GetService(); }
 
-void ButtonSound() { GameManager::Instance().PLaySoundButton(); }
+void ButtonSound() { progress::GameManager::Instance().PLaySoundButton(); }
 
 void SetActive(const engine::Ref<engine::GameObject>& g, bool on) {
   if (engine::GameObject* o = g.get()) o->set_active(on);
@@ -57,7 +57,7 @@ RemoteLevels Remote() {
 }
 
 void Save(const char* after) {
-  UserDataManager::Instance().Save();
+  progress::UserDataManager::Instance().Save();
   game::Trace::Event("record_saved", {{"after", after}});
 }
 
@@ -73,12 +73,12 @@ std::function<void()> NoVideo(engine::Ref<GamePlayManager> self) {
 }  // namespace
 
 engine::UIText* GamePlayManager::GemText() const { return txtGem.get(); }
-UIPenColtroller* GamePlayManager::PenList() const { return penController.get(); }
-UIEraserColtroller* GamePlayManager::EraserList() const { return eraserController.get(); }
+progress::UIPenColtroller* GamePlayManager::PenList() const { return penController.get(); }
+progress::UIEraserColtroller* GamePlayManager::EraserList() const { return eraserController.get(); }
 
 void GamePlayManager::awake() {
   Register(this);
-  GamePlayScreen::SetCurrent(this);
+  progress::GamePlayScreen::SetCurrent(this);
   listPool.clear();
 }
 
@@ -150,8 +150,8 @@ void GamePlayManager::Shown(const GO& g, bool on, const char* popup_name) {
 // ---- level set-up ----
 
 void GamePlayManager::SetupLevel() {
-  UserData& d = Record();
-  GameManager& gm = GameManager::Instance();
+  progress::UserData& d = Record();
+  progress::GameManager& gm = progress::GameManager::Instance();
   currentLevel = d.Level_Last_Play;
   if (currentLevel > gm.maxLevel) currentLevel = gm.maxLevel;
   // A damaged record must not send the screen to a level before the first.
@@ -257,7 +257,7 @@ void GamePlayManager::SetupUILevel() {
 
 void GamePlayManager::WinLevel(float timeDelay) {
   show_win = true;
-  GameManager::Instance().PlaySoundWin();
+  progress::GameManager::Instance().PlaySoundWin();
   SetActive(tutorial, false);
   SetActive(fxWin, true);
   SetActive(btnHint, false);
@@ -273,7 +273,7 @@ void GamePlayManager::WinLevel(float timeDelay) {
     }
   }
   invoke("ShowButtonNext", timeDelay, [this] { ShowButtonNext(); });
-  UserData& d = Record();
+  progress::UserData& d = Record();
   game::Trace::Event("level_won", {{"level", currentLevel}, {"asset", currentAsset_}});
   engine::log_info(engine::cat("Level ", currentLevel, " won"));
   if (currentLevel >= d.Level_Unlock) {
@@ -300,20 +300,20 @@ void GamePlayManager::TakeNextLevel(uint64_t setup, int gems, const char* how) {
   // One move per win: a second press, or an advert that closes after the
   // screen has moved on, finds another set-up on screen and does nothing.
   if (setup != setups_) return;
-  UserData& d = Record();
+  progress::UserData& d = Record();
   d.Level_Last_Play = currentLevel + 1;
   const int old = d.Gem;
-  AddGems(d, gems);
+  progress::AddGems(d, gems);
   game::Trace::Event(how, {{"from", currentLevel}, {"to", d.Level_Last_Play}, {"gems", gems}});
   if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
-  if (engine::GameObject* next = btnNext.get()) CreatFlyGem(ItemFly::UIPoint(*next));
+  if (engine::GameObject* next = btnNext.get()) CreatFlyGem(progress::ItemFly::UIPoint(*next));
   SetupLevel();
   SetupUILevel();
   Save(how);
 }
 
 void GamePlayManager::SkipUnopenedLevel() {
-  UserData& d = Record();
+  progress::UserData& d = Record();
   game::Trace::Event("next", {{"from", currentLevel}, {"to", currentLevel + 1}, {"gems", 0}, {"skipped", true}});
   // Passing a level that cannot be opened unlocks the next one, so the list
   // still reaches the level now played.
@@ -327,7 +327,7 @@ void GamePlayManager::SkipUnopenedLevel() {
 void GamePlayManager::ClickButtonNext() {
   ButtonSound();
   if (!show_win && !levelFailed_) return;  // nothing to move on from yet
-  if (currentLevel >= GameManager::Instance().maxLevel) {
+  if (currentLevel >= progress::GameManager::Instance().maxLevel) {
     ShowComingSoon();
     return;
   }
@@ -356,7 +356,7 @@ void GamePlayManager::ClickX2Gem() {
       [self, setup] {
         GamePlayManager* me = self.get();
         if (!me || me->nextTaken_ || me->setups_ != setup) return;
-        if (me->currentLevel < GameManager::Instance().maxLevel) {
+        if (me->currentLevel < progress::GameManager::Instance().maxLevel) {
           me->nextTaken_ = true;
           me->TakeNextLevel(setup, 20, "doubled_reward");
         } else {
@@ -388,7 +388,7 @@ void GamePlayManager::ShowHintSuccess() {
 }
 
 bool GamePlayManager::CheckShowTutorial() {
-  UserData& d = Record();
+  progress::UserData& d = Record();
   bool* flag = nullptr;
   if (currentLevel == 1 && !d.End_Tut_Level1) flag = &d.End_Tut_Level1;
   if (currentLevel == 2 && !d.End_Tut_Level2) flag = &d.End_Tut_Level2;
@@ -403,7 +403,7 @@ bool GamePlayManager::CheckShowTutorial() {
 // ---- pens and erasers ----
 
 void GamePlayManager::ChangePen(int index) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBasePen.size())) return;
   // The button and the tool indicator show the pen's own picture, as the board does.
   if (engine::GameObject* g = sprPen.get())
@@ -415,7 +415,7 @@ void GamePlayManager::ChangePen(int index) {
 }
 
 void GamePlayManager::ChangeEraser(int index) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBaseEraser.size())) return;
   if (engine::GameObject* g = sprEraser.get())
     if (auto* img = g->get_component<engine::UIImage>()) img->sprite = EraserPicture(index);
@@ -459,13 +459,13 @@ void GamePlayManager::ClickShopPen() {
   if (engine::UIImage* p = penImg.get()) p->game_object().set_active(false);
   if (engine::UIImage* e = eraserImg.get()) e->game_object().set_active(false);
   SetPopup(CurrentPopup::PopupSelectPen);
-  if (UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), true, "pen_shop");
+  if (progress::UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), true, "pen_shop");
 }
 
 void GamePlayManager::CloseShopPen() {
   ButtonSound();
   SetPopup(CurrentPopup::None);
-  if (UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), false, "pen_shop");
+  if (progress::UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), false, "pen_shop");
   // However the shop closes (its button or the back key), the indicators come back.
   EnableTypeLevel();
 }
@@ -476,13 +476,13 @@ void GamePlayManager::ClickShopEraser() {
   if (engine::UIImage* p = penImg.get()) p->game_object().set_active(false);
   if (engine::UIImage* e = eraserImg.get()) e->game_object().set_active(false);
   SetPopup(CurrentPopup::PopupSelectEraser);
-  if (UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), true, "eraser_shop");
+  if (progress::UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), true, "eraser_shop");
 }
 
 void GamePlayManager::CloseShopEraser() {
   ButtonSound();
   SetPopup(CurrentPopup::None);
-  if (UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), false, "eraser_shop");
+  if (progress::UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), false, "eraser_shop");
   EnableTypeLevel();
 }
 
@@ -494,13 +494,13 @@ void GamePlayManager::EnableTypeLevel() {
 void GamePlayManager::ClickButtonSetting() {
   ButtonSound();
   SetPopup(CurrentPopup::Setting);
-  if (UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), true, "settings");
+  if (progress::UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), true, "settings");
 }
 
 void GamePlayManager::ClickButtonCloseSetting() {
   ButtonSound();
   bool pen_shop = false;
-  if (UIPenColtroller* c = penController.get()) pen_shop = c->game_object().active_self();
+  if (progress::UIPenColtroller* c = penController.get()) pen_shop = c->game_object().active_self();
   if (IsShown(levelController)) {
     SetPopup(CurrentPopup::SelectLevel);
   } else if (pen_shop) {
@@ -508,7 +508,7 @@ void GamePlayManager::ClickButtonCloseSetting() {
   } else {
     SetPopup(CurrentPopup::None);
   }
-  if (UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), false, "settings");
+  if (progress::UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), false, "settings");
 }
 
 void GamePlayManager::ClickNoInernet() {
@@ -587,7 +587,7 @@ void GamePlayManager::QuitGame() {
 
 void GamePlayManager::RefreshFreeGemSlots() {
   for (size_t i = 0; i < listItemAdsGems.size() && i < 7; ++i)
-    if (itemAdsGem* slot = listItemAdsGems[i].get()) slot->Init();
+    if (progress::itemAdsGem* slot = listItemAdsGems[i].get()) slot->Init();
 }
 
 void GamePlayManager::ShowFreeGem() {
@@ -613,8 +613,8 @@ void GamePlayManager::GrantFreeGem(bool fromButton) {
   if (fromButton) Shown(popupFreeGem, true, "free_gem");
   // The popup's buttons pay the slot that is due, as the slot's own button
   // does: the marks always show what was paid.
-  const int due = itemAdsGem::DueSlot();
-  itemAdsGem* slot = due < static_cast<int>(listItemAdsGems.size()) ? listItemAdsGems[static_cast<size_t>(due)].get()
+  const int due = progress::itemAdsGem::DueSlot();
+  progress::itemAdsGem* slot = due < static_cast<int>(listItemAdsGems.size()) ? listItemAdsGems[static_cast<size_t>(due)].get()
                                                                      : nullptr;
   if (!slot) {
     engine::log_warning(engine::cat("Free gems: the screen has no slot ", due + 1, "; the reward pays nothing"));
@@ -671,16 +671,16 @@ void GamePlayManager::LikeFanPage() {
 
 void GamePlayManager::CreatFlyGem(glm::vec3 StartPos) {
   engine::GameObject* target = btnGem.get();
-  const glm::vec3 end = target ? ItemFly::UIPoint(*target) : StartPos;
+  const glm::vec3 end = target ? progress::ItemFly::UIPoint(*target) : StartPos;
   for (int i = 0; i < 6; ++i) CreateItemFly(StartPos, end, false, glm::vec3(0.0f));
 }
 
 void GamePlayManager::CreateItemFly(glm::vec3 trs1, glm::vec3 trs2, bool iswait, glm::vec3 sc) {
-  ItemFly* tmpl = GemFly.get();
+  progress::ItemFly* tmpl = GemFly.get();
   if (!tmpl) return;
   engine::GameObject* obj = Pool(tmpl->game_object(), game_object());
   if (sc == glm::vec3(0.0f)) sc = glm::vec3(0.7f);
-  if (ItemFly* item = obj->get_component<ItemFly>()) item->Init(trs1, trs2, iswait, sc);
+  if (progress::ItemFly* item = obj->get_component<progress::ItemFly>()) item->Init(trs1, trs2, iswait, sc);
 }
 
 engine::GameObject* GamePlayManager::Pool(const engine::GameObject& obj, engine::GameObject& trs) {

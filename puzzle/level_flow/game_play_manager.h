@@ -19,11 +19,11 @@
 #include "puzzle/level_flow/current_popup.h"
 #include "puzzle/level_goals/type_level.h"
 
-class ItemFly;
-class itemAdsGem;
-class UIPenColtroller;
-class UIEraserColtroller;
-class UISettingController;
+namespace progress { class ItemFly; }
+namespace progress { class itemAdsGem; }
+namespace progress { class UIPenColtroller; }
+namespace progress { class UIEraserColtroller; }
+namespace progress { class UISettingController; }
 
 namespace puzzle {
 
@@ -37,7 +37,7 @@ struct SpriteLook {
   glm::vec4 color{1.0f};
 };
 
-class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen>,
+class GamePlayManager : public engine::Behaviour<GamePlayManager, progress::GamePlayScreen>,
                         public framework::Singleton<GamePlayManager> {
  public:
   using GO = engine::Ref<engine::GameObject>;
@@ -76,16 +76,16 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   std::vector<int> Level_Rate{5, 10, 15, 30, 50, 100};
   GO hintObject;  // hint point template
   GO popupFreeGem;
-  std::vector<engine::Ref<itemAdsGem>> listItemAdsGems;
-  engine::Ref<UIPenColtroller> penController;
-  engine::Ref<UIEraserColtroller> eraserController;
-  engine::Ref<UISettingController> settingController;
+  std::vector<engine::Ref<progress::itemAdsGem>> listItemAdsGems;
+  engine::Ref<progress::UIPenColtroller> penController;
+  engine::Ref<progress::UIEraserColtroller> eraserController;
+  engine::Ref<progress::UISettingController> settingController;
   GO levelController;
   bool showTut = false;  // when true the drawing tool ignores input
   bool Watch_Hint = false;
   bool show_win = false;
   float time_start_level = 0;  // kept, not used
-  engine::Ref<ItemFly> GemFly;  // flying gem template
+  engine::Ref<progress::ItemFly> GemFly;  // flying gem template
   std::map<std::string, std::vector<GO>> listPool;
   engine::Ref<engine::UIText> txtGem;
   float timeInPlayLevel = 0;  // seconds counted by the hint ticker
@@ -153,9 +153,9 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
 
   // The screen as progress/ reaches it.
   engine::UIText* GemText() const override;
-  const std::vector<engine::Ref<itemAdsGem>>& AdsGemSlots() const override { return listItemAdsGems; }
-  UIPenColtroller* PenList() const override;
-  UIEraserColtroller* EraserList() const override;
+  const std::vector<engine::Ref<progress::itemAdsGem>>& AdsGemSlots() const override { return listItemAdsGems; }
+  progress::UIPenColtroller* PenList() const override;
+  progress::UIEraserColtroller* EraserList() const override;
 
   // Keeps the level's state (won, Next waiting, hint bought) for the screen
   // about to be built again (a language change); the new screen's start

@@ -247,8 +247,8 @@ void LevelManager::CollisionWall(engine::GameObject& wall) {
 }
 
 void LevelManager::ShowSuccess() {
-  GameManager::Instance().PlaySoundAchieved();
-  if (UserDataManager::Instance().GetService().VibrationEnabled) engine::app().vibrate();
+  progress::GameManager::Instance().PlaySoundAchieved();
+  if (progress::UserDataManager::Instance().GetService().VibrationEnabled) engine::app().vibrate();
   ShowSolved();
   Win();
 }

@@ -4,6 +4,8 @@
 
 #include "engine/engine.h"
 
+namespace ride {
+
 void ChaseCamera::start() { Snap(); }
 
 glm::vec3 ChaseCamera::Place() const {
@@ -29,3 +31,5 @@ void ChaseCamera::late_update() {
   transform().set_position(glm::mix(transform().position(), Place(), k));
   transform().look_at(target->transform().position() + glm::vec3(0, lookHeight, 0));
 }
+
+}  // namespace ride

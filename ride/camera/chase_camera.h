@@ -9,6 +9,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace ride {
+
 class ChaseCamera : public engine::Behaviour<ChaseCamera> {
  public:
   engine::Ref<engine::GameObject> target;  // what it follows (the bike)
@@ -25,3 +27,5 @@ class ChaseCamera : public engine::Behaviour<ChaseCamera> {
  private:
   glm::vec3 Place() const;
 };
+
+}  // namespace ride

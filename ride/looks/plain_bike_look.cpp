@@ -8,6 +8,8 @@
 #include "ride/rider/player_controller.h"
 #include "ride/rider/rider_animator.h"
 
+namespace ride {
+
 namespace {
 
 std::shared_ptr<engine::Material> Paint(const glm::vec4& colour) {
@@ -54,3 +56,5 @@ void DressPlainBike(PlayerController& bike) {
     Box(rider, "Head", {0, 0.8f, 0.0f}, {0.22f, 0.24f, 0.24f}, skin);
   }
 }
+
+}  // namespace ride

@@ -4,6 +4,10 @@
 // Main thread; call once on a bike made by BuildRideBike.
 #pragma once
 
+namespace ride {
+
 class PlayerController;
 
 void DressPlainBike(PlayerController& bike);
+
+}  // namespace ride

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace ride {
+
 std::string FormatNumber(double value, int decimals, const std::string& locale) {
   using namespace icu::number;
   // What rounds to zero is zero, without the sign of the tiny value it was.
@@ -27,3 +29,5 @@ std::string FormatNumber(double value, int decimals, const std::string& locale) 
   n.toString(status).toUTF8String(out);
   return out;
 }
+
+}  // namespace ride

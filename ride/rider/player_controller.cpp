@@ -12,6 +12,8 @@
 using engine::GameObject;
 using engine::Ref;
 
+namespace ride {
+
 namespace {
 
 void show(const Ref<GameObject>& g, bool on) {
@@ -336,3 +338,5 @@ void PlayerController::RideStep() {
     ease_lean(vehicleTiltNull, engine::euler_to_quat({0, 0, engine::clamp(c, -10.0f, 10.0f)}), 0.9f, dt);
   }
 }
+
+}  // namespace ride

@@ -12,6 +12,8 @@
 #include "engine/ref.h"
 #include "engine/ui.h"
 
+namespace ride {
+
 class CameraRig;
 class RiderAnimator;
 
@@ -105,3 +107,5 @@ class PlayerController : public engine::Behaviour<PlayerController> {
   float SliderTarget() const;
   void PlaceKnob();
 };
+
+}  // namespace ride

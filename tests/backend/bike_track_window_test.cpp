@@ -52,8 +52,8 @@ TEST_F(BikeTrackWindow, TheTrackAndTheBikeAreDrawnAndTheCameraChasesIt) {
   DesktopEngine de(std::move(backend));
   game::BuildBikeTrackScene(de.eng());
   de.step(30);
-  auto* bike = engine::find_object_of_type<PlayerController>();
-  auto* chase = engine::find_object_of_type<ChaseCamera>();
+  auto* bike = engine::find_object_of_type<ride::PlayerController>();
+  auto* chase = engine::find_object_of_type<ride::ChaseCamera>();
   ASSERT_TRUE(bike && chase);
 
   const Frame start = de.capture();

@@ -101,9 +101,9 @@ TEST_F(GameWindow, FirstLevelIsDrawnAndWonWithTheMouse) {
   const engine::Rect lr = label->game_object().get_component<engine::UIRect>()->screen_rect();
   EXPECT_GT(f.count_near(glm::ivec2(lr.min), glm::ivec2(lr.max), label->color, 0.1f), 300);
   // The stroke between the points has the chosen pen's colour.
-  const auto& record = UserDataManager::Instance().userData;
+  const auto& record = progress::UserDataManager::Instance().userData;
   ASSERT_TRUE(record);
-  const BasePen& pen = GameManager::Instance().ListBasePen.at(static_cast<size_t>(record->PenSelected));
+  const progress::BasePen& pen = progress::GameManager::Instance().ListBasePen.at(static_cast<size_t>(record->PenSelected));
   int in_pen_colour = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(samples.size());

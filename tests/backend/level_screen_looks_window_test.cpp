@@ -71,7 +71,7 @@ bool step_until(DesktopEngine& de, F done, int frames = 300) {
   return done();
 }
 
-UserData& record() { return UserDataManager::Instance().GetService(); }
+progress::UserData& record() { return progress::UserDataManager::Instance().GetService(); }
 
 TEST_F(LevelLooksWindow, TheChosenPenFollowsTheFingerWithItsTipWhereTheInkLeaves) {
   std::string why;
@@ -80,7 +80,7 @@ TEST_F(LevelLooksWindow, TheChosenPenFollowsTheFingerWithItsTipWhereTheInkLeaves
   DesktopEngine de(std::move(backend));
   puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
   ASSERT_TRUE(gpm) << "the game never came up";
-  const GameManager& gm = GameManager::Instance();
+  const progress::GameManager& gm = progress::GameManager::Instance();
   record().PenSelected = 2;  // blue to cyan
   gpm->ChangePen(2);
   open_level(*gpm, 4);
@@ -92,7 +92,7 @@ TEST_F(LevelLooksWindow, TheChosenPenFollowsTheFingerWithItsTipWhereTheInkLeaves
   de.step(3);
   const Frame f = de.capture();
   keep_screenshot(f, "puzzle_level_drawing.png");
-  const BasePen& pen = gm.ListBasePen[2];
+  const progress::BasePen& pen = gm.ListBasePen[2];
   // The ink ends under the finger, where the pen's point is drawn.
   EXPECT_TRUE(near_color(at_world(f, finger), pen.color.evaluate(1.0f), 0.15f)) << "no ink under the tip";
   // The pen's body runs up and to the right of the tip, in the pen's own gradient ...
@@ -256,7 +256,7 @@ TEST_F(LevelLooksWindow, AScribbleSaysTooMuchInkOnTheBoardAndItsLineFades) {
   EXPECT_GT(f.count_near(glm::ivec2(r.min), glm::ivec2(r.max), text->color, 0.1f), 150);
   EXPECT_GT(f.count_near(glm::ivec2(r.min), glm::ivec2(r.max), game::ui::colour::Ink, 0.05f), 2000);
   // The failed line is still on the board a moment, in the pen's colour, then gone.
-  const BasePen& pen = GameManager::Instance().ListBasePen.at(static_cast<size_t>(record().PenSelected));
+  const progress::BasePen& pen = progress::GameManager::Instance().ListBasePen.at(static_cast<size_t>(record().PenSelected));
   int inked = 0, probes = 0;
   for (size_t i = 3; i < zigzag.size(); i += 7) {
     const glm::vec2 s = to_screen(zigzag[i]);

@@ -50,7 +50,7 @@ TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClai
   DesktopEngine de(std::move(backend));
   puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
   ASSERT_TRUE(gpm) << "the game never came up";
-  UserData& record = UserDataManager::Instance().GetService();
+  progress::UserData& record = progress::UserDataManager::Instance().GetService();
   record.StarRateGame = 5;  // no rate request on top
 
   // The ladder three slots in: three taken, the fourth due.
@@ -61,7 +61,7 @@ TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClai
   maybe_save(ladder, "free_gem_popup.png");
   ASSERT_EQ(gpm->listItemAdsGems.size(), 7u);
   for (int i = 0; i < 7; ++i) {
-    itemAdsGem& slot = *gpm->listItemAdsGems[static_cast<size_t>(i)];
+    progress::itemAdsGem& slot = *gpm->listItemAdsGems[static_cast<size_t>(i)];
     // A taken slot shows the green tick; the others their gem picture.
     if (i < 3) {
       EXPECT_GT(pixels_near(ladder, *slot.imgClaimed, game::ui::colour::Green), 400) << i;
@@ -72,19 +72,19 @@ TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClai
   gpm->CloseFreeGem();
   de.step(15);
 
-  game::ShowRewardBox([](OpenBox& b) { b.InitObject(3, {0, 0, 1}, {"x50", "x100", "x1"}); });
+  game::ShowRewardBox([](progress::OpenBox& b) { b.InitObject(3, {0, 0, 1}, {"x50", "x100", "x1"}); });
   de.step(20);  // loaded and opening: the chest shakes, no cells yet
-  OpenBox* box = game::ExistingRewardBox();
+  progress::OpenBox* box = game::ExistingRewardBox();
   ASSERT_NE(box, nullptr);
   const Frame closed = de.capture();
-  for (const itemBox& cell : box->listITemBox)
+  for (const progress::itemBox& cell : box->listITemBox)
     EXPECT_EQ(pixels_near(closed, *cell.cell, game::ui::colour::Gold, 0.05f), 0) << "no cell before the lid opens";
 
   de.step(static_cast<int>(game::GemBoxAnimator::kOpenSeconds * 60) + 20);
-  ASSERT_EQ(box->anim->Current(), BoxAnimator::kEnd);
+  ASSERT_EQ(box->anim->Current(), progress::BoxAnimator::kEnd);
   const Frame open = de.capture();
   maybe_save(open, "reward_box.png");
-  for (const itemBox& cell : box->listITemBox) {
+  for (const progress::itemBox& cell : box->listITemBox) {
     // Each cell: its gold rim, its picture and its count.
     EXPECT_GT(pixels_near(open, *cell.cell, game::ui::colour::Gold, 0.05f), 1000);
     EXPECT_GT(pixels_near(open, cell.txtCount->game_object(), game::ui::colour::Ink, 0.1f), 80);
@@ -112,7 +112,7 @@ TEST_F(RewardBoxWindow, OneRewardStandsInTheMiddleOfTheBoxAndTwoStandEitherSide)
   DesktopEngine de(std::move(backend));
   puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
   ASSERT_TRUE(gpm) << "the game never came up";
-  UserDataManager::Instance().GetService().StarRateGame = 5;
+  progress::UserDataManager::Instance().GetService().StarRateGame = 5;
   struct Case {
     int count;
     std::vector<int> ids;
@@ -120,9 +120,9 @@ TEST_F(RewardBoxWindow, OneRewardStandsInTheMiddleOfTheBoxAndTwoStandEitherSide)
   } cases[] = {{1, {0}, {"x50"}}, {2, {0, 1}, {"x50", "x1"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
-    game::ShowRewardBox([&](OpenBox& b) { b.InitObject(c.count, c.ids, c.values); });
+    game::ShowRewardBox([&](progress::OpenBox& b) { b.InitObject(c.count, c.ids, c.values); });
     de.step(20 + static_cast<int>(game::GemBoxAnimator::kOpenSeconds * 60) + 20);
-    OpenBox* box = game::ExistingRewardBox();
+    progress::OpenBox* box = game::ExistingRewardBox();
     ASSERT_NE(box, nullptr);
     const Frame f = de.capture();
     const engine::Rect row = box->rewardtransform.get()->get_component<engine::UIRect>()->screen_rect();
@@ -149,7 +149,7 @@ TEST_F(RewardBoxWindow, TheGiftButtonShowsOnTheLevelScreenWhileTodaysGiftWaitsAn
   ASSERT_TRUE(gpm) << "the game never came up";
   EXPECT_EQ(engine::find("Canvas/BtnLoginGift"), nullptr) << "a first day has no gift";
   // A returning player who closed today's gift unclaimed.
-  UserDataManager::Instance().GetService().Count_Login_Day = 2;
+  progress::UserDataManager::Instance().GetService().Count_Login_Day = 2;
   de.step(30);
   engine::GameObject* button = engine::find("Canvas/BtnLoginGift");
   ASSERT_NE(button, nullptr);
@@ -178,7 +178,7 @@ TEST_F(RewardBoxWindow, TheGiftButtonShowsOnTheLevelScreenWhileTodaysGiftWaitsAn
   de.step(20);
   framework::BoxController* boxes = framework::BoxController::Existing();
   ASSERT_TRUE(boxes && boxes->Top()) << "the click opens the gift screen";
-  EXPECT_NE(boxes->Top()->game_object().get_component<LoginGiftBox>(), nullptr);
+  EXPECT_NE(boxes->Top()->game_object().get_component<progress::LoginGiftBox>(), nullptr);
 }
 
 }  // namespace

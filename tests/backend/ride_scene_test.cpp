@@ -267,7 +267,7 @@ TEST_F(RideWindow, TheSettingsPanelOpensTheRideAndTheRideGoesBack) {
   ride->click();
   de.step(3);
   EXPECT_EQ(de.eng().scenes().active_scene(), "Ride");
-  const CityMaker* city = engine::find_object_of_type<CityMaker>();
+  const city::CityMaker* city = engine::find_object_of_type<city::CityMaker>();
   ASSERT_TRUE(city);
   EXPECT_TRUE(city->mapReady);
   engine::UIButton* back = ButtonNamed("BtnBack");
@@ -275,7 +275,7 @@ TEST_F(RideWindow, TheSettingsPanelOpensTheRideAndTheRideGoesBack) {
   back->click();
   de.step(3);
   EXPECT_EQ(de.eng().scenes().active_scene(), "GamePlay");
-  EXPECT_FALSE(engine::find_object_of_type<CityMaker>());
+  EXPECT_FALSE(engine::find_object_of_type<city::CityMaker>());
 }
 
 }  // namespace

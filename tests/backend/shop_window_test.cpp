@@ -36,9 +36,9 @@ void keep_screenshot(const Frame& f, const char* name) {
   EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
 }
 
-UserData& record() { return UserDataManager::Instance().GetService(); }
+progress::UserData& record() { return progress::UserDataManager::Instance().GetService(); }
 
-engine::Rect icon_rect(const ShopItemFields& item) {
+engine::Rect icon_rect(const progress::ShopItemFields& item) {
   return item.imgIcon->game_object().get_component<engine::UIRect>()->screen_rect();
 }
 
@@ -75,13 +75,13 @@ TEST_F(ShopWindow, EveryPenShowsItsOwnGradientAndEveryEraserItsOwnPicture) {
   de.step(40);
   Frame f = de.capture();
   keep_screenshot(f, "shop_pens.png");
-  const GameManager& gm = GameManager::Instance();
-  UIPenColtroller* pens = gpm->penController.get();
+  const progress::GameManager& gm = progress::GameManager::Instance();
+  progress::UIPenColtroller* pens = gpm->penController.get();
   ASSERT_TRUE(pens);
   ASSERT_EQ(pens->listItemPen.size(), gm.ListBasePen.size());
   int shown = 0;
   for (size_t i = 0; i < pens->listItemPen.size(); ++i) {
-    const ItemPen& item = *pens->listItemPen[i];
+    const progress::ItemPen& item = *pens->listItemPen[i];
     if (!item.game_object().active_in_hierarchy()) continue;
     ++shown;
     SCOPED_TRACE(i);
@@ -103,12 +103,12 @@ TEST_F(ShopWindow, EveryPenShowsItsOwnGradientAndEveryEraserItsOwnPicture) {
   de.step(40);
   f = de.capture();
   keep_screenshot(f, "shop_erasers.png");
-  UIEraserColtroller* erasers = gpm->eraserController.get();
+  progress::UIEraserColtroller* erasers = gpm->eraserController.get();
   ASSERT_TRUE(erasers);
   // Each icon as an 8 x 8 grid of samples; any two must differ in a good part of it.
   std::vector<std::vector<glm::vec4>> seen;
   for (size_t i = 0; i < erasers->listItemEraser.size(); ++i) {
-    const ItemEraser& item = *erasers->listItemEraser[i];
+    const progress::ItemEraser& item = *erasers->listItemEraser[i];
     if (!item.game_object().active_in_hierarchy()) continue;
     SCOPED_TRACE(i);
     const engine::Rect r = icon_rect(item);
@@ -139,7 +139,7 @@ TEST_F(ShopWindow, ADragScrollsTheGridWithoutBuyingAndATapStillBuys) {
   record().Gem = 250;
   gpm->ClickShopPen();
   de.step(40);
-  UIPenColtroller* shop = gpm->penController.get();
+  progress::UIPenColtroller* shop = gpm->penController.get();
   ASSERT_TRUE(shop);
   auto* scroll = shop->game_object().get_component<game::ShopScroll>();
   ASSERT_TRUE(scroll);
@@ -192,9 +192,9 @@ TEST_F(ShopWindow, TheInUseBadgeHoldsItsTextInEveryLanguage) {
   gpm->ClickShopPen();
   de.step(40);
   keep_screenshot(de.capture(), "shop_pens_arabic.png");
-  UIPenColtroller* pens = gpm->penController.get();
+  progress::UIPenColtroller* pens = gpm->penController.get();
   ASSERT_TRUE(pens);
-  const ItemPen& chosen = *pens->listItemPen.at(static_cast<size_t>(record().PenSelected));
+  const progress::ItemPen& chosen = *pens->listItemPen.at(static_cast<size_t>(record().PenSelected));
   engine::Transform* badge = chosen.game_object().transform().find("Selected/InUse");
   ASSERT_TRUE(badge);
   engine::UIText* label = badge->game_object().get_component_in_children<engine::UIText>();

@@ -19,8 +19,8 @@ class CityGroundTest : public testsupport::EngineTest, public ::testing::WithPar
 
 TEST_P(CityGroundTest, EveryCellBesideARoadHasGroundUnderItsMiddle) {
   engine::GameObject* cityObject = engine::create_object("City");
-  auto* maker = cityObject->add_component<CityMaker>();
-  ApplyRideSceneCitySettings(*maker);
+  auto* maker = cityObject->add_component<city::CityMaker>();
+  city::ApplyRideSceneCitySettings(*maker);
   maker->cityWidth = 400;
   maker->cityHeight = 200;
   maker->spacing = 20;
@@ -28,9 +28,9 @@ TEST_P(CityGroundTest, EveryCellBesideARoadHasGroundUnderItsMiddle) {
   maker->staticBatchMeshes = false;
   maker->createMapTexture = false;
   engine::GameObject* tileTemplate = engine::create_object("Tile");
-  auto* tile = tileTemplate->add_component<WorldTile>();
+  auto* tile = tileTemplate->add_component<city::WorldTile>();
   tile->_cityMaker = maker;
-  tile->meshes = TileMeshTable::Blocks();
+  tile->meshes = city::TileMeshTable::Blocks();
   tileTemplate->set_active(false);
   maker->cubePrefab = tileTemplate;
   step();
@@ -44,16 +44,16 @@ TEST_P(CityGroundTest, EveryCellBesideARoadHasGroundUnderItsMiddle) {
   for (int i = 0; i < maker->citySize; ++i) {
     const int x = maker->CellX(i), y = maker->CellY(i);
     const int code = maker->_CityGrid[i];
-    if (IsRoadCode(code)) continue;
+    if (city::IsRoadCode(code)) continue;
     bool road = false;
     for (glm::ivec2 d : {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1)}) {
       const int nx = x + d.x, ny = y + d.y;
       if (nx < 0 || ny < 0 || nx >= maker->cityWidth || ny >= maker->cityHeight) continue;
-      road = road || IsRoadCode(maker->_CityGrid[nx + ny * maker->cityWidth]);
+      road = road || city::IsRoadCode(maker->_CityGrid[nx + ny * maker->cityWidth]);
     }
     if (!road) continue;
     ++beside;
-    if (code == CellCode::Empty) ++empty;
+    if (code == city::CellCode::Empty) ++empty;
     const glm::vec3 centre = cells.transform_point(glm::vec3(static_cast<float>(x) * 20.0f, 0, static_cast<float>(y) * 20.0f));
     // From above the roofs down to just under street level.
     const engine::RaycastHit hit = physics.raycast(centre + glm::vec3(0, 400, 0), {0, -1, 0}, 400.5f);

@@ -37,19 +37,19 @@ class RewardBoxTest : public testsupport::EngineTest {
     game::Trace::SetListener(nullptr);
     EngineTest::TearDown();
   }
-  UserData& record() { return UserDataManager::Instance().GetService(); }
+  progress::UserData& record() { return progress::UserDataManager::Instance().GetService(); }
   // Shows the box with these cells and lets it load.
-  OpenBox& Open(int count, std::vector<int> ids, std::vector<std::string> values) {
-    game::ShowRewardBox([=](OpenBox& b) { b.InitObject(count, ids, values); });
+  progress::OpenBox& Open(int count, std::vector<int> ids, std::vector<std::string> values) {
+    game::ShowRewardBox([=](progress::OpenBox& b) { b.InitObject(count, ids, values); });
     step(4, kFrame);
-    OpenBox* box = game::ExistingRewardBox();
+    progress::OpenBox* box = game::ExistingRewardBox();
     EXPECT_NE(box, nullptr);
     return *box;
   }
-  bool shown(const itemBox& c) { return c.cell->active_in_hierarchy(); }
+  bool shown(const progress::itemBox& c) { return c.cell->active_in_hierarchy(); }
   int flying() {
     int n = 0;
-    for (auto* f : puzzle::GamePlayManager::Existing()->game_object().get_components_in_children<ItemFly>(false))
+    for (auto* f : puzzle::GamePlayManager::Existing()->game_object().get_components_in_children<progress::ItemFly>(false))
       n += f->game_object().active_self();
     return n;
   }
@@ -74,17 +74,17 @@ TEST(RewardBoxAmounts, GetIndexIdReadsTheNumberLeftOnceEveryXIsGone) {
       {"50", 0},   {"", 0},       {"x", 0},      {"abc", 0},               // no x, or nothing left: nothing
       {"x-5", 0},  {"x5a", 0},    {"x99999999999", 0},                      // only a plain count pays
   };
-  for (const Case& c : cases) EXPECT_EQ(OpenBox::GetIndexId(c.text), c.want) << '"' << c.text << '"';
+  for (const Case& c : cases) EXPECT_EQ(progress::OpenBox::GetIndexId(c.text), c.want) << '"' << c.text << '"';
 }
 
 TEST_F(RewardBoxTest, TheBoxOpensItsCellsThenEnablesTheClaims) {
-  OpenBox& box = Open(2, {0, 1}, {"x50", "x1"});
+  progress::OpenBox& box = Open(2, {0, 1}, {"x50", "x1"});
   ASSERT_EQ(box.listITemBox.size(), 3u);
   EXPECT_TRUE(box.game_object().active_self());
   EXPECT_FALSE(box.btnClaim->interactable) << "no claim before the box is open";
   EXPECT_FALSE(box.btnClaimX2->game_object().active_self());
   EXPECT_FALSE(box.rewardtransform->active_self()) << "the cells wait for the lid";
-  EXPECT_EQ(box.anim->Current(), BoxAnimator::kOpen);
+  EXPECT_EQ(box.anim->Current(), progress::BoxAnimator::kOpen);
   // Two cells in use with their pictures and texts; the third hidden.
   EXPECT_TRUE(box.listITemBox[0].cell->active_self());
   EXPECT_TRUE(box.listITemBox[1].cell->active_self());
@@ -102,7 +102,7 @@ TEST_F(RewardBoxTest, TheBoxOpensItsCellsThenEnablesTheClaims) {
   EXPECT_TRUE(box.btnClaim->interactable);
   EXPECT_TRUE(box.btnClaimX2->interactable);
   EXPECT_TRUE(box.btnClaimX2->game_object().active_self());
-  EXPECT_EQ(box.anim->Current(), BoxAnimator::kEnd);
+  EXPECT_EQ(box.anim->Current(), progress::BoxAnimator::kEnd);
 }
 
 TEST_F(RewardBoxTest, AClaimAndADoubledClaimEachPayOnce) {
@@ -113,7 +113,7 @@ TEST_F(RewardBoxTest, AClaimAndADoubledClaimEachPayOnce) {
   const Case cases[] = {{"claim", 1}, {"double claim called directly", 2}};
   for (const Case& c : cases) {
     // Gems in two cells, a value without "x" and a cell of another item.
-    OpenBox& box = Open(3, {0, 0, 2}, {"x120", "40", "x9"});
+    progress::OpenBox& box = Open(3, {0, 0, 2}, {"x120", "40", "x9"});
     run_for(game::GemBoxAnimator::kOpenSeconds + 0.05f, kFrame);
     const int gems = record().Gem;
     trace.clear();
@@ -124,10 +124,10 @@ TEST_F(RewardBoxTest, AClaimAndADoubledClaimEachPayOnce) {
     }
     EXPECT_EQ(record().Gem, gems + 120 * c.multiplier) << c.what;
     EXPECT_GT(flying(), 0) << c.what << ": the cell's gems fly to the counter";
-    for (const itemBox& cell : box.listITemBox) EXPECT_FALSE(cell.cell->active_self()) << c.what;
+    for (const progress::itemBox& cell : box.listITemBox) EXPECT_FALSE(cell.cell->active_self()) << c.what;
     EXPECT_FALSE(box.btnClaim->interactable) << c.what;
     EXPECT_FALSE(box.btnClaimX2->interactable) << c.what;
-    EXPECT_EQ(box.anim->Current(), BoxAnimator::kClaimGift) << c.what;
+    EXPECT_EQ(box.anim->Current(), progress::BoxAnimator::kClaimGift) << c.what;
     // Whichever claim lands second finds nothing left to pay.
     box.ClaimReward(1);
     box.ClaimReward(2);
@@ -136,7 +136,7 @@ TEST_F(RewardBoxTest, AClaimAndADoubledClaimEachPayOnce) {
     EXPECT_EQ(claims()[0]["gems"], 120 * c.multiplier);
     EXPECT_EQ(claims()[0]["multiplier"], c.multiplier);
     // The record on disk holds the payment.
-    UserDataManager::Instance().Load();
+    progress::UserDataManager::Instance().Load();
     EXPECT_EQ(record().Gem, gems + 120 * c.multiplier) << c.what;
     // The box closes once its claim has played.
     run_for(game::GemBoxAnimator::kClaimSeconds + 0.6f, kFrame);
@@ -150,14 +150,14 @@ TEST_F(RewardBoxTest, TheDoubleClaimPaysAndSavesTheSingleShareBeforeItsVideoAndT
     bool watched;  // the video is watched to its reward
   };
   for (const Case c : {Case{"video watched", true}, Case{"video closed early", false}}) {
-    OpenBox& box = Open(3, {0, 0, 2}, {"x120", "40", "x9"});
+    progress::OpenBox& box = Open(3, {0, 0, 2}, {"x120", "40", "x9"});
     run_for(game::GemBoxAnimator::kOpenSeconds + 0.05f, kFrame);
     const int gems = record().Gem;
     trace.clear();
     box.btnClaimX2->click();
     // A game killed during the video keeps the single share.
     EXPECT_EQ(record().Gem, gems + 120) << c.what;
-    UserDataManager::Instance().Load();
+    progress::UserDataManager::Instance().Load();
     EXPECT_EQ(record().Gem, gems + 120) << c.what << ": saved before the video";
     EXPECT_FALSE(box.btnClaim->interactable) << c.what;
     EXPECT_FALSE(box.btnClaimX2->interactable) << c.what;
@@ -174,7 +174,7 @@ TEST_F(RewardBoxTest, TheDoubleClaimPaysAndSavesTheSingleShareBeforeItsVideoAndT
     box.ClaimReward(1);
     box.ClaimReward(2);
     EXPECT_EQ(record().Gem, want) << c.what;
-    UserDataManager::Instance().Load();
+    progress::UserDataManager::Instance().Load();
     EXPECT_EQ(record().Gem, want) << c.what << ": the doubling is saved";
     EXPECT_EQ(events("reward_box_doubled").size(), c.watched ? 1u : 0u) << c.what;
     run_for(game::GemBoxAnimator::kClaimSeconds + 0.6f, kFrame);
@@ -183,12 +183,12 @@ TEST_F(RewardBoxTest, TheDoubleClaimPaysAndSavesTheSingleShareBeforeItsVideoAndT
 }
 
 TEST_F(RewardBoxTest, AGemAmountFillsOneGemCell) {
-  game::ShowRewardBox([](OpenBox& b) { b.InitObject(75); });
+  game::ShowRewardBox([](progress::OpenBox& b) { b.InitObject(75); });
   step(4, kFrame);
-  OpenBox* box = game::ExistingRewardBox();
+  progress::OpenBox* box = game::ExistingRewardBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->countObj, 1);
-  EXPECT_EQ(box->itemid, std::vector<int>{OpenBox::kGemItem});
+  EXPECT_EQ(box->itemid, std::vector<int>{progress::OpenBox::kGemItem});
   EXPECT_EQ(box->listITemBox[0].txtCount->text, "x75");
   const int gems = record().Gem;
   box->ClaimReward(2);

@@ -96,7 +96,7 @@ TEST_F(DrawingToolTest, TheInkLeavesFromThePensTip) {
 }
 
 TEST_F(DrawingToolTest, EveryPenShowsItsOwnPictureOnTheBoardAndOnItsButton) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   ASSERT_GE(gm.ListBasePen.size(), 2u);
   std::set<std::string> seen;
   for (int i = 0; i < static_cast<int>(gm.ListBasePen.size()); ++i) {
@@ -113,7 +113,7 @@ TEST_F(DrawingToolTest, EveryPenShowsItsOwnPictureOnTheBoardAndOnItsButton) {
 }
 
 TEST_F(DrawingToolTest, TheRubbingEraserLooksLikeTheChosenEraser) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   std::set<std::string> seen;
   for (int i = 0; i < static_cast<int>(gm.ListBaseEraser.size()); ++i) {
     record().EraserSelected = i;
@@ -194,7 +194,7 @@ TEST_F(DrawingToolTest, AFailedLineStaysAMomentAndFadesAWonOneGoesAtOnce) {
 }
 
 TEST_F(DrawingToolTest, LineTakesThePenChosenWhenTheStrokeBegan) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   ASSERT_GE(gm.ListBasePen.size(), 2u);
   record().PenSelected = 1;
   pointer_down(px({0, 0}));
@@ -211,7 +211,7 @@ TEST_F(DrawingToolTest, LineTakesThePenChosenWhenTheStrokeBegan) {
 }
 
 TEST_F(DrawingToolTest, PenPictureTakesTheChosenPensSpriteAtSetUp) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   gm.ListBasePen[3].sprPen = "star";
   record().PenSelected = 3;
   GoTo(4);

@@ -25,7 +25,7 @@ class FreeGemLadderTest : public GamePlayTest {
     gpm().OpenFreeGem();
     step(2, kFrame);
   }
-  itemAdsGem& slot(int i) { return *gpm().listItemAdsGems[static_cast<size_t>(i)]; }
+  progress::itemAdsGem& slot(int i) { return *gpm().listItemAdsGems[static_cast<size_t>(i)]; }
   // Taps the slot on screen and watches its advert to the reward.
   void Take(int i) {
     slot(i).game_object().get_component<engine::UIButton>()->click();
@@ -40,7 +40,7 @@ class FreeGemLadderTest : public GamePlayTest {
   int key() { return eng().prefs().get_int("Feature_selected_End_7_Ads_Gem", 0); }
   int flying() {
     int n = 0;
-    for (auto* f : gpm().game_object().get_components_in_children<ItemFly>(false)) n += f->game_object().active_self();
+    for (auto* f : gpm().game_object().get_components_in_children<progress::ItemFly>(false)) n += f->game_object().active_self();
     return n;
   }
 };
@@ -67,7 +67,7 @@ TEST_F(FreeGemLadderTest, SlotSixFillsTheLadderThenTheNextRewardWrapsAndSetsTheK
   EXPECT_EQ(events("advert_requested").back().line["placement"], "ads_free_gem");
   EXPECT_GT(flying(), 0) << "the slot's gems fly to the counter";
   // The record on disk already holds the new balance and ladder.
-  UserDataManager::Instance().Load();
+  progress::UserDataManager::Instance().Load();
   EXPECT_EQ(record().Count_Ads_Gem, 7);
   EXPECT_EQ(record().Gem, gems + game::kLadderGems[6]);
 
@@ -118,7 +118,7 @@ TEST_F(FreeGemLadderTest, OnlyTheSlotDueCanBeTakenAndTheMarksShowWhatWasPaid) {
   EXPECT_EQ(paid, 200);
   EXPECT_EQ(record().Count_Ads_Gem, 7);
   step(5, kFrame);
-  OpenBox* box = game::ExistingRewardBox();
+  progress::OpenBox* box = game::ExistingRewardBox();
   ASSERT_NE(box, nullptr);
   box->ClaimReward(1);
   EXPECT_EQ(record().Gem, start + 200 + game::kLadderChestGems);
@@ -158,7 +158,7 @@ TEST_F(FreeGemLadderTest, ThePopupsButtonsPayTheSlotDueAndFillTheLadder) {
   WatchRewarded();
   EXPECT_EQ(record().Gem, gems + game::kLadderGems[4]);
   EXPECT_EQ(record().Count_Ads_Gem, 5);
-  UserDataManager::Instance().Load();
+  progress::UserDataManager::Instance().Load();
   EXPECT_EQ(record().Count_Ads_Gem, 5) << "saved";
 }
 
@@ -197,7 +197,7 @@ TEST_F(FreeGemLadderTest, AFullLadderOpensTheGemChest) {
   SetLadder(6);
   Take(6);
   step(5, kFrame);  // the box loads over a couple of frames
-  OpenBox* box = game::ExistingRewardBox();
+  progress::OpenBox* box = game::ExistingRewardBox();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->game_object().active_self());
   EXPECT_EQ(box->countObj, 1);

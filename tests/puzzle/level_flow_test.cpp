@@ -32,7 +32,7 @@ namespace {
 class LevelFlowTest : public GamePlayTest {
  protected:
   std::string SaveBytes() {
-    std::ifstream in(UserDataManager::Instance().dataFilePath, std::ios::binary);
+    std::ifstream in(progress::UserDataManager::Instance().dataFilePath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void Win() {
@@ -59,7 +59,7 @@ TEST_F(LevelFlowTest, LastPlayedAboveTheLastLevelPlaysTheLastLevel) {
   LoadScene();
   record().Level_Last_Play = 99;
   step(2, kFrame);
-  const int max = GameManager::Instance().maxLevel;
+  const int max = progress::GameManager::Instance().maxLevel;
   EXPECT_EQ(max, 60);
   EXPECT_EQ(gpm().currentLevel, max);
   EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level60");
@@ -225,7 +225,7 @@ TEST_F(LevelFlowTest, MissingLevelInTheMiddleIsReportedOnceAndKeepsTheGameWhole)
   record().Level_Last_Play = 25;
   record().Level_Unlock = 25;
   step(2, kFrame);
-  EXPECT_EQ(GameManager::Instance().maxLevel, 60);
+  EXPECT_EQ(progress::GameManager::Instance().maxLevel, 60);
   EXPECT_EQ(gpm().currentLevel, 25);
   EXPECT_EQ(record().Level_Last_Play, 25);
   int reports = 0;
@@ -246,7 +246,7 @@ TEST_F(LevelFlowTest, MissingLevelInTheMiddleIsReportedOnceAndKeepsTheGameWhole)
   EXPECT_EQ(gpm().currentLevel, 60);
   record().StarRateGame = 5;
   Win();
-  UserDataManager::Instance().Save();
+  progress::UserDataManager::Instance().Save();
   restart();
   LoadScene();
   step(2, kFrame);
@@ -260,10 +260,10 @@ TEST_F(LevelFlowTest, LevelListPlaysUnlockedLevelsAndIgnoresLockedOnesSilently) 
   Tap(engine::Ref<engine::GameObject>(engine::find("Canvas/BtnSelectLevel")));
   ASSERT_TRUE(shown(gpm().levelController));
   EXPECT_EQ(escape().currentPopup, puzzle::CurrentPopup::SelectLevel);
-  auto* list = gpm().levelController->get_component<LevelListPanel>();
+  auto* list = gpm().levelController->get_component<progress::LevelListPanel>();
   auto tile = [&](int lv) -> engine::Ref<engine::GameObject> {
     engine::GameObject* row = list->list->row_for((lv - 1) / 3);
-    ItemLevel* item = row->get_component<UILevelController>()->listItemLevel[static_cast<size_t>((lv - 1) % 3)].get();
+    progress::ItemLevel* item = row->get_component<progress::UILevelController>()->listItemLevel[static_cast<size_t>((lv - 1) % 3)].get();
     return &item->game_object();
   };
   // Locked: nothing at all, not even the button sound.
@@ -291,11 +291,11 @@ TEST_F(LevelFlowTest, LevelTilesShowLockedChosenAndUnlocked) {
   record().Level_Unlock = 7;
   record().Level_Last_Play = 5;
   gpm().ClickButtonSelectLevel();
-  auto* list = gpm().levelController->get_component<LevelListPanel>();
-  UILevelController* row1 = list->list->row_for(1)->get_component<UILevelController>();
-  UILevelController* row2 = list->list->row_for(2)->get_component<UILevelController>();
+  auto* list = gpm().levelController->get_component<progress::LevelListPanel>();
+  progress::UILevelController* row1 = list->list->row_for(1)->get_component<progress::UILevelController>();
+  progress::UILevelController* row2 = list->list->row_for(2)->get_component<progress::UILevelController>();
   struct Case {
-    ItemLevel* item;
+    progress::ItemLevel* item;
     int level;
     bool chosen;
     glm::vec4 frame;
@@ -320,15 +320,15 @@ TEST_F(LevelFlowTest, TheLevelListOpensAtTheLevelLastPlayedAndMakesOnlyVisibleRo
   record().Level_Last_Play = 25;
   gpm().ClickButtonSelectLevel();
   step(2, kFrame);
-  auto* panel = gpm().levelController->get_component<LevelListPanel>();
+  auto* panel = gpm().levelController->get_component<progress::LevelListPanel>();
   engine::ScrollList* list = panel->list.get();
   ASSERT_NE(list, nullptr);
-  const int rows = (GameManager::Instance().maxLevel + 2) / 3;
+  const int rows = (progress::GameManager::Instance().maxLevel + 2) / 3;
   EXPECT_EQ(list->item_count, rows);
   EXPECT_LT(list->rows_made(), rows) << "rows off screen are not made";
   engine::GameObject* row = list->row_for(8);  // levels 25, 26, 27
   ASSERT_NE(row, nullptr) << "the row of the level last played is in view";
-  ItemLevel* chosen = row->get_component<UILevelController>()->listItemLevel[0].get();
+  progress::ItemLevel* chosen = row->get_component<progress::UILevelController>()->listItemLevel[0].get();
   EXPECT_EQ(chosen->level, 25);
   EXPECT_TRUE(chosen->imageSelect->active_self());
   const engine::Rect view = list->get_component<engine::UIRect>()->screen_rect();
@@ -651,9 +651,9 @@ TEST_F(LevelFlowTest, PenShopBuysWithAHundredGemsOrSendsToFreeGems) {
   StartGame();
   gpm().ClickShopPen();
   step(1, kFrame);
-  UIPenColtroller* shop = gpm().penController.get();
-  ASSERT_EQ(shop->listItemPen.size(), GameManager::Instance().ListBasePen.size());
-  ItemPen* pen2 = shop->listItemPen[2].get();
+  progress::UIPenColtroller* shop = gpm().penController.get();
+  ASSERT_EQ(shop->listItemPen.size(), progress::GameManager::Instance().ListBasePen.size());
+  progress::ItemPen* pen2 = shop->listItemPen[2].get();
   record().Gem = 99;
   pen2->ClickSelected();
   EXPECT_FALSE(shop->game_object().active_self());

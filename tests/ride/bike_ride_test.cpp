@@ -22,7 +22,7 @@ constexpr float kDt = 0.02f;
 
 class RideTest : public testsupport::EngineTest {
  protected:
-  PlayerController* bike = nullptr;
+  ride::PlayerController* bike = nullptr;
   void SetUp() override {
     EngineTest::SetUp();
     // A long road of 100 m slabs.
@@ -31,7 +31,7 @@ class RideTest : public testsupport::EngineTest {
       g->transform().set_position({0, -0.5f, -3950.0f + i * 100});
       g->add_component<BoxCollider>()->size = {40, 1, 100};
     }
-    bike = BuildRideBike({0, 0, -3900});
+    bike = ride::BuildRideBike({0, 0, -3900});
     step(25, kDt);  // settle on the wheels
   }
   void key(const std::string& k, bool down) { eng().input().feed_key(k, down); }
@@ -320,26 +320,26 @@ TEST_F(RideTest, RollingBackwardsInForceModeReadsZeroAndReverses) {
 }
 
 TEST(NumberText, GroupsAndRoundsHalvesAwayFromZero) {
-  EXPECT_EQ(FormatNumber(7.5, 0, "en_US"), "8");
-  EXPECT_EQ(FormatNumber(2.5, 0, "en_US"), "3");
-  EXPECT_EQ(FormatNumber(12345.678, 2, "en_US"), "12,345.68");
-  EXPECT_EQ(FormatNumber(0, 2, "en_US"), "0.00");
+  EXPECT_EQ(ride::FormatNumber(7.5, 0, "en_US"), "8");
+  EXPECT_EQ(ride::FormatNumber(2.5, 0, "en_US"), "3");
+  EXPECT_EQ(ride::FormatNumber(12345.678, 2, "en_US"), "12,345.68");
+  EXPECT_EQ(ride::FormatNumber(0, 2, "en_US"), "0.00");
   // A bike rolled back a hair has gone -0.00001 km: it shows no minus.
-  EXPECT_EQ(FormatNumber(-0.00001, 2, "en_US"), "0.00");
-  EXPECT_EQ(FormatNumber(-0.4, 0, "en_US"), "0");
-  EXPECT_EQ(FormatNumber(-0.5, 0, "en_US"), "-1");
-  EXPECT_EQ(FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
+  EXPECT_EQ(ride::FormatNumber(-0.00001, 2, "en_US"), "0.00");
+  EXPECT_EQ(ride::FormatNumber(-0.4, 0, "en_US"), "0");
+  EXPECT_EQ(ride::FormatNumber(-0.5, 0, "en_US"), "-1");
+  EXPECT_EQ(ride::FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
 }
 
 TEST_F(RideTest, SkidTrailStartsEmptyAndGrowsToFiveSeconds) {
   GameObject* skid = bike->rearSkidMark.get();
-  auto* trail = skid->get_component<TrailEffect>();
+  auto* trail = skid->get_component<ride::TrailEffect>();
   trail->time = 3;
   skid->set_active(true);
   EXPECT_EQ(trail->time, 0.0f);  // switched on: starts empty
   GameObject* other = create_object("streak");
-  auto* t2 = other->add_component<TrailEffect>();
-  auto* len = other->add_component<TrailLength>();
+  auto* t2 = other->add_component<ride::TrailEffect>();
+  auto* len = other->add_component<ride::TrailLength>();
   len->trail = t2;
   len->finalLength = 2;
   other->set_active(false);
@@ -356,7 +356,7 @@ TEST_F(RideTest, SkidTrailStartsEmptyAndGrowsToFiveSeconds) {
 
 class WheelBikeTest : public testsupport::EngineTest {
  protected:
-  BikeController* bike = nullptr;
+  ride::BikeController* bike = nullptr;
   void SetUp() override {
     EngineTest::SetUp();
     for (int i = 0; i < 4; ++i) {
@@ -364,7 +364,7 @@ class WheelBikeTest : public testsupport::EngineTest {
       g->transform().set_position({0, -0.5f, -150.0f + i * 100});
       g->add_component<BoxCollider>()->size = {40, 1, 100};
     }
-    bike = BuildWheelBike({0, 0, 0});
+    bike = ride::BuildWheelBike({0, 0, 0});
     step(50, kDt);
   }
   void key(const std::string& k, bool down) { eng().input().feed_key(k, down); }
@@ -386,7 +386,7 @@ TEST_F(WheelBikeTest, ShiftBrakesWithNoMotorWhateverTheAxisSays) {
     key(shift, true);
     clear_logs();
     step(3, kDt);
-    for (AxleInfoDual& a : bike->axleInfos) {
+    for (ride::AxleInfoDual& a : bike->axleInfos) {
       EXPECT_EQ(a.leftWheel->motor_torque, 0.0f) << shift;
       EXPECT_EQ(a.rightWheel->motor_torque, 0.0f) << shift;
       EXPECT_EQ(a.leftWheel->brake_torque, bike->brakeForce) << shift;

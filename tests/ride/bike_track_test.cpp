@@ -21,10 +21,10 @@ constexpr float kDt = 0.02f;
 
 class TrackTest : public testsupport::EngineTest {
  protected:
-  PlayerController* bike = nullptr;
+  ride::PlayerController* bike = nullptr;
   void place(glm::vec3 at) {
     game::BuildBikeTrack();
-    bike = BuildRideBike(at);
+    bike = ride::BuildRideBike(at);
     bike->useRigidbodyForce = true;
     step(25, kDt);
   }
@@ -87,7 +87,7 @@ TEST_F(TrackTest, PositionModeStopsAtTheWallAndHitsItAtTheMovesSpeed) {
     restart();
     clear_logs();
     game::BuildBikeTrack();
-    bike = BuildRideBike({BikeTrackLayout::kWallLaneX, 0, BikeTrackLayout::kWallZ - 40});
+    bike = ride::BuildRideBike({BikeTrackLayout::kWallLaneX, 0, BikeTrackLayout::kWallZ - 40});
     step(25, kDt);
     bike->momentum = c.momentum;
     bike->overcharge = c.overcharge;

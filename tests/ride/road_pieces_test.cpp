@@ -30,8 +30,8 @@ const glm::vec3 kAt{3000, 0, 1500};
 // Not a piece: a street as the city lays one, a crossroads, a transition
 // piece, a run, the transition piece turned the other way, and again.
 constexpr int kStreet = -1;
-constexpr int kStreetPieces[] = {TileMesh::RoadBase + 5, TileMesh::VerticalTransition, TileMesh::VerticalRun,
-                                 TileMesh::VerticalRun,  TileMesh::VerticalRun,        TileMesh::VerticalTransition};
+constexpr int kStreetPieces[] = {city::TileMesh::RoadBase + 5, city::TileMesh::VerticalTransition, city::TileMesh::VerticalRun,
+                                 city::TileMesh::VerticalRun,  city::TileMesh::VerticalRun,        city::TileMesh::VerticalTransition};
 constexpr float kStreetYaws[] = {0, 0, 0, 180, 0, 180};
 
 struct PieceCase {
@@ -53,19 +53,19 @@ std::vector<PieceCase> Cases() {
   std::vector<PieceCase> out;
   for (bool art : {true, false})
     for (bool force : {true, false})
-      for (int piece : {TileMesh::VerticalRun, TileMesh::HorizontalRun, TileMesh::Straight,
-                        TileMesh::VerticalTransition, TileMesh::RoadBase + 5, kStreet})
+      for (int piece : {city::TileMesh::VerticalRun, city::TileMesh::HorizontalRun, city::TileMesh::Straight,
+                        city::TileMesh::VerticalTransition, city::TileMesh::RoadBase + 5, kStreet})
         out.push_back({piece, art, force});
   return out;
 }
 
 class RoadPieceTest : public testsupport::EngineTest, public ::testing::WithParamInterface<PieceCase> {
  protected:
-  TileMeshTablePtr table;
+  city::TileMeshTablePtr table;
 
   void SetUp() override {
     EngineTest::SetUp();
-    table = GetParam().art ? TileMeshTable::Shared(DefaultModelDir()) : TileMeshTable::Blocks();
+    table = GetParam().art ? city::TileMeshTable::Shared(city::DefaultModelDir()) : city::TileMeshTable::Blocks();
     if (GetParam().art && table->standIn) GTEST_SKIP() << "the art's tile models were not built";
   }
 
@@ -113,14 +113,14 @@ TEST_P(RoadPieceTest, FullMomentumDownEveryLaneRidesFlat) {
   // Four lanes: the two middle ones either side of the centre line, the
   // outer ones next to the kerb (the bike lane on the pieces that have one).
   const float lanes[] = {-0.85f * half, -0.35f * half, 0.35f * half, 0.85f * half};
-  std::vector<PlayerController*> bikes;
+  std::vector<ride::PlayerController*> bikes;
   for (float x : lanes) {
-    PlayerController* b = BuildRideBike(kAt + glm::vec3(x, 0.4f, 4));
+    ride::PlayerController* b = ride::BuildRideBike(kAt + glm::vec3(x, 0.4f, 4));
     b->useRigidbodyForce = GetParam().force;
     bikes.push_back(b);
   }
   step(25, kDt);  // settle on the wheels
-  for (PlayerController* b : bikes) {
+  for (ride::PlayerController* b : bikes) {
     b->momentum = 10;
     // Force mode's cruising speed; position mode moves the bike itself.
     if (b->useRigidbodyForce) b->_rb->set_velocity(b->transform().forward() * 13.5f);
@@ -139,7 +139,7 @@ TEST_P(RoadPieceTest, FullMomentumDownEveryLaneRidesFlat) {
     if (all) break;
   }
   for (size_t i = 0; i < bikes.size(); ++i) {
-    PlayerController* b = bikes[i];
+    ride::PlayerController* b = bikes[i];
     SCOPED_TRACE("piece " + std::to_string(piece) + ", lane at x = " + std::to_string(lanes[i]));
     EXPECT_FALSE(b->ragdollMode) << "crashed: " << b->lastCrash;
     EXPECT_GE(b->transform().position().z - start[i], kRide) << "the bike did not cover the distance";
