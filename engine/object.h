@@ -346,6 +346,13 @@ class Component : public Object {
   // A routine or delayed call was started for it since its last stop: only
   // then must its end look through the schedulers.
   bool scheduled_ = false;
+  // Its place in the registry's list of its class: which list (-1 until it
+  // is first listed), whether among the enabled or the switched-off ones,
+  // and where in that list; in_list_ false while it is in neither.
+  bool in_list_ = false;
+  bool in_enabled_ = false;
+  int32_t list_ = -1;
+  uint32_t list_pos_ = 0;
 };
 
 namespace detail {

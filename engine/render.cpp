@@ -13,13 +13,15 @@ namespace engine {
 
 Camera* Camera::main() {
   Registry& reg = Engine::current().objects();
+  // The first enabled camera tagged "MainCamera" in scene order, else the
+  // first enabled one.
+  Camera* main = nullptr;
   Camera* any = nullptr;
-  for (Camera* c : reg.find_objects_of_type<Camera>()) {
-    if (!c->enabled()) continue;
-    if (c->game_object().tag == "MainCamera") return c;
-    if (!any) any = c;
-  }
-  return any;
+  reg.each_enabled<Camera>([&](Camera* c) {
+    if (!any || reg.scene_order_less(c, any)) any = c;
+    if (c->game_object().tag == "MainCamera" && (!main || reg.scene_order_less(c, main))) main = c;
+  });
+  return main ? main : any;
 }
 
 void Camera::on_enable() { render_world().add(*this); }
