@@ -7,6 +7,7 @@
 // (the cost follows the 2D items, not the objects); Camera::main() <= 1 us.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,7 +16,7 @@
 
 #include "bench/quiet_engine.h"
 #include "city/grid/city_maker.h"
-#include "engine/backend/frame_builder.h"
+#include "engine/render2d_frame.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "game/ride_scene.h"
@@ -75,17 +76,21 @@ void BM_Frame2DRideCity(benchmark::State& state) {
     state.SkipWithError("the city was not made");
     return;
   }
-  engine::FrameBuilder builder;
+  engine::FrameCollector2D builder;
   StandInTextures textures;
   engine::DrawList list;
-  builder.build(*r.eng, textures, {540, 960}, list);  // warm-up
+  builder.collect(*r.eng, textures, {540, 960}, list);  // warm-up
   const size_t before = g_allocs;
   size_t frames = 0;
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    builder.build(*r.eng, textures, {540, 960}, list);
+    builder.collect(*r.eng, textures, {540, 960}, list);
     benchmark::DoNotOptimize(list.commands.data());
     ++frames;
   }
+  g_frame_us[static_cast<int>(state.range(0))] =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+      static_cast<double>(frames);
   if (list.commands.empty()) state.SkipWithError("the HUD drew nothing");
   state.counters["items"] = static_cast<double>(list.commands.size());
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
@@ -116,5 +121,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_frame_us.count(400) && g_frame_us.count(800))
+    std::printf("2D frame: %.2f us at 400 x 200, %.2f us at 800 x 400, ratio %.2f (budget 1.3)\n", g_frame_us[400],
+                g_frame_us[800], g_frame_us[800] / g_frame_us[400]);
   return 0;
 }

@@ -262,6 +262,7 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = true;
   bool pending_destroy_ = false;
   bool is_template_ = false;
+  bool torn_down_ = false;  // its last hooks have run; its memory goes next
   bool persistent_ = false;  // survives scene loads (roots only)
   int scene_ = 0;
 };
@@ -350,6 +351,8 @@ class Component : public Object {
   // is first listed), whether among the enabled or the switched-off ones,
   // and where in that list; in_list_ false while it is in neither.
   bool in_list_ = false;
+  bool ended_ = false;  // its last hooks have run
+  bool dying() const { return pending_destroy_ || owner_->is_destroying(); }
   bool in_enabled_ = false;
   int32_t list_ = -1;
   uint32_t list_pos_ = 0;

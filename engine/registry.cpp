@@ -39,7 +39,9 @@ void Registry::unlist(Component* c) {
 
 void Registry::sync_listing(Component* c) {
   const GameObject* g = c->owner_;
-  const bool want = g && g->active_in_hierarchy_ && !g->is_template_ && !g->pending_destroy_ && !c->pending_destroy_;
+  // Components whose destruction is pending stay listed (they are still drawn
+  // this frame); lookups skip them.
+  const bool want = g && g->active_in_hierarchy_ && !g->is_template_ && !g->torn_down_ && !c->ended_;
   if (!want) {
     unlist(c);
     return;
@@ -387,19 +389,18 @@ GameObject* Registry::clone(const GameObject& source, Transform* parent) {
 void Registry::destroy(GameObject* g) {
   if (!g || g->pending_destroy_) return;
   g->pending_destroy_ = true;
-  sync_listing(g);
   pending_destroy_.push_back(g->handle());
 }
 
 void Registry::destroy(Component* c) {
   if (!c || c->pending_destroy_) return;
   c->pending_destroy_ = true;
-  unlist(c);
   pending_component_destroy_.push_back(c->handle());
 }
 
 void Registry::teardown(GameObject* g, std::vector<GameObject*>& freed) {
   g->pending_destroy_ = true;
+  g->torn_down_ = true;
   sync_listing(g);
   for (auto& up : g->components_) end_component(up.get());
   engine_.tweens().cancel_target(g->handle());
@@ -447,6 +448,7 @@ void Registry::end_component(Component* c) {
 }
 
 void Registry::destroy_component_now(Component* c) {
+  c->ended_ = true;
   unlist(c);
   end_component(c);
   GameObject* g = c->owner_;

@@ -86,7 +86,7 @@ class Registry {
     }
     Component* best = nullptr;
     for_each_listed<T>(true, [&](Component* c) {
-      if (!best || scene_order_less(c, best)) best = c;
+      if (!c->dying() && (!best || scene_order_less(c, best))) best = c;
     });
     return best ? component_cast<T>(best) : nullptr;
   }
@@ -103,7 +103,9 @@ class Registry {
       return out;
     }
     std::vector<Component*> found;
-    for_each_listed<T>(true, [&](Component* c) { found.push_back(c); });
+    for_each_listed<T>(true, [&](Component* c) {
+      if (!c->dying()) found.push_back(c);
+    });
     sort_scene_order(found);
     out.reserve(found.size());
     for (Component* c : found) out.push_back(component_cast<T>(c));
@@ -113,6 +115,14 @@ class Registry {
   // subsystem walks each frame. O(number of T).
   template <class T, class Fn>
   void each_enabled(Fn&& fn) const {
+    for_each_listed<T>(false, [&](Component* c) {
+      if (!c->dying()) fn(component_cast<T>(c));
+    });
+  }
+  // The same with those whose destruction was asked this frame: they are
+  // still drawn in it.
+  template <class T, class Fn>
+  void each_enabled_until_gone(Fn&& fn) const {
     for_each_listed<T>(false, [&](Component* c) { fn(component_cast<T>(c)); });
   }
   // The same as a range: `for (Camera* c : reg.view<Camera>())`.
@@ -135,9 +145,13 @@ class Registry {
 
      private:
       void skip() {
-        while (list_ < lists_->size() && pos_ >= (*lists_)[list_]->size()) {
-          ++list_;
-          pos_ = 0;
+        for (;;) {
+          while (list_ < lists_->size() && pos_ >= (*lists_)[list_]->size()) {
+            ++list_;
+            pos_ = 0;
+          }
+          if (list_ >= lists_->size() || !(*(*lists_)[list_])[pos_]->dying()) return;
+          ++pos_;
         }
       }
       const std::vector<const std::vector<Component*>*>* lists_;
@@ -160,7 +174,8 @@ class Registry {
   // Scene order: registry slot of the object, then place among its components.
   bool scene_order_less(const Component* a, const Component* b) const;
   void sort_scene_order(std::vector<Component*>& v) const;
-  // How many components of active objects the lists hold (tests).
+  // How many components of active objects the lists hold, those whose
+  // destruction is pending included (tests).
   size_t listed_count() const;
 
   // Called by GameObject and Component.

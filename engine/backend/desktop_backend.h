@@ -30,7 +30,7 @@ class FrameCollector3D;
 struct Frame3D;
 class TextCache;
 class ImageCache;
-class FrameBuilder;
+class FrameCollector2D;
 class DrawList;
 class MixerAudioOutput;
 
@@ -93,7 +93,7 @@ class DesktopBackend final : public Backend {
   std::unique_ptr<Frame3D> frame3d_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<ImageCache> images_;
-  std::unique_ptr<FrameBuilder> builder_;
+  std::unique_ptr<FrameCollector2D> builder_;
   std::unique_ptr<DrawList> list_;
   std::unique_ptr<MixerAudioOutput> mixer_;
   RecordingAudioOutput silent_;  // when no device: plays nothing, remembers the requests

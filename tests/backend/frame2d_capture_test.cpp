@@ -11,7 +11,7 @@
 #include <string>
 
 #include "city/grid/city_maker.h"
-#include "engine/backend/frame_builder.h"
+#include "engine/render2d_frame.h"
 #include "game/ride_scene.h"
 #include "game/scenes.h"
 #include "puzzle/level_flow/game_play_manager.h"
@@ -89,10 +89,10 @@ TEST_P(Frame2DCapture, DrawListIsTheOneTheObjectWalkBuilt) {
     step(30);
   }
   screen.open(*this, gpm);
-  engine::FrameBuilder builder;
+  engine::FrameCollector2D builder;
   StandInTextures textures;
   engine::DrawList list;
-  builder.build(eng(), textures, {540, 960}, list);
+  builder.collect(eng(), textures, {540, 960}, list);
   ASSERT_FALSE(list.commands.empty());
   EXPECT_EQ(describe(list), screen.want) << screen.name;
 }

@@ -1,4 +1,4 @@
-#include "engine/backend/line_mesh.h"
+#include "engine/render2d_line_mesh.h"
 
 #include <algorithm>
 #include <cmath>
