@@ -256,9 +256,16 @@ void Registry::refresh_active(GameObject* g) {
   } else {
     deactivate_components(g);
   }
-  const std::vector<Handle> children = g->transform_.children_;
-  for (Handle ch : children)
-    if (auto* c = static_cast<GameObject*>(resolve(ch))) refresh_active(c);
+  // A copy (hooks may re-parent), in a list kept per depth so switching a
+  // hierarchy off and on allocates nothing once warm.
+  // (Indexed each time: a deeper level may grow the outer list.)
+  const size_t depth = scratch_depth_;
+  if (child_scratch_.size() <= depth) child_scratch_.resize(depth + 1);
+  child_scratch_[depth].assign(g->transform_.children_.begin(), g->transform_.children_.end());
+  ++scratch_depth_;
+  for (size_t i = 0; i < child_scratch_[depth].size(); ++i)
+    if (auto* c = static_cast<GameObject*>(resolve(child_scratch_[depth][i]))) refresh_active(c);
+  --scratch_depth_;
 }
 
 void Registry::set_active(GameObject* g, bool active) {

@@ -273,6 +273,8 @@ class Registry {
   std::vector<TypeList> type_lists_;
   std::unordered_map<std::type_index, uint32_t> list_of_type_;
   mutable std::vector<QueryCache> queries_;
+  std::vector<std::vector<Handle>> child_scratch_;  // refresh_active's copies, by depth
+  size_t scratch_depth_ = 0;
 };
 
 }  // namespace engine
