@@ -80,8 +80,8 @@ bool Registry::scene_order_less(const Component* a, const Component* b) const {
 
 void Registry::sort_scene_order(std::vector<Component*>& v) const {
   if (v.size() < 2) return;
-  std::vector<std::pair<uint64_t, Component*>> keyed;
-  keyed.reserve(v.size());
+  std::vector<std::pair<uint64_t, Component*>>& keyed = order_scratch_;
+  keyed.clear();
   for (Component* c : v)
     keyed.emplace_back((static_cast<uint64_t>(c->game_object().handle().index) << 32) | place_in_owner(c), c);
   std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -506,10 +506,14 @@ bool Registry::process_pending_destroy() {
 void Registry::run_start_pass() {
   // Start runs once, before the first update, for every enabled component of
   // an active object; components that are not active yet stay queued.
+  // The lists are members, swapped rather than made: components of inactive
+  // objects wait here frame after frame.
   while (!start_queue_.empty()) {
-    std::vector<Handle> queue;
+    std::vector<Handle>& queue = start_work_;
+    std::vector<Handle>& later = start_later_;
+    queue.clear();
+    later.clear();
     queue.swap(start_queue_);
-    std::vector<Handle> later;
     for (Handle h : queue) {
       auto* c = static_cast<Component*>(resolve(h));
       if (!c || c->started_) continue;
@@ -521,7 +525,7 @@ void Registry::run_start_pass() {
       call_hook(c, &Component::start);
     }
     if (start_queue_.empty()) {
-      start_queue_ = std::move(later);
+      start_queue_.swap(later);
       break;
     }
     start_queue_.insert(start_queue_.end(), later.begin(), later.end());

@@ -102,14 +102,19 @@ class Registry {
       }
       return out;
     }
-    std::vector<Component*> found;
-    for_each_listed<T>(true, [&](Component* c) {
-      if (!c->dying()) found.push_back(c);
-    });
-    sort_scene_order(found);
-    out.reserve(found.size());
-    for (Component* c : found) out.push_back(component_cast<T>(c));
+    find_objects_of_type(out);
     return out;
+  }
+  // The same into `out`, reusing its room (a per-frame caller allocates nothing).
+  template <class T>
+  void find_objects_of_type(std::vector<T*>& out) const {
+    out.clear();
+    found_scratch_.clear();
+    for_each_listed<T>(true, [&](Component* c) {
+      if (!c->dying()) found_scratch_.push_back(c);
+    });
+    sort_scene_order(found_scratch_);
+    for (Component* c : found_scratch_) out.push_back(component_cast<T>(c));
   }
   // The enabled T of active objects, in no particular order: what a
   // subsystem walks each frame. O(number of T).
@@ -273,6 +278,9 @@ class Registry {
   std::vector<TypeList> type_lists_;
   std::unordered_map<std::type_index, uint32_t> list_of_type_;
   mutable std::vector<QueryCache> queries_;
+  mutable std::vector<Component*> found_scratch_;
+  mutable std::vector<std::pair<uint64_t, Component*>> order_scratch_;
+  std::vector<Handle> start_work_, start_later_;  // run_start_pass's lists
   std::vector<std::vector<Handle>> child_scratch_;  // refresh_active's copies, by depth
   size_t scratch_depth_ = 0;
 };

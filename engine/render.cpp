@@ -91,12 +91,20 @@ glm::vec4 Gradient::evaluate(float t) const {
 }
 
 std::vector<glm::vec3> LineRenderer::world_positions() const {
-  if (use_world_space) return positions;
   std::vector<glm::vec3> out;
+  world_positions(out);
+  return out;
+}
+
+void LineRenderer::world_positions(std::vector<glm::vec3>& out) const {
+  if (use_world_space) {
+    out.assign(positions.begin(), positions.end());
+    return;
+  }
+  out.clear();
   out.reserve(positions.size());
   const glm::mat4 m = transform().local_to_world();
   for (auto& p : positions) out.push_back(glm::vec3(m * glm::vec4(p, 1)));
-  return out;
 }
 
 }  // namespace engine

@@ -138,10 +138,11 @@ void FrameCollector2D::add_world(Engine& engine, TextureSource& textures, DrawLi
       out.add_quad(corners, uvs, s->color, shape_params(k, h.x, h.y, param));
     } else if (it.kind == kLine) {
       const auto* l = static_cast<const LineRenderer*>(it.component);
-      const std::vector<glm::vec3> pts3 = l->world_positions();
+      std::vector<glm::vec3>& pts3 = points3_;
+      l->world_positions(pts3);
       if (pts3.empty()) continue;
-      std::vector<glm::vec2> pts;
-      pts.reserve(pts3.size());
+      std::vector<glm::vec2>& pts = points_;
+      pts.clear();
       for (const glm::vec3& p : pts3) pts.emplace_back(p);
       StrokeStyle st;
       st.start_width = l->start_width;
@@ -156,7 +157,8 @@ void FrameCollector2D::add_world(Engine& engine, TextureSource& textures, DrawLi
       const auto* v = static_cast<const VectorPicture*>(it.component);
       const glm::mat4 m = v->transform().local_to_world();
       for (const VectorShape& shape : v->shapes) {
-        std::vector<glm::vec2> outline = shape.points;
+        std::vector<glm::vec2>& outline = points_;
+        outline.assign(shape.points.begin(), shape.points.end());
         if (shape.kind == VectorShape::Circle) {
           const glm::vec2 c = shape.points.empty() ? glm::vec2(0) : shape.points[0];
           outline.clear();
@@ -189,7 +191,8 @@ void FrameCollector2D::add_world(Engine& engine, TextureSource& textures, DrawLi
 }
 
 void FrameCollector2D::add_ui(TextureSource& textures, DrawList& out) {
-  for (GameObject* g : ui_draw_order()) {
+  ui_draw_order(ui_order_, canvases_);
+  for (GameObject* g : ui_order_) {
     const UIRect* rect = g->get_component<UIRect>();
     const UIImage* img = g->get_component<UIImage>();
     const UIText* txt = g->get_component<UIText>();

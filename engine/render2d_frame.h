@@ -59,7 +59,12 @@ class FrameCollector2D {
   glm::ivec2 screen_{0};
   glm::mat4 view_projection_{1};
   LineMesh scratch_;
+  // Reused every frame, so a steady frame allocates nothing.
   std::vector<WorldDrawItem> items_;
+  std::vector<glm::vec3> points3_;
+  std::vector<glm::vec2> points_;
+  std::vector<GameObject*> ui_order_;
+  std::vector<Canvas*> canvases_;
   std::set<std::string> warned_;
 };
 
