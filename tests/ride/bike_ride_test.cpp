@@ -297,6 +297,11 @@ TEST(NumberText, GroupsAndRoundsHalvesAwayFromZero) {
   EXPECT_EQ(FormatNumber(12345.678, 2, "en_US"), "12,345.68");
   EXPECT_EQ(FormatNumber(0, 2, "en_US"), "0.00");
   EXPECT_EQ(FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
+  // Formatters are kept per culture and decimals: asking again in turn
+  // gives each its own.
+  EXPECT_EQ(FormatNumber(1234567.0, 0, "en_US"), "1,234,567");
+  EXPECT_EQ(FormatNumber(1.5, 2, "de_DE"), "1,50");
+  EXPECT_EQ(FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
 }
 
 TEST_F(RideTest, SkidTrailStartsEmptyAndGrowsToFiveSeconds) {
