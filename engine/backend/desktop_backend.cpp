@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cctype>
@@ -430,8 +431,11 @@ void DesktopBackend::render(Engine& engine) {
   SDL_GL_MakeCurrent(window_, context_);
   text_->set_language(text_locale().language);
   Textures textures(*text_, *images_);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point t0 = Clock::now();
   builder_->collect(engine, textures, viewport_size_, *list_);
   collector3d_->collect(engine, viewport_size_, *frame3d_);
+  const Clock::time_point t1 = Clock::now();
   gl_->set_target(viewport_size_, samples_);
   if (frame3d_->empty()) {
     gl_->draw(*list_);
@@ -450,6 +454,8 @@ void DesktopBackend::render(Engine& engine) {
     gl_->end_frame();
   }
   text_->end_frame();
+  times_.collect_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  times_.submit_ms = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
   ++frames_drawn_;
 }
 
