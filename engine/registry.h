@@ -117,7 +117,8 @@ class Registry {
     for (Component* c : found_scratch_) out.push_back(component_cast<T>(c));
   }
   // The enabled T of active objects, in no particular order: what a
-  // subsystem walks each frame. O(number of T).
+  // subsystem walks each frame. O(number of T). Switching or destroying a T
+  // while walking moves the lists under the walk: collect first.
   template <class T, class Fn>
   void each_enabled(Fn&& fn) const {
     for_each_listed<T>(false, [&](Component* c) {
