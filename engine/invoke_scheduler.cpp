@@ -35,7 +35,8 @@ size_t InvokeScheduler::pending() const {
 }
 
 void InvokeScheduler::run_due(double now) {
-  std::vector<std::pair<double, uint64_t>> due;
+  std::vector<std::pair<double, uint64_t>>& due = due_;  // kept: a steady frame allocates nothing
+  due.clear();
   for (auto& e : entries_)
     if (!e.dead && e.due <= now + kTimeEpsilon) due.emplace_back(e.due, e.id);
   std::sort(due.begin(), due.end());
@@ -47,10 +48,14 @@ void InvokeScheduler::run_due(double now) {
       it->dead = true;
       continue;
     }
-    std::function<void()> fn = it->fn;  // the call may add entries and move the vector
+    // Out of the entry: the call may add entries and move the vector. A
+    // one-off call is moved (it will not be needed again), a repeating one copied.
+    std::function<void()> fn;
     if (it->rate > 0) {
+      fn = it->fn;
       it->due += it->rate;
     } else {
+      fn = std::move(it->fn);
       it->dead = true;
     }
     fn();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/handle.h"
@@ -35,6 +36,7 @@ class InvokeScheduler {
     bool dead = false;
   };
   std::vector<Entry> entries_;
+  std::vector<std::pair<double, uint64_t>> due_;  // run_due's list
   uint64_t next_id_ = 1;
 };
 

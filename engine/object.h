@@ -262,6 +262,7 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = true;
   bool pending_destroy_ = false;
   bool is_template_ = false;
+  bool torn_down_ = false;  // its last hooks have run; its memory goes next
   bool persistent_ = false;  // survives scene loads (roots only)
   int scene_ = 0;
 };
@@ -346,6 +347,15 @@ class Component : public Object {
   // A routine or delayed call was started for it since its last stop: only
   // then must its end look through the schedulers.
   bool scheduled_ = false;
+  // Its place in the registry's list of its class: which list (-1 until it
+  // is first listed), whether among the enabled or the switched-off ones,
+  // and where in that list; in_list_ false while it is in neither.
+  bool in_list_ = false;
+  bool ended_ = false;  // its last hooks have run
+  bool dying() const { return pending_destroy_ || owner_->is_destroying(); }
+  bool in_enabled_ = false;
+  int32_t list_ = -1;
+  uint32_t list_pos_ = 0;
 };
 
 namespace detail {

@@ -81,6 +81,9 @@ struct Physics2D::World {
     bool fixed_rotation = false;
     bool writes_back = false;  // the Rigidbody2D sits on the collider's own object
     glm::vec2 velocity{0};
+    // Switched off: its body is disabled (out of the world, contacts ended)
+    // and kept with its fixtures for when it is switched on again.
+    bool parked = false;
   };
 
   struct Listener final : b2ContactListener {
@@ -274,6 +277,7 @@ struct Physics2D::World {
         gone.push_back(h);
         continue;
       }
+      if (r.parked) continue;
       sync_one(h, r, *c);
     }
     for (Handle h : gone) {
@@ -287,7 +291,7 @@ struct Physics2D::World {
   // Simulated poses of dynamic and kinematic bodies go back to their objects.
   void write_back() {
     for (auto& [h, r] : records) {
-      if (!r.body || !r.writes_back || r.type == b2_staticBody) continue;
+      if (!r.body || r.parked || !r.writes_back || r.type == b2_staticBody) continue;
       Collider2D* c = resolve_collider(h);
       if (!c) continue;
       Rigidbody2D* rb = c->attached_rigidbody();
@@ -314,7 +318,7 @@ struct Physics2D::World {
 
   Record* find(const Collider2D& c) {
     auto it = records.find(c.handle());
-    return it == records.end() ? nullptr : &it->second;
+    return it == records.end() || it->second.parked ? nullptr : &it->second;
   }
 };
 
@@ -380,13 +384,27 @@ glm::vec2 Physics2D::gravity() const {
 }
 void Physics2D::set_gravity(glm::vec2 g) { world_->b2.SetGravity(b2Vec2(g.x, g.y)); }
 
-void Physics2D::attach(Collider2D& collider) { world_->records.try_emplace(collider.handle()); }
+void Physics2D::attach(Collider2D& collider) {
+  World::Record& r = world_->records.try_emplace(collider.handle()).first->second;
+  if (!r.parked) return;
+  // Back as a new body would start: the next sync sets its pose and velocity.
+  r.parked = false;
+  r.body->SetEnabled(true);
+  r.body->SetAngularVelocity(0);
+  r.body->SetLinearVelocity(b2Vec2(0, 0));
+  r.velocity = glm::vec2(0);
+}
 
 void Physics2D::detach(Collider2D& collider) {
   auto it = world_->records.find(collider.handle());
   if (it == world_->records.end()) return;
-  world_->destroy_body(it->second);  // ends its contacts: exits follow at the next dispatch
-  world_->records.erase(it);
+  if (!it->second.body) {
+    world_->records.erase(it);
+    return;
+  }
+  // Disabling ends its contacts as destroying did: exits follow at the next dispatch.
+  it->second.body->SetEnabled(false);
+  it->second.parked = true;
 }
 
 void Physics2D::sync() { world_->sync_all(); }
@@ -394,7 +412,7 @@ void Physics2D::sync() { world_->sync_all(); }
 int Physics2D::body_count() const {
   int n = 0;
   for (auto& [h, r] : world_->records)
-    if (r.body) ++n;
+    if (r.body && !r.parked) ++n;
   return n;
 }
 

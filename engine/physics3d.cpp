@@ -420,6 +420,7 @@ void Physics3DWorld::add_collider(Collider3D& c) {
   const bool mesh = c.shape_spec().kind == Collider3D::ShapeSpec::Mesh;
   if (rb && !c.is_trigger && bodies.count(rb->handle()) && !(mesh && !rb->is_kinematic)) {
     Body& b = bodies[rb->handle()];
+    if (b.members.count(c.handle()) && owner.count(c.handle())) return;  // kept while the body was parked
     b.members.insert(c.handle());
     b.dirty = true;
     owner[c.handle()] = rb->handle();
@@ -429,6 +430,7 @@ void Physics3DWorld::add_collider(Collider3D& c) {
 }
 
 void Physics3DWorld::flush_singles() {
+  settle_parked();
   if (pending_singles.empty()) {
     refresh_chunks();
     return;
@@ -451,6 +453,7 @@ void Physics3DWorld::remove_collider(Handle h) {
   auto o = owner.find(h);
   if (o != owner.end()) {
     auto b = bodies.find(o->second);
+    if (b != bodies.end() && b->second.parked) return;  // goes with its body; settled at the next flush
     if (b != bodies.end()) {
       b->second.members.erase(h);
       b->second.dirty = true;
@@ -461,7 +464,57 @@ void Physics3DWorld::remove_collider(Handle h) {
   drop_single(h);
 }
 
+void Physics3DWorld::park_body(Handle h) {
+  auto it = bodies.find(h);
+  if (it == bodies.end() || it->second.parked) return;
+  Body& b = it->second;
+  drop_vehicle(b);
+  remove_joints_of(b.body.get());
+  if (b.in_world) world.removeRigidBody(b.body.get());
+  b.in_world = false;
+  b.parked = true;
+  park_checks.push_back(h);
+}
+
+void Physics3DWorld::settle_parked() {
+  if (park_checks.empty()) return;
+  for (size_t i = 0; i < park_checks.size(); ++i) {
+    const Handle h = park_checks[i];
+    auto it = bodies.find(h);
+    if (it == bodies.end()) continue;
+    Body& b = it->second;
+    auto* rb = resolve_as<Rigidbody>(h);
+    auto belongs = [rb](Handle m) {
+      auto* c = resolve_as<Collider3D>(m);
+      return c && c->is_active_and_enabled() && c->attached_rigidbody() == rb;
+    };
+    if (!rb) {
+      remove_body(h);
+    } else if (b.parked) {
+      if (std::any_of(b.members.begin(), b.members.end(), belongs)) remove_body(h);
+    } else {
+      for (auto m = b.members.begin(); m != b.members.end();) {
+        if (belongs(*m)) {
+          ++m;
+          continue;
+        }
+        owner.erase(*m);
+        m = b.members.erase(m);
+        b.dirty = true;
+      }
+    }
+  }
+  park_checks.clear();
+}
+
 void Physics3DWorld::add_body(Rigidbody& rb) {
+  if (auto parked = bodies.find(rb.handle()); parked != bodies.end() && parked->second.parked) {
+    // Its colliders come back with their own on_enable; the next flush
+    // drops those that did not.
+    parked->second.parked = false;
+    park_checks.push_back(rb.handle());
+    return;
+  }
   Body& b = bodies[rb.handle()];
   b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass, nullptr, nullptr));
   tag(*b.body, kKindBody, rb.handle());
@@ -516,13 +569,17 @@ void Physics3DWorld::remove_body(Handle h) {
 
 Physics3DWorld::Body* Physics3DWorld::body_record(const Rigidbody& rb) {
   auto it = bodies.find(rb.handle());
-  return it == bodies.end() ? nullptr : &it->second;
+  return it == bodies.end() || it->second.parked ? nullptr : &it->second;
 }
 
 btRigidBody* Physics3DWorld::ensure_body(Rigidbody& rb) {
   Body* b = body_record(rb);
   if (!b) return nullptr;
-  if (b->dirty || !b->in_world) rebuild_body(rb.handle(), *b, rb);
+  if (b->dirty) {
+    rebuild_body(rb.handle(), *b, rb);
+  } else if (!b->in_world) {
+    enter_world(*b, rb, true);
+  }
   return b->body.get();
 }
 
@@ -591,6 +648,11 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
   }
   body.setMassProps(mass, inertia);
   body.updateInertiaTensor();
+  if (!kinematic && !kids.empty()) {
+    b.compound->calculateLocalInertia(body.getMass(), b.inertia);
+  } else {
+    b.inertia = btVector3(0, 0, 0);
+  }
   int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
@@ -605,13 +667,32 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
     }
   }
   body.setDamping(0, 0);
-  const btTransform tr = pose(rb_pos + rb_rot * com, rb_rot);
-  body.setWorldTransform(tr);
-  body.setInterpolationWorldTransform(tr);
-  b.pos = rb_pos;
-  b.rot = rb_rot;
   b.mass = rb.mass;
   b.kinematic = kinematic;
+  b.dirty = false;
+  enter_world(b, rb, false);
+  (void)h;
+}
+
+void Physics3DWorld::enter_world(Body& b, Rigidbody& rb, bool from_park) {
+  btRigidBody& body = *b.body;
+  const bool kinematic = b.kinematic;
+  const Transform& t = rb.transform();
+  const glm::vec3 rb_pos = t.position();
+  const glm::quat rb_rot = t.rotation();
+  const btTransform tr = pose(rb_pos + rb_rot * b.com, rb_rot);
+  body.setWorldTransform(tr);
+  body.setInterpolationWorldTransform(tr);
+  if (from_park) {
+    // It starts as a new body would: awake, no forces.
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    body.clearForces();
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  }
+  b.pos = rb_pos;
+  b.rot = rb_rot;
   const int group = kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
   const int mask = kinematic ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
                                    btBroadphaseProxy::KinematicFilter
@@ -622,13 +703,15 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
   body.setLinearVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.velocity_));
   body.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.angular_velocity_));
   rb.velocity_dirty_ = false;
-  b.dirty = false;
   b.wheels_dirty = true;  // the vehicle's connection points hang off the centre of mass
-  (void)h;
 }
 
 void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool stepping) {
-  if (b.dirty || !b.in_world || rb.mass != b.mass || rb.is_kinematic != b.kinematic) rebuild_body(h, b, rb);
+  if (b.dirty || rb.mass != b.mass || rb.is_kinematic != b.kinematic) {
+    rebuild_body(h, b, rb);
+  } else if (!b.in_world) {
+    enter_world(b, rb, true);
+  }
   btRigidBody& body = *b.body;
   const Transform& t = rb.transform();
   const glm::vec3 p = t.position();
@@ -659,8 +742,8 @@ void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool 
     // still pitches and turns): the frozen axes get no inverse inertia.
     btVector3 inv_inertia(0, 0, 0);
     if (b.compound && b.compound->getNumChildShapes() > 0) {
-      btVector3 inertia;
-      b.compound->calculateLocalInertia(body.getMass(), inertia);
+      // Made with the compound: it changes only with the shape or the mass (a rebuild).
+      const btVector3& inertia = b.inertia;
       for (int i = 0; i < 3; ++i) inv_inertia[i] = inertia[i] > 0 ? 1.0f / inertia[i] : 0.0f;
     } else {
       inv_inertia = btVector3(1, 1, 1) * (6.0f * body.getInvMass());
@@ -809,6 +892,7 @@ void Physics3DWorld::sync_all(float dt, bool stepping) {
       gone.push_back(h);
       continue;
     }
+    if (b.parked) continue;
     sync_body(h, b, *rb, dt, stepping);
   }
   for (Handle h : gone) remove_body(h);
@@ -962,7 +1046,7 @@ void Physics3D::attach(Rigidbody& rb) {
   }
   world_->add_body(rb);
 }
-void Physics3D::detach(Rigidbody& rb) { world_->remove_body(rb.handle()); }
+void Physics3D::detach(Rigidbody& rb) { world_->park_body(rb.handle()); }
 
 void Physics3D::attach(WheelCollider& w) {
   Rigidbody* rb = w.attached_rigidbody();

@@ -95,6 +95,10 @@ struct Physics3DWorld {
     std::unique_ptr<btRaycastVehicle> vehicle;
     std::unique_ptr<btVehicleRaycaster> raycaster;
     bool wheels_dirty = false;
+    // Switched off: out of the world, with its body, shapes and members
+    // kept, so switching it on again (a pool's spawn) makes nothing.
+    bool parked = false;
+    btVector3 inertia{0, 0, 0};  // local, at the body's mass; made with the compound
   };
 
   struct Single {  // a trigger: one collider, one object
@@ -218,6 +222,15 @@ struct Physics3DWorld {
   void drop_single(Handle h);
   void add_body(Rigidbody& rb);
   void remove_body(Handle h);
+  // Switching a body off parks it; the next flush settles it: a parked body
+  // whose colliders stayed on gives them up as statics (remove_body), one
+  // switched on again drops the members that went meanwhile.
+  void park_body(Handle h);
+  void settle_parked();
+  std::vector<Handle> park_checks;
+  // Puts a built body into the world at its object's pose (from_park: reset
+  // to a new body's activation and forces).
+  void enter_world(Body& b, Rigidbody& rb, bool from_park);
   void remove_joints_of(const btRigidBody* body);
   void drop_vehicle(Body& b);
 

@@ -21,6 +21,79 @@ Handle handle_of(const Object* o) { return o->handle(); }
 
 Registry::Registry(Engine& engine) : engine_(engine) { slots_.resize(1); }
 
+size_t Registry::next_query_id() {
+  static size_t next = 0;
+  return next++;
+}
+
+void Registry::unlist(Component* c) {
+  if (!c->in_list_) return;
+  TypeList& l = type_lists_[static_cast<size_t>(c->list_)];
+  std::vector<Component*>& v = c->in_enabled_ ? l.on : l.off;
+  Component* last = v.back();
+  v[c->list_pos_] = last;
+  last->list_pos_ = c->list_pos_;
+  v.pop_back();
+  c->in_list_ = false;
+}
+
+void Registry::sync_listing(Component* c) {
+  const GameObject* g = c->owner_;
+  // Components whose destruction is pending stay listed (they are still drawn
+  // this frame); lookups skip them.
+  const bool want = g && g->active_in_hierarchy_ && !g->is_template_ && !g->torn_down_ && !c->ended_;
+  if (!want) {
+    unlist(c);
+    return;
+  }
+  if (c->in_list_ && c->in_enabled_ == c->enabled_) return;
+  unlist(c);
+  if (c->list_ < 0) {
+    const std::type_index key(typeid(*c));
+    auto it = list_of_type_.find(key);
+    if (it == list_of_type_.end()) {
+      it = list_of_type_.emplace(key, static_cast<uint32_t>(type_lists_.size())).first;
+      type_lists_.emplace_back().info = &typeid(*c);
+    }
+    c->list_ = static_cast<int32_t>(it->second);
+  }
+  TypeList& l = type_lists_[static_cast<size_t>(c->list_)];
+  std::vector<Component*>& v = c->enabled_ ? l.on : l.off;
+  c->list_pos_ = static_cast<uint32_t>(v.size());
+  c->in_enabled_ = c->enabled_;
+  c->in_list_ = true;
+  v.push_back(c);
+}
+
+static size_t place_in_owner(const Component* c) {
+  const auto& v = c->game_object().components();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].get() == c) return i;
+  return v.size();
+}
+
+bool Registry::scene_order_less(const Component* a, const Component* b) const {
+  const uint32_t ga = a->game_object().handle().index, gb = b->game_object().handle().index;
+  if (ga != gb) return ga < gb;
+  return place_in_owner(a) < place_in_owner(b);
+}
+
+void Registry::sort_scene_order(std::vector<Component*>& v) const {
+  if (v.size() < 2) return;
+  std::vector<std::pair<uint64_t, Component*>>& keyed = order_scratch_;
+  keyed.clear();
+  for (Component* c : v)
+    keyed.emplace_back((static_cast<uint64_t>(c->game_object().handle().index) << 32) | place_in_owner(c), c);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].second;
+}
+
+size_t Registry::listed_count() const {
+  size_t n = 0;
+  for (const TypeList& l : type_lists_) n += l.on.size() + l.off.size();
+  return n;
+}
+
 Registry::~Registry() { clear(); }
 
 Handle Registry::alloc(Object* o) {
@@ -107,6 +180,7 @@ Component* Registry::attach(GameObject* g, std::unique_ptr<Component> c) {
   const Handle h = alloc(nullptr);
   register_component(raw, h);
   g->components_.push_back(std::move(c));
+  sync_listing(raw);
   if (g->active_in_hierarchy_) {
     if (awake_suspended_ > 0) {
       awake_queue_.push_back(g->handle());
@@ -172,6 +246,7 @@ void Registry::refresh_active(GameObject* g) {
   const bool now = parent_active && g->active_self_;
   if (now == g->active_in_hierarchy_) return;
   g->active_in_hierarchy_ = now;
+  sync_listing(g);
   if (now) {
     if (awake_suspended_ > 0) {
       awake_queue_.push_back(g->handle());
@@ -181,9 +256,16 @@ void Registry::refresh_active(GameObject* g) {
   } else {
     deactivate_components(g);
   }
-  const std::vector<Handle> children = g->transform_.children_;
-  for (Handle ch : children)
-    if (auto* c = static_cast<GameObject*>(resolve(ch))) refresh_active(c);
+  // A copy (hooks may re-parent), in a list kept per depth so switching a
+  // hierarchy off and on allocates nothing once warm.
+  // (Indexed each time: a deeper level may grow the outer list.)
+  const size_t depth = scratch_depth_;
+  if (child_scratch_.size() <= depth) child_scratch_.resize(depth + 1);
+  child_scratch_[depth].assign(g->transform_.children_.begin(), g->transform_.children_.end());
+  ++scratch_depth_;
+  for (size_t i = 0; i < child_scratch_[depth].size(); ++i)
+    if (auto* c = static_cast<GameObject*>(resolve(child_scratch_[depth][i]))) refresh_active(c);
+  --scratch_depth_;
 }
 
 void Registry::set_active(GameObject* g, bool active) {
@@ -195,6 +277,7 @@ void Registry::set_active(GameObject* g, bool active) {
 void Registry::set_enabled(Component* c, bool on) {
   if (c->enabled_ == on) return;
   c->enabled_ = on;
+  sync_listing(c);
   GameObject* g = c->owner_;
   if (!g || !g->active_in_hierarchy_ || !c->awoken_) return;
   if (on && !c->enable_called_) {
@@ -228,6 +311,7 @@ void Registry::set_parent(GameObject* child, GameObject* parent, int index) {
     child->is_template_ = false;
     child->scene_ = current_scene_;
   }
+  sync_listing(child);
   refresh_active(child);
 }
 
@@ -323,6 +407,8 @@ void Registry::destroy(Component* c) {
 
 void Registry::teardown(GameObject* g, std::vector<GameObject*>& freed) {
   g->pending_destroy_ = true;
+  g->torn_down_ = true;
+  sync_listing(g);
   for (auto& up : g->components_) end_component(up.get());
   engine_.tweens().cancel_target(g->handle());
   freed.push_back(g);
@@ -369,6 +455,8 @@ void Registry::end_component(Component* c) {
 }
 
 void Registry::destroy_component_now(Component* c) {
+  c->ended_ = true;
+  unlist(c);
   end_component(c);
   GameObject* g = c->owner_;
   const Handle h = c->handle();
@@ -418,10 +506,14 @@ bool Registry::process_pending_destroy() {
 void Registry::run_start_pass() {
   // Start runs once, before the first update, for every enabled component of
   // an active object; components that are not active yet stay queued.
+  // The lists are members, swapped rather than made: components of inactive
+  // objects wait here frame after frame.
   while (!start_queue_.empty()) {
-    std::vector<Handle> queue;
+    std::vector<Handle>& queue = start_work_;
+    std::vector<Handle>& later = start_later_;
+    queue.clear();
+    later.clear();
     queue.swap(start_queue_);
-    std::vector<Handle> later;
     for (Handle h : queue) {
       auto* c = static_cast<Component*>(resolve(h));
       if (!c || c->started_) continue;
@@ -433,7 +525,7 @@ void Registry::run_start_pass() {
       call_hook(c, &Component::start);
     }
     if (start_queue_.empty()) {
-      start_queue_ = std::move(later);
+      start_queue_.swap(later);
       break;
     }
     start_queue_.insert(start_queue_.end(), later.begin(), later.end());

@@ -13,13 +13,15 @@ namespace engine {
 
 Camera* Camera::main() {
   Registry& reg = Engine::current().objects();
+  // The first enabled camera tagged "MainCamera" in scene order, else the
+  // first enabled one.
+  Camera* main = nullptr;
   Camera* any = nullptr;
-  for (Camera* c : reg.find_objects_of_type<Camera>()) {
-    if (!c->enabled()) continue;
-    if (c->game_object().tag == "MainCamera") return c;
-    if (!any) any = c;
-  }
-  return any;
+  reg.each_enabled<Camera>([&](Camera* c) {
+    if (!any || reg.scene_order_less(c, any)) any = c;
+    if (c->game_object().tag == "MainCamera" && (!main || reg.scene_order_less(c, main))) main = c;
+  });
+  return main ? main : any;
 }
 
 void Camera::on_enable() { render_world().add(*this); }
@@ -89,12 +91,20 @@ glm::vec4 Gradient::evaluate(float t) const {
 }
 
 std::vector<glm::vec3> LineRenderer::world_positions() const {
-  if (use_world_space) return positions;
   std::vector<glm::vec3> out;
+  world_positions(out);
+  return out;
+}
+
+void LineRenderer::world_positions(std::vector<glm::vec3>& out) const {
+  if (use_world_space) {
+    out.assign(positions.begin(), positions.end());
+    return;
+  }
+  out.clear();
   out.reserve(positions.size());
   const glm::mat4 m = transform().local_to_world();
   for (auto& p : positions) out.push_back(glm::vec3(m * glm::vec4(p, 1)));
-  return out;
 }
 
 }  // namespace engine

@@ -97,6 +97,8 @@ class LineRenderer : public Behaviour<LineRenderer> {
   }
   // World-space points, whatever use_world_space says.
   std::vector<glm::vec3> world_positions() const;
+  // The same into `out` (its room is reused).
+  void world_positions(std::vector<glm::vec3>& out) const;
 };
 
 struct VectorShape {

@@ -57,6 +57,17 @@ bool Frustum::intersects(const Bounds& b) const {
 }
 
 void Frame3D::clear() {
+  for (CameraPass3D& p : passes) {
+    // A fresh pass that takes over the old one's emptied lists.
+    CameraPass3D fresh;
+    p.opaque.clear();
+    p.transparent.clear();
+    p.shadow_casters.clear();
+    fresh.opaque.swap(p.opaque);
+    fresh.transparent.swap(p.transparent);
+    fresh.shadow_casters.swap(p.shadow_casters);
+    spare_passes.push_back(std::move(fresh));
+  }
   passes.clear();
   instances.clear();
   colors.clear();
@@ -82,6 +93,15 @@ struct FrameCollector3D::Scratch {
   std::vector<std::vector<glm::mat4>> set_models, set_casters;
   std::vector<uint8_t> set_opaque;    // the set's material draws before the transparent queue
   std::vector<uint8_t> member_shown;  // of the instanced chunk being collected
+  // Kept across frames so a steady frame allocates nothing: the cameras in
+  // drawing order, the trails' meshes (one per trail and camera, in the order
+  // they are built), and the transparent queue's sort.
+  std::vector<Camera*> cams;
+  std::vector<std::shared_ptr<Mesh>> trail_meshes;
+  size_t trail_meshes_used = 0;
+  std::vector<glm::vec4> trail_colors;
+  std::vector<uint32_t> order;
+  std::vector<DrawItem3D> sorted;
 };
 
 namespace {
@@ -153,17 +173,29 @@ void FrameCollector3D::collect(Engine& engine, glm::ivec2 screen, Frame3D& out) 
     out.sun_color = glm::vec3(sun->color) * sun->intensity;
     out.shadow_strength = sun->shadows == LightShadows::None ? 0.0f : std::clamp(sun->shadow_strength, 0.0f, 1.0f);
   }
-  std::vector<Camera*> cams;
+  if (!scratch_) scratch_ = std::make_shared<Scratch>();
+  scratch_->trail_meshes_used = 0;
+  std::vector<Camera*>& cams = scratch_->cams;
+  cams.clear();
   for (Camera* c : world.cameras())
     if (c->is_active_and_enabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+  // Stable: cameras of one kind and depth keep the table's order (a few
+  // cameras; an insertion sort needs no buffer).
+  const auto before = [](const Camera* a, const Camera* b) {
     const bool ta = a->target_texture != nullptr, tb = b->target_texture != nullptr;
     if (ta != tb) return ta;
     return a->depth < b->depth;
-  });
+  };
+  for (size_t i = 1; i < cams.size(); ++i)
+    for (size_t j = i; j > 0 && before(cams[j], cams[j - 1]); --j) std::swap(cams[j], cams[j - 1]);
   for (Camera* c : cams) {
     if (c->culling_mask == 0) continue;
-    out.passes.emplace_back();
+    if (!out.spare_passes.empty()) {
+      out.passes.push_back(std::move(out.spare_passes.back()));
+      out.spare_passes.pop_back();
+    } else {
+      out.passes.emplace_back();
+    }
     collect_camera(*c, screen, out, out.passes.back());
   }
   last = out.stats;
@@ -206,8 +238,16 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
   auto in_mask = [&](const GameObject& g) { return g.layer >= 0 && g.layer < 32 && (mask >> g.layer) & 1u; };
   auto depth_of = [&](const Bounds& b) { return glm::dot(b.center() - pass.eye, fwd); };
 
-  // Renderers drawn on their own (and instanced groups).
-  s.groups.clear();
+  // Renderers drawn on their own (and instanced groups). The groups of the
+  // last frame keep their nodes and room (an empty one draws nothing); they
+  // are dropped only when most of them went unused.
+  size_t used_groups = 0;
+  for (auto& [key, g] : s.groups) {
+    if (!g.models.empty() || !g.casters.empty()) ++used_groups;
+    g.models.clear();
+    g.casters.clear();
+  }
+  if (s.groups.size() > 64 && used_groups * 2 < s.groups.size()) s.groups.clear();
   for (MeshRenderer* r : world.renderers()) {
     if (!r->is_active_and_enabled() || !in_mask(r->game_object())) continue;
     const Mesh* mesh = r->mesh();
@@ -402,9 +442,12 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
   // Trails, built facing this camera.
   for (TrailRenderer* t : world.trails()) {
     if (!t->is_active_and_enabled() || !in_mask(t->game_object()) || !t->material) continue;
-    auto mesh = std::make_shared<Mesh>();
-    std::vector<glm::vec4> colors;
+    // The meshes of earlier frames are reused (drawn streamed, never cached by the backend).
+    if (s.trail_meshes_used == s.trail_meshes.size()) s.trail_meshes.push_back(std::make_shared<Mesh>());
+    std::shared_ptr<Mesh>& mesh = s.trail_meshes[s.trail_meshes_used];
+    std::vector<glm::vec4>& colors = s.trail_colors;
     if (!t->build_ribbon(pass.eye, *mesh, colors)) continue;
+    ++s.trail_meshes_used;
     if (!frustum.intersects(mesh->bounds())) {
       ++st.culled_renderers;
       continue;
@@ -420,7 +463,7 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
     item.view_depth = depth_of(mesh->bounds());
     out.colors.insert(out.colors.end(), colors.begin(), colors.end());
     (t->material->render_queue() >= 3000 ? pass.transparent : pass.opaque).push_back(item);
-    out.transient_meshes.push_back(std::move(mesh));
+    out.transient_meshes.push_back(mesh);
   }
 
   std::sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem3D& a, const DrawItem3D& b) {
@@ -429,11 +472,24 @@ void FrameCollector3D::collect_camera(const Camera& cam, glm::ivec2 screen, Fram
     if (a.material != b.material) return a.material->id() < b.material->id();
     return a.mesh->id() < b.mesh->id();
   });
-  std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawItem3D& a, const DrawItem3D& b) {
-    const int qa = a.material->render_queue(), qb = b.material->render_queue();
-    if (qa != qb) return qa < qb;
-    return a.view_depth > b.view_depth;
-  });
+  // Stable by queue, then far to near: sorted through an index list kept
+  // with the scratch (std::stable_sort would take a buffer every frame).
+  {
+    std::vector<DrawItem3D>& tr = pass.transparent;
+    s.order.resize(tr.size());
+    for (uint32_t i = 0; i < tr.size(); ++i) s.order[i] = i;
+    std::sort(s.order.begin(), s.order.end(), [&tr](uint32_t ia, uint32_t ib) {
+      const DrawItem3D& a = tr[ia];
+      const DrawItem3D& b = tr[ib];
+      const int qa = a.material->render_queue(), qb = b.material->render_queue();
+      if (qa != qb) return qa < qb;
+      if (a.view_depth != b.view_depth) return a.view_depth > b.view_depth;
+      return ia < ib;
+    });
+    s.sorted.clear();
+    for (uint32_t i : s.order) s.sorted.push_back(tr[i]);
+    tr.swap(s.sorted);
+  }
   for (const auto* list : {&pass.opaque, &pass.transparent})
     for (const DrawItem3D& it : *list) {
       ++st.draw_calls;

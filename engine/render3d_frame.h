@@ -86,6 +86,8 @@ struct Frame3D {
   // Meshes made for this frame only (trails); kept alive until the next collect.
   std::vector<std::shared_ptr<Mesh>> transient_meshes;
   RenderStats stats;
+  // Emptied passes kept with their room for the next collect.
+  std::vector<CameraPass3D> spare_passes;
 
   void clear();
   bool empty() const { return passes.empty(); }

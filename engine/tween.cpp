@@ -41,6 +41,22 @@ bool TweenHandle::active() const {
 }
 
 // ---- manager ----
+std::unique_ptr<detail::TweenRecord> Tweens::acquire() {
+  if (spare_.empty()) return std::make_unique<detail::TweenRecord>();
+  std::unique_ptr<detail::TweenRecord> r = std::move(spare_.back());
+  spare_.pop_back();
+  // As new, keeping the room of its containers.
+  std::vector<glm::vec3> points = std::move(r->points);
+  points.clear();
+  r->on_float = nullptr;
+  r->on_vec3 = nullptr;
+  r->on_vec4 = nullptr;
+  r->on_complete = nullptr;
+  *r = detail::TweenRecord{};
+  r->points = std::move(points);
+  return r;
+}
+
 uint64_t Tweens::add(std::unique_ptr<detail::TweenRecord> r) {
   r->id = next_id_++;
   const uint64_t id = r->id;
@@ -91,56 +107,62 @@ void Tweens::update(float dt, float unscaled_dt) {
     }
     if (!r->started) {
       r->started = true;
-      r->begin(r->from);
+      r->begin(*r, r->from);
     }
     r->elapsed += step;
     const float t = r->duration <= 0 ? 1.0f : std::min(1.0f, r->elapsed / r->duration);
-    r->apply(ease(r->curve, t));
+    r->apply(*r, ease(r->curve, t));
     if (t >= 1.0f) {
       r->dead = true;
       if (r->on_complete) {
         auto done = std::move(r->on_complete);
+        r->on_complete = nullptr;
         done();  // may add tweens: records_ can grow, r stays valid (unique_ptr)
       }
     }
   }
-  records_.erase(std::remove_if(records_.begin(), records_.end(), [](auto& r) { return r->dead; }), records_.end());
+  // Finished records are kept for the next tweens (their callbacks let go now).
+  size_t keep = 0;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (!records_[i]->dead) {
+      if (keep != i) records_[keep] = std::move(records_[i]);
+      ++keep;
+      continue;
+    }
+    detail::TweenRecord& r = *records_[i];
+    r.on_float = nullptr;
+    r.on_vec3 = nullptr;
+    r.on_vec4 = nullptr;
+    r.on_complete = nullptr;
+    if (spare_.size() < 256) spare_.push_back(std::move(records_[i]));
+  }
+  records_.resize(keep);
 }
 
 // ---- builders ----
 namespace {
 
-template <class V, class Get, class Set, class Mix>
-TweenHandle make(GameObject& target, V to, float duration, Get get, Set set, Mix mix) {
-  auto r = std::make_unique<detail::TweenRecord>();
-  r->target = target.handle();
-  r->duration = duration;
-  struct Span {
-    V a, b;
-  };
-  auto span = std::make_shared<Span>(Span{to, to});
-  Ref<GameObject> ref(&target);
-  r->begin = [span, ref, get, set, to](bool from) {
-    GameObject* g = ref.get();
-    if (!g) return;
-    const V now = get(*g);
-    if (from) {
-      span->a = to;
-      span->b = now;
-      set(*g, to);
-    } else {
-      span->a = now;
-      span->b = to;
-    }
-  };
-  r->apply = [span, ref, set, mix](float t) {
-    if (GameObject* g = ref.get()) set(*g, mix(span->a, span->b, t));
-  };
-  return TweenHandle(Engine::current().tweens().add(std::move(r)));
-}
+// How each kind of value sits in the record's four floats.
+template <class V>
+glm::vec4 pack(const V& v);
+template <class V>
+V unpack(const glm::vec4& v);
+template <>
+glm::vec4 pack(const float& v) { return {v, 0, 0, 0}; }
+template <>
+glm::vec4 pack(const glm::vec3& v) { return {v, 0}; }
+template <>
+glm::vec3 unpack(const glm::vec4& v) { return glm::vec3(v); }
+template <>
+glm::vec4 pack(const glm::vec4& v) { return v; }
+template <>
+glm::vec4 unpack(const glm::vec4& v) { return v; }
+template <>
+glm::vec4 pack(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+template <>
+glm::quat unpack(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
 
-auto vmix = [](const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; };
-auto cmix = [](const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; };
+GameObject* target_of(const detail::TweenRecord& r) { return static_cast<GameObject*>(detail::resolve_handle(r.target)); }
 
 Tintable* tintable_of(GameObject& g) {
   for (auto& c : g.components())
@@ -148,101 +170,155 @@ Tintable* tintable_of(GameObject& g) {
   return nullptr;
 }
 
+// A property of the target object: Ops gives get, set and mix.
+template <class V, class Ops>
+void property_begin(detail::TweenRecord& r, bool from) {
+  GameObject* g = target_of(r);
+  if (!g) return;
+  const V to = unpack<V>(r.end_value);
+  const V now = Ops::get(*g);
+  if (from) {
+    r.from_value = pack(to);
+    r.to_value = pack(now);
+    Ops::set(*g, to);
+  } else {
+    r.from_value = pack(now);
+    r.to_value = pack(to);
+  }
+}
+template <class V, class Ops>
+void property_apply(detail::TweenRecord& r, float t) {
+  if (GameObject* g = target_of(r)) Ops::set(*g, Ops::mix(unpack<V>(r.from_value), unpack<V>(r.to_value), t));
+}
+
+template <class V, class Ops>
+TweenHandle make(GameObject& target, const V& to, float duration) {
+  Tweens& tweens = Engine::current().tweens();
+  std::unique_ptr<detail::TweenRecord> r = tweens.acquire();
+  r->target = target.handle();
+  r->duration = duration;
+  r->end_value = r->from_value = r->to_value = pack(to);
+  r->begin = &property_begin<V, Ops>;
+  r->apply = &property_apply<V, Ops>;
+  return TweenHandle(tweens.add(std::move(r)));
+}
+
+glm::vec3 vmix(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
+glm::vec4 cmix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
+
+struct Position {
+  static glm::vec3 get(GameObject& o) { return o.transform().position(); }
+  static void set(GameObject& o, const glm::vec3& v) { o.transform().set_position(v); }
+  static glm::vec3 mix(const glm::vec3& a, const glm::vec3& b, float t) { return vmix(a, b, t); }
+};
+struct LocalPosition {
+  static glm::vec3 get(GameObject& o) { return o.transform().local_position(); }
+  static void set(GameObject& o, const glm::vec3& v) { o.transform().set_local_position(v); }
+  static glm::vec3 mix(const glm::vec3& a, const glm::vec3& b, float t) { return vmix(a, b, t); }
+};
+struct LocalScale {
+  static glm::vec3 get(GameObject& o) { return o.transform().local_scale(); }
+  static void set(GameObject& o, const glm::vec3& v) { o.transform().set_local_scale(v); }
+  static glm::vec3 mix(const glm::vec3& a, const glm::vec3& b, float t) { return vmix(a, b, t); }
+};
+struct LocalRotation {
+  static glm::quat get(GameObject& o) { return o.transform().local_rotation(); }
+  static void set(GameObject& o, const glm::quat& q) { o.transform().set_local_rotation(q); }
+  static glm::quat mix(const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); }
+};
+struct Colour {
+  static glm::vec4 get(GameObject& o) {
+    Tintable* t = tintable_of(o);
+    return t ? t->tint() : glm::vec4(1);
+  }
+  static void set(GameObject& o, const glm::vec4& c) {
+    if (Tintable* t = tintable_of(o)) t->set_tint(c);
+  }
+  static glm::vec4 mix(const glm::vec4& a, const glm::vec4& b, float t) { return cmix(a, b, t); }
+};
+
+// Values handed to a callback.
+void value_begin(detail::TweenRecord& r, bool swap) {
+  if (swap) std::swap(r.from_value, r.to_value);
+}
+void float_apply(detail::TweenRecord& r, float t) {
+  if (r.on_float) r.on_float(r.from_value.x + (r.to_value.x - r.from_value.x) * t);
+}
+void vec3_apply(detail::TweenRecord& r, float t) {
+  if (r.on_vec3) r.on_vec3(vmix(glm::vec3(r.from_value), glm::vec3(r.to_value), t));
+}
+void vec4_apply(detail::TweenRecord& r, float t) {
+  if (r.on_vec4) r.on_vec4(cmix(r.from_value, r.to_value, t));
+}
+
+std::unique_ptr<detail::TweenRecord> value_record(GameObject& owner, const glm::vec4& from, const glm::vec4& to,
+                                                  float d, void (*apply)(detail::TweenRecord&, float)) {
+  std::unique_ptr<detail::TweenRecord> r = Engine::current().tweens().acquire();
+  r->target = owner.handle();
+  r->duration = d;
+  r->from_value = from;
+  r->to_value = to;
+  r->begin = &value_begin;
+  r->apply = apply;
+  return r;
+}
+
+void path_begin(detail::TweenRecord& r, bool from) {
+  if (from) std::reverse(r.points.begin(), r.points.end());
+}
+void path_apply(detail::TweenRecord& r, float t) {
+  GameObject* o = target_of(r);
+  if (!o || r.points.empty()) return;
+  const glm::vec3 p = catmull_rom_path(r.points, t);
+  if (r.local) {
+    o->transform().set_local_position(p);
+  } else {
+    o->transform().set_position(p);
+  }
+}
+
 }  // namespace
 
 namespace tween {
 
-TweenHandle move(GameObject& g, const glm::vec3& to, float d) {
-  return make(
-      g, to, d, [](GameObject& o) { return o.transform().position(); },
-      [](GameObject& o, const glm::vec3& v) { o.transform().set_position(v); }, vmix);
-}
-
-TweenHandle move_local(GameObject& g, const glm::vec3& to, float d) {
-  return make(
-      g, to, d, [](GameObject& o) { return o.transform().local_position(); },
-      [](GameObject& o, const glm::vec3& v) { o.transform().set_local_position(v); }, vmix);
-}
-
-TweenHandle scale(GameObject& g, const glm::vec3& to, float d) {
-  return make(
-      g, to, d, [](GameObject& o) { return o.transform().local_scale(); },
-      [](GameObject& o, const glm::vec3& v) { o.transform().set_local_scale(v); }, vmix);
-}
-
+TweenHandle move(GameObject& g, const glm::vec3& to, float d) { return make<glm::vec3, Position>(g, to, d); }
+TweenHandle move_local(GameObject& g, const glm::vec3& to, float d) { return make<glm::vec3, LocalPosition>(g, to, d); }
+TweenHandle scale(GameObject& g, const glm::vec3& to, float d) { return make<glm::vec3, LocalScale>(g, to, d); }
 TweenHandle rotate_local(GameObject& g, const glm::vec3& euler_to, float d) {
-  const glm::quat to = euler_to_quat(euler_to);
-  return make(
-      g, to, d, [](GameObject& o) { return o.transform().local_rotation(); },
-      [](GameObject& o, const glm::quat& q) { o.transform().set_local_rotation(q); },
-      [](const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); });
+  return make<glm::quat, LocalRotation>(g, euler_to_quat(euler_to), d);
 }
-
-TweenHandle color(GameObject& g, const glm::vec4& to, float d) {
-  return make(
-      g, to, d,
-      [](GameObject& o) {
-        Tintable* t = tintable_of(o);
-        return t ? t->tint() : glm::vec4(1);
-      },
-      [](GameObject& o, const glm::vec4& c) {
-        if (Tintable* t = tintable_of(o)) t->set_tint(c);
-      },
-      cmix);
-}
-
-template <class V, class Mix>
-static TweenHandle value_tween(GameObject& owner, V from, V to, float d, std::function<void(const V&)> cb, Mix mix) {
-  auto r = std::make_unique<detail::TweenRecord>();
-  r->target = owner.handle();
-  r->duration = d;
-  auto span = std::make_shared<std::pair<V, V>>(from, to);
-  r->begin = [span, from, to](bool swap) {
-    if (swap) *span = {to, from};
-  };
-  r->apply = [span, cb, mix](float t) {
-    if (cb) cb(mix(span->first, span->second, t));
-  };
-  return TweenHandle(Engine::current().tweens().add(std::move(r)));
-}
+TweenHandle color(GameObject& g, const glm::vec4& to, float d) { return make<glm::vec4, Colour>(g, to, d); }
 
 TweenHandle value(GameObject& owner, float from, float to, float d, std::function<void(float)> cb) {
-  std::function<void(const float&)> wrapped = [cb](const float& v) {
-    if (cb) cb(v);
-  };
-  return value_tween<float>(owner, from, to, d, wrapped, [](float a, float b, float t) { return a + (b - a) * t; });
+  auto r = value_record(owner, pack(from), pack(to), d, &float_apply);
+  r->on_float = std::move(cb);
+  return TweenHandle(Engine::current().tweens().add(std::move(r)));
 }
 
 TweenHandle value(GameObject& owner, const glm::vec3& from, const glm::vec3& to, float d,
                   std::function<void(const glm::vec3&)> cb) {
-  return value_tween<glm::vec3>(owner, from, to, d, std::move(cb), vmix);
+  auto r = value_record(owner, pack(from), pack(to), d, &vec3_apply);
+  r->on_vec3 = std::move(cb);
+  return TweenHandle(Engine::current().tweens().add(std::move(r)));
 }
 
 TweenHandle value(GameObject& owner, const glm::vec4& from, const glm::vec4& to, float d,
                   std::function<void(const glm::vec4&)> cb) {
-  return value_tween<glm::vec4>(owner, from, to, d, std::move(cb), cmix);
+  auto r = value_record(owner, from, to, d, &vec4_apply);
+  r->on_vec4 = std::move(cb);
+  return TweenHandle(Engine::current().tweens().add(std::move(r)));
 }
 
 TweenHandle path(GameObject& g, std::vector<glm::vec3> points, float d, bool local) {
-  auto r = std::make_unique<detail::TweenRecord>();
+  Tweens& tweens = Engine::current().tweens();
+  std::unique_ptr<detail::TweenRecord> r = tweens.acquire();
   r->target = g.handle();
   r->duration = d;
-  auto pts = std::make_shared<std::vector<glm::vec3>>(std::move(points));
-  Ref<GameObject> ref(&g);
-  r->begin = [pts](bool from) {
-    if (from) std::reverse(pts->begin(), pts->end());
-  };
-  r->apply = [pts, ref, local](float t) {
-    GameObject* o = ref.get();
-    if (!o || pts->empty()) return;
-    const glm::vec3 p = catmull_rom_path(*pts, t);
-    if (local) {
-      o->transform().set_local_position(p);
-    } else {
-      o->transform().set_position(p);
-    }
-  };
-  return TweenHandle(Engine::current().tweens().add(std::move(r)));
+  r->points.assign(points.begin(), points.end());
+  r->local = local;
+  r->begin = &path_begin;
+  r->apply = &path_apply;
+  return TweenHandle(tweens.add(std::move(r)));
 }
 
 void cancel(GameObject& g) { Engine::current().tweens().cancel_target(g.handle()); }

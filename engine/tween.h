@@ -39,9 +39,18 @@ struct TweenRecord {
   bool started = false;
   bool dead = false;
   // begin(from): capture the start value (from = swap start and end);
-  // apply(t): write the value for eased progress t.
-  std::function<void(bool)> begin;
-  std::function<void(float)> apply;
+  // apply(t): write the value for eased progress t. Plain functions over the
+  // record's own fields, so a tween costs no allocation once records are
+  // recycled (the manager keeps finished ones).
+  void (*begin)(TweenRecord&, bool) = nullptr;
+  void (*apply)(TweenRecord&, float) = nullptr;
+  glm::vec4 from_value{0}, to_value{0};  // up to four floats (a quaternion as x, y, z, w)
+  glm::vec4 end_value{0};                // the value asked for, before a set_from swap
+  std::vector<glm::vec3> points;         // a path's
+  bool local = false;                    // a path in local space
+  std::function<void(float)> on_float;
+  std::function<void(const glm::vec3&)> on_vec3;
+  std::function<void(const glm::vec4&)> on_vec4;
   std::function<void()> on_complete;
 };
 }  // namespace detail
@@ -69,6 +78,8 @@ class TweenHandle {
 
 class Tweens {
  public:
+  // A record to fill and add: a finished one when there is one.
+  std::unique_ptr<detail::TweenRecord> acquire();
   uint64_t add(std::unique_ptr<detail::TweenRecord> r);
   detail::TweenRecord* find(uint64_t id) const;
   void cancel(uint64_t id);
@@ -81,6 +92,7 @@ class Tweens {
 
  private:
   std::vector<std::unique_ptr<detail::TweenRecord>> records_;
+  std::vector<std::unique_ptr<detail::TweenRecord>> spare_;
   uint64_t next_id_ = 1;
 };
 

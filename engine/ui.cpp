@@ -84,16 +84,26 @@ static void collect(GameObject& g, std::vector<GameObject*>& out) {
 }
 
 std::vector<GameObject*> ui_draw_order() {
-  std::vector<Canvas*> canvases = Engine::current().objects().find_objects_of_type<Canvas>();
+  std::vector<GameObject*> out;
+  std::vector<Canvas*> canvases;
+  ui_draw_order(out, canvases);
+  return out;
+}
+
+void ui_draw_order(std::vector<GameObject*>& out, std::vector<Canvas*>& canvases) {
+  Engine::current().objects().find_objects_of_type<Canvas>(canvases);
   // A nested canvas is drawn as part of its parent's tree.
   std::erase_if(canvases, [](Canvas* c) {
     GameObject* p = c->game_object().parent_object();
     return p && p->get_component_in_parent<Canvas>();
   });
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
-  std::vector<GameObject*> out;
+  // Insertion sort: stable like std::stable_sort, without its buffer (a
+  // screen has a handful of canvases).
+  for (size_t i = 1; i < canvases.size(); ++i)
+    for (size_t j = i; j > 0 && canvases[j]->sort_order < canvases[j - 1]->sort_order; --j)
+      std::swap(canvases[j], canvases[j - 1]);
+  out.clear();
   for (Canvas* c : canvases) collect(c->game_object(), out);
-  return out;
 }
 
 std::optional<Rect> ui_clip_rect(const GameObject& g) {

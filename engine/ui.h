@@ -141,5 +141,7 @@ class EventSystem {
 
 // Every active UI element under canvases, in drawing order (back to front).
 std::vector<GameObject*> ui_draw_order();
+// The same into `out`, with `canvases` as its scratch (both reused).
+void ui_draw_order(std::vector<GameObject*>& out, std::vector<Canvas*>& canvases);
 
 }  // namespace engine

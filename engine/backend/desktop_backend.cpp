@@ -4,21 +4,22 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/backend/draw_list.h"
-#include "engine/backend/frame_builder.h"
+#include "engine/render2d_draw_list.h"
+#include "engine/render2d_frame.h"
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/gl_renderer3d.h"
 #include "engine/backend/image_cache.h"
 #include "engine/backend/mixer_audio.h"
 #include "engine/backend/text_cache.h"
 #include "engine/text_locale.h"
-#include "engine/backend/ui_layout.h"
+#include "engine/ui_layout.h"
 #include "engine/engine.h"
 #include "engine/image_io.h"
 
@@ -166,7 +167,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const BackendOptions& opt
   b->frame3d_ = std::make_unique<Frame3D>();
   b->text_ = std::make_unique<TextCache>(*b->gl_);
   b->images_ = std::make_unique<ImageCache>(*b->gl_);
-  b->builder_ = std::make_unique<FrameBuilder>();
+  b->builder_ = std::make_unique<FrameCollector2D>();
   b->list_ = std::make_unique<DrawList>();
   b->images_->set_root(INKRIDE_ASSET_DIR);
   SDL_GetWindowSize(b->window_, &b->window_size_.x, &b->window_size_.y);
@@ -430,8 +431,11 @@ void DesktopBackend::render(Engine& engine) {
   SDL_GL_MakeCurrent(window_, context_);
   text_->set_language(text_locale().language);
   Textures textures(*text_, *images_);
-  builder_->build(engine, textures, viewport_size_, *list_);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point t0 = Clock::now();
+  builder_->collect(engine, textures, viewport_size_, *list_);
   collector3d_->collect(engine, viewport_size_, *frame3d_);
+  const Clock::time_point t1 = Clock::now();
   gl_->set_target(viewport_size_, samples_);
   if (frame3d_->empty()) {
     gl_->draw(*list_);
@@ -450,6 +454,8 @@ void DesktopBackend::render(Engine& engine) {
     gl_->end_frame();
   }
   text_->end_frame();
+  times_.collect_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  times_.submit_ms = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
   ++frames_drawn_;
 }
 

@@ -30,7 +30,7 @@ class FrameCollector3D;
 struct Frame3D;
 class TextCache;
 class ImageCache;
-class FrameBuilder;
+class FrameCollector2D;
 class DrawList;
 class MixerAudioOutput;
 
@@ -75,6 +75,13 @@ class DesktopBackend final : public Backend {
   const Frame3D* frame3d() const { return frame3d_.get(); }
   int gl_draw_calls_3d() const;
   int gl_shadow_draw_calls_3d() const;
+  // The last render's main-thread time: building the 2D and 3D draw lists
+  // (engine work) and handing them to GL up to the swap (submission).
+  struct RenderTimes {
+    double collect_ms = 0;
+    double submit_ms = 0;
+  };
+  RenderTimes last_render_times() const { return times_; }
 
  private:
   DesktopBackend() = default;
@@ -93,7 +100,7 @@ class DesktopBackend final : public Backend {
   std::unique_ptr<Frame3D> frame3d_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<ImageCache> images_;
-  std::unique_ptr<FrameBuilder> builder_;
+  std::unique_ptr<FrameCollector2D> builder_;
   std::unique_ptr<DrawList> list_;
   std::unique_ptr<MixerAudioOutput> mixer_;
   RecordingAudioOutput silent_;  // when no device: plays nothing, remembers the requests
@@ -110,6 +117,7 @@ class DesktopBackend final : public Backend {
   glm::vec2 last_pointer_{0};
   std::set<std::string> keys_held_;
   int frames_drawn_ = 0;
+  RenderTimes times_;
 };
 
 }  // namespace engine

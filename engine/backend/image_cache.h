@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/frame_builder.h"
+#include "engine/render2d_frame.h"
 
 namespace engine {
 

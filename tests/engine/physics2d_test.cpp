@@ -290,4 +290,35 @@ TEST_F(Physics2DTest, ShapesFollowTheObjectsScaleAndBoundsReportIt) {
   EXPECT_FALSE(box->overlap_point({4.9f, 0.9f}));
 }
 
+TEST_F(Physics2DTest, ABodySwitchedOffStaysPutAndComesBackWhereItsObjectIsWithItsVelocityAndShape) {
+  GameObject* floor = create_object("floor");
+  floor->transform().set_position({0, -1, 0});
+  floor->add_component<BoxCollider2D>()->size = {10, 1};
+  GameObject* ball = create_object("ball");
+  ball->transform().set_position({0, 3, 0});
+  auto* rb = ball->add_component<Rigidbody2D>();
+  auto* circle = ball->add_component<CircleCollider2D>();
+  circle->radius = 0.5f;
+  step(10, 0.02f);
+  ball->set_active(false);
+  EXPECT_EQ(eng().physics2d().body_count(), 1);
+  const glm::vec3 at = ball->transform().position();
+  step(20, 0.02f);
+  EXPECT_EQ(ball->transform().position(), at);
+  EXPECT_EQ(eng().physics2d().overlap_point({at.x, at.y}), nullptr);
+  // Moved, thrown sideways and made bigger while away.
+  ball->transform().set_position({2, 4, 0});
+  rb->velocity = {0.3f, 0};
+  circle->radius = 1.0f;
+  ball->set_active(true);
+  step(1, 0.02f);
+  EXPECT_EQ(eng().physics2d().body_count(), 2);
+  EXPECT_GT(ball->transform().position().x, 2.0f);
+  EXPECT_LT(ball->transform().position().y, 4.0f);
+  EXPECT_EQ(eng().physics2d().overlap_point({ball->transform().position().x + 0.8f, ball->transform().position().y}),
+            circle);
+  step(300, 0.02f);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f) << "rests on the floor with its new radius";
+}
+
 }  // namespace

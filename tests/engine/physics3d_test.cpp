@@ -735,4 +735,150 @@ TEST_F(Physics3DTest, ColliderAddedBeforeItsBodyJoinsTheBody) {
   EXPECT_FALSE(physics().locked());
 }
 
+// A body switched off and on again (a pool's despawn and spawn) is the body
+// it was: its velocity and rules, its shapes, its layer and its contacts.
+struct SwitchCase {
+  const char* name;
+  void (*off)(GameObject& car);
+  void (*on)(GameObject& car);
+};
+const SwitchCase kSwitchCases[] = {
+    {"the object", [](GameObject& g) { g.set_active(false); }, [](GameObject& g) { g.set_active(true); }},
+    {"the parent",
+     [](GameObject& g) { g.transform().parent()->game_object().set_active(false); },
+     [](GameObject& g) { g.transform().parent()->game_object().set_active(true); }},
+    {"the components",
+     [](GameObject& g) {
+       for (Collider3D* c : g.get_components_in_children<Collider3D>()) c->set_enabled(false);
+       g.get_component<Rigidbody>()->set_enabled(false);
+     },
+     [](GameObject& g) {
+       g.get_component<Rigidbody>()->set_enabled(true);
+       for (Collider3D* c : g.get_components_in_children<Collider3D>()) c->set_enabled(true);
+     }},
+};
+
+TEST_F(Physics3DTest, ABodySwitchedOffAndOnKeepsItsVelocityRulesShapesLayerAndContacts) {
+  for (const SwitchCase& sc : kSwitchCases) {
+    SCOPED_TRACE(sc.name);
+    restart();
+    events.clear();
+    GameObject* wall = create_object("wall");
+    wall->transform().set_position({12, 0, 0});
+    wall->add_component<BoxCollider>()->size = {1, 10, 10};
+    GameObject* pool = create_object("pool");
+    GameObject* car = create_object("car", pool);
+    car->layer = 3;
+    auto* rb = car->add_component<Rigidbody>();
+    rb->use_gravity = false;
+    rb->constraints = kFreezeRotation;
+    car->add_component<BoxCollider>()->size = {2, 1, 4};
+    GameObject* roof = create_object("roof", car);
+    roof->transform().set_local_position({0, 1.5f, 0});
+    roof->layer = 3;
+    roof->add_component<SphereCollider>()->radius = 0.5f;
+    car->add_component<ContactLog>()->out = &events;
+    rb->set_velocity({4, 0, 0});
+    step(5, kDt);
+    const glm::vec3 v = rb->velocity();
+    ASSERT_NEAR(v.x, 4.0f, 1e-3f);
+    const int shapes = physics().shared_shape_count();
+
+    sc.off(*car);
+    step(3, kDt);
+    EXPECT_EQ(physics().body_count(), 0);
+    EXPECT_EQ(physics().static_count(), 1) << "only the wall: the car's colliders did not stay behind";
+    const glm::vec3 at = car->transform().position();
+    EXPECT_FALSE(physics().raycast(at + glm::vec3(0, 10, 0), {0, -1, 0}, 20.0f));
+
+    sc.on(*car);
+    step(1, kDt);
+    EXPECT_EQ(physics().body_count(), 1);
+    EXPECT_EQ(physics().static_count(), 1);
+    EXPECT_EQ(physics().shared_shape_count(), shapes);
+    EXPECT_NEAR(rb->velocity().x, v.x, 1e-3f) << "the velocity it had";
+    EXPECT_GT(car->transform().position().x, at.x) << "it moves on";
+    // Both colliders are the body's again, on its layer only.
+    const glm::vec3 now = car->transform().position();
+    const RaycastHit top = physics().raycast(now + glm::vec3(0, 10, 0), {0, -1, 0}, 20.0f, 1u << 3);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top.game_object(), roof);
+    EXPECT_EQ(top.rigidbody(), rb);
+    EXPECT_FALSE(physics().raycast(now + glm::vec3(0, 10, 0), {0, -1, 0}, 20.0f, 1u << 4));
+    // A push off-centre would spin it; its frozen rotation holds.
+    rb->add_force_at_position({0, 0, 0.5f}, now + glm::vec3(1, 0, 0), ForceMode::Impulse);
+    step(1, kDt);
+    EXPECT_NEAR(glm::length(rb->angular_velocity()), 0.0f, 1e-4f);
+    step(200, kDt);
+    EXPECT_EQ(count("hit:wall"), 1) << "its contacts are reported";
+  }
+}
+
+TEST_F(Physics3DTest, ABodySwitchedOffAloneLeavesItsCollidersAsStatics) {
+  ground();
+  GameObject* car = create_object("car");
+  car->transform().set_position({0, 3, 0});
+  auto* rb = car->add_component<Rigidbody>();
+  car->add_component<BoxCollider>();
+  GameObject* part = create_object("part", car);
+  part->transform().set_local_position({0, 0, 2});
+  auto* part_box = part->add_component<BoxCollider>();
+  step(1, kDt);
+  rb->set_enabled(false);
+  EXPECT_EQ(physics().static_count(), 3) << "the ground and both colliders";
+  const glm::vec3 at = car->transform().position();
+  step(20, kDt);
+  EXPECT_EQ(car->transform().position(), at) << "a static does not fall";
+  // A collider switched off meanwhile is not part of the body when it comes back.
+  part_box->set_enabled(false);
+  rb->set_enabled(true);
+  step(1, kDt);
+  EXPECT_EQ(physics().body_count(), 1);
+  EXPECT_EQ(physics().static_count(), 1);
+  EXPECT_FALSE(physics().raycast(part->transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}, 5.2f));
+  EXPECT_LT(car->transform().position().y, at.y);
+  // Parked with the part switched off, then the part back on while parked.
+  rb->set_enabled(false);
+  step(1, kDt);
+  part_box->set_enabled(true);
+  step(1, kDt);
+  EXPECT_EQ(physics().static_count(), 3);
+  rb->set_enabled(true);
+  step(1, kDt);
+  EXPECT_EQ(physics().static_count(), 1);
+  const RaycastHit hit = physics().raycast(part->transform().position() + glm::vec3(0, 5, 0), {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.rigidbody(), rb);
+}
+
+// The pile again, with every fourth body put away and brought back twice.
+uint64_t cycled_pile_hash(Engine& e) {
+  GameObject* floor = create_object("floor");
+  floor->transform().set_position({0, -0.5f, 0});
+  floor->add_component<BoxCollider>()->size = {40, 1, 40};
+  std::vector<GameObject*> bodies;
+  for (int i = 0; i < 60; ++i) {
+    GameObject* g = create_object("b");
+    g->transform().set_position({(i % 5) * 0.9f - 2, 1 + i * 0.6f, (i / 5 % 4) * 0.9f - 1.5f});
+    g->add_component<Rigidbody>()->mass = 1 + (i % 3);
+    g->add_component<BoxCollider>()->size = {0.8f, 0.5f, 0.6f};
+    bodies.push_back(g);
+  }
+  for (int round = 0; round < 2; ++round) {
+    e.step_frames(60, kDt);
+    for (size_t i = 0; i < bodies.size(); i += 4) bodies[i]->set_active(false);
+    e.step_frames(10, kDt);
+    for (size_t i = 0; i < bodies.size(); i += 4) bodies[i]->set_active(true);
+  }
+  e.step_frames(100, kDt);
+  return e.physics3d().state_hash();
+}
+
+TEST_F(Physics3DTest, BodiesPutAwayAndBroughtBackStepTheSameWorldTwice) {
+  const uint64_t first = cycled_pile_hash(eng());
+  EXPECT_EQ(physics().body_count(), 60);
+  restart();
+  EXPECT_EQ(cycled_pile_hash(eng()), first);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Routines, delayed calls and tweens: when they run and when they stop.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/easing.h"
 #include "tests/support/engine_fixture.h"
 
@@ -252,6 +254,72 @@ TEST_F(TimingTest, DelayedFromTweenAndValueTweenAndCancel) {
   run_for(0.5f, 0.05f);
   EXPECT_EQ(shown.size(), n);
   EXPECT_EQ(shown.back(), 5);
+}
+
+// Every kind of tween a quarter of the way (linear), forwards and from its end,
+// each on a record the last one finished with: nothing of the old tween
+// (values, callback, points, delay) carries over.
+TEST_F(TimingTest, EveryTweenKindAQuarterWayForwardsAndFromOnRecycledRecords) {
+  struct Case {
+    const char* name;
+    std::function<TweenHandle(GameObject&, std::vector<float>&)> start;
+    std::function<float(GameObject&, const std::vector<float>&)> read;
+    float forwards, from;
+  };
+  const std::vector<Case> cases = {
+      {"move", [](GameObject& g, std::vector<float>&) { return tween::move(g, {4, 0, 0}, 1.0f); },
+       [](GameObject& g, const std::vector<float>&) { return g.transform().position().x; }, 1.0f, 3.0f},
+      {"move_local", [](GameObject& g, std::vector<float>&) { return tween::move_local(g, {0, 6, 0}, 1.0f); },
+       [](GameObject& g, const std::vector<float>&) { return g.transform().local_position().y; }, 1.5f, 4.5f},
+      {"scale", [](GameObject& g, std::vector<float>&) { return tween::scale(g, glm::vec3(3), 1.0f); },
+       [](GameObject& g, const std::vector<float>&) { return g.transform().local_scale().z; }, 1.5f, 2.5f},
+      {"rotate_local", [](GameObject& g, std::vector<float>&) { return tween::rotate_local(g, {0, 90, 0}, 1.0f); },
+       [](GameObject& g, const std::vector<float>&) { return g.transform().local_euler_angles().y; }, 22.5f, 67.5f},
+      {"value float",
+       [](GameObject& g, std::vector<float>& out) {
+         return tween::value(g, 10.0f, 20.0f, 1.0f, [&out](float v) { out.push_back(v); });
+       },
+       [](GameObject&, const std::vector<float>& out) { return out.back(); }, 12.5f, 17.5f},
+      {"value vec3",
+       [](GameObject& g, std::vector<float>& out) {
+         return tween::value(g, glm::vec3(0), glm::vec3(0, 0, 8), 1.0f,
+                             [&out](const glm::vec3& v) { out.push_back(v.z); });
+       },
+       [](GameObject&, const std::vector<float>& out) { return out.back(); }, 2.0f, 6.0f},
+      {"value vec4",
+       [](GameObject& g, std::vector<float>& out) {
+         return tween::value(g, glm::vec4(0), glm::vec4(0, 0, 0, 1), 1.0f,
+                             [&out](const glm::vec4& v) { out.push_back(v.w); });
+       },
+       [](GameObject&, const std::vector<float>& out) { return out.back(); }, 0.25f, 0.75f},
+      {"path",
+       [](GameObject& g, std::vector<float>&) { return tween::path(g, {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, 1.0f); },
+       [](GameObject& g, const std::vector<float>&) { return g.transform().position().x; }, 1.0f, 3.0f},
+  };
+  // Before each case a throwaway tween with a delay, a callback and from
+  // set, so the next record is a recycled one.
+  for (const Case& c : cases) {
+    for (bool from : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (from ? " from" : ""));
+      GameObject* junk = create_object("junk");
+      int junk_done = 0;
+      tween::path(*junk, {{9, 9, 9}, {8, 8, 8}}, 0.1f).set_from().set_delay(0.05f).on_complete([&] { ++junk_done; });
+      run_for(0.3f, 0.05f);
+      ASSERT_EQ(junk_done, 1);
+      destroy(junk);
+      GameObject* g = create_object("g");
+      std::vector<float> seen;
+      TweenHandle h = c.start(*g, seen).set_ease(Ease::Linear);
+      if (from) h.set_from();
+      run_for(0.25f, 0.05f);
+      EXPECT_NEAR(c.read(*g, seen), from ? c.from : c.forwards, 1e-2f);
+      run_for(0.8f, 0.05f);
+      EXPECT_FALSE(h.active());
+      EXPECT_EQ(junk_done, 1) << "the old callback never runs again";
+      destroy(g);
+      step();
+    }
+  }
 }
 
 TEST_F(TimingTest, TweenDiesWithItsTarget) {

@@ -329,6 +329,11 @@ TEST(NumberText, GroupsAndRoundsHalvesAwayFromZero) {
   EXPECT_EQ(ride::FormatNumber(-0.4, 0, "en_US"), "0");
   EXPECT_EQ(ride::FormatNumber(-0.5, 0, "en_US"), "-1");
   EXPECT_EQ(ride::FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
+  // Formatters are kept per culture and decimals: asking again in turn
+  // gives each its own.
+  EXPECT_EQ(ride::FormatNumber(1234567.0, 0, "en_US"), "1,234,567");
+  EXPECT_EQ(ride::FormatNumber(1.5, 2, "de_DE"), "1,50");
+  EXPECT_EQ(ride::FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
 }
 
 TEST_F(RideTest, SkidTrailStartsEmptyAndGrowsToFiveSeconds) {

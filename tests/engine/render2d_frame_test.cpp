@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/frame_builder.h"
-#include "engine/backend/ui_layout.h"
+#include "engine/render2d_frame.h"
+#include "engine/ui_layout.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ class FakeTextures : public engine::TextureSource {
   }
 };
 
-class FrameBuilderTest : public testsupport::EngineTest {
+class FrameCollector2DTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -41,7 +41,7 @@ class FrameBuilderTest : public testsupport::EngineTest {
   }
   engine::DrawList build() {
     engine::DrawList list;
-    builder.build(eng(), textures, {540, 960}, list);
+    builder.collect(eng(), textures, {540, 960}, list);
     return list;
   }
   engine::SpriteRenderer* sprite(const char* name, glm::vec3 pos, glm::vec4 color, int order) {
@@ -68,13 +68,13 @@ class FrameBuilderTest : public testsupport::EngineTest {
     return r;
   }
   engine::Camera* camera = nullptr;
-  engine::FrameBuilder builder;
+  engine::FrameCollector2D builder;
   FakeTextures textures;
 };
 
 const glm::vec4 kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kGrey{0.5f, 0.5f, 0.5f, 1};
 
-TEST_F(FrameBuilderTest, WorldItemsDrawInSortingOrderOverTheBackground) {
+TEST_F(FrameCollector2DTest, WorldItemsDrawInSortingOrderOverTheBackground) {
   sprite("late", {0, 0, 0}, kRed, 2);
   sprite("early", {0, 0, 0}, kGreen, 1);
   sprite("far", {0, 0, 5}, kGrey, 1);  // same order, farther from the camera: before "early"
@@ -95,7 +95,7 @@ TEST_F(FrameBuilderTest, WorldItemsDrawInSortingOrderOverTheBackground) {
   EXPECT_EQ(l.clear_color, glm::vec4(glm::vec3(camera->background), 1));
 }
 
-TEST_F(FrameBuilderTest, HiddenOrDisabledRenderersAreNotDrawn) {
+TEST_F(FrameCollector2DTest, HiddenOrDisabledRenderersAreNotDrawn) {
   sprite("shown", {0, 0, 0}, kRed, 0);
   sprite("disabled", {0, 0, 0}, kGreen, 0)->set_enabled(false);
   sprite("inactive", {0, 0, 0}, kBlue, 0)->game_object().set_active(false);
@@ -107,7 +107,7 @@ TEST_F(FrameBuilderTest, HiddenOrDisabledRenderersAreNotDrawn) {
   EXPECT_EQ(first_vertex(l, {1, 1, 0, 0}), -1);
 }
 
-TEST_F(FrameBuilderTest, SpritesAreProjectedThroughTheCamera) {
+TEST_F(FrameCollector2DTest, SpritesAreProjectedThroughTheCamera) {
   // 2 x 1 units at (1, 2), turned a quarter: 96 px wide, 192 tall, centred
   // at (270 + 96, 480 + 192).
   auto* s = sprite("gem", {1, 2, 0}, kRed, 0);
@@ -133,7 +133,7 @@ TEST_F(FrameBuilderTest, SpritesAreProjectedThroughTheCamera) {
   EXPECT_TRUE(textured);
 }
 
-TEST_F(FrameBuilderTest, TranslucentStrokesBlendOncePerPixel) {
+TEST_F(FrameCollector2DTest, TranslucentStrokesBlendOncePerPixel) {
   for (float alpha : {1.0f, 0.5f}) {
     engine::GameObject* lg = engine::create_object("line");
     auto* line = lg->add_component<engine::LineRenderer>();
@@ -148,10 +148,10 @@ TEST_F(FrameBuilderTest, TranslucentStrokesBlendOncePerPixel) {
   }
 }
 
-class FrameBuilderUi : public FrameBuilderTest {
+class FrameCollector2DUi : public FrameCollector2DTest {
  protected:
   void SetUp() override {
-    FrameBuilderTest::SetUp();
+    FrameCollector2DTest::SetUp();
     canvas = engine::create_object("Canvas");
     canvas->add_component<engine::Canvas>();
   }
@@ -166,7 +166,7 @@ class FrameBuilderUi : public FrameBuilderTest {
   engine::GameObject* canvas = nullptr;
 };
 
-TEST_F(FrameBuilderUi, InterfaceDrawsAfterTheWorldParentsBeforeChildren) {
+TEST_F(FrameCollector2DUi, InterfaceDrawsAfterTheWorldParentsBeforeChildren) {
   sprite("world", {0, 0, 0}, kGrey, 100);
   engine::GameObject* panel = element("Panel", canvas, {0, 0}, {800, 600});
   panel->add_component<engine::UIImage>()->color = kRed;
@@ -186,7 +186,7 @@ TEST_F(FrameBuilderUi, InterfaceDrawsAfterTheWorldParentsBeforeChildren) {
   EXPECT_NEAR(l.vertices[static_cast<size_t>(parent)].shape.w, 12.0f, 1e-4f);
 }
 
-TEST_F(FrameBuilderUi, AHeldButtonShrinksAndDarkensUntilReleased) {
+TEST_F(FrameCollector2DUi, AHeldButtonShrinksAndDarkensUntilReleased) {
   engine::GameObject* b = element("Button", canvas, {0, 0}, {400, 200});
   auto* img = b->add_component<engine::UIImage>();
   img->color = kGreen;
@@ -224,7 +224,7 @@ TEST_F(FrameBuilderUi, AHeldButtonShrinksAndDarkensUntilReleased) {
   EXPECT_TRUE(shadow);
 }
 
-TEST_F(FrameBuilderUi, TextsSitInTheirRectAndScaleWithTheirPopup) {
+TEST_F(FrameCollector2DUi, TextsSitInTheirRectAndScaleWithTheirPopup) {
   engine::GameObject* popup = element("Popup", canvas, {0, 0}, {800, 600});
   engine::GameObject* label = element("Label", popup, {0, 0}, {600, 100});
   auto* t = label->add_component<engine::UIText>();
@@ -261,7 +261,7 @@ TEST_F(FrameBuilderUi, TextsSitInTheirRectAndScaleWithTheirPopup) {
   EXPECT_EQ(static_cast<int>(bitmap.vertices[static_cast<size_t>(v)].shape.x), static_cast<int>(engine::ShapeKind::Solid));
 }
 
-TEST_F(FrameBuilderUi, AWordWiderThanItsRectIsDrawnSmallerDownToHalfSize) {
+TEST_F(FrameCollector2DUi, AWordWiderThanItsRectIsDrawnSmallerDownToHalfSize) {
   struct Case {
     const char* text;
     float drawn_width;  // screen pixels; the rect is 100 wide

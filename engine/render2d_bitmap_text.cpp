@@ -1,4 +1,4 @@
-#include "engine/backend/bitmap_text.h"
+#include "engine/render2d_bitmap_text.h"
 
 #include <cmath>
 #include <sstream>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/ui_layout.h"
+#include "engine/ui_layout.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

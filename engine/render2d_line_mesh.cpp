@@ -1,4 +1,4 @@
-#include "engine/backend/line_mesh.h"
+#include "engine/render2d_line_mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +73,10 @@ struct Builder {
 }  // namespace
 
 void build_line_mesh(std::span<const glm::vec2> input, const StrokeStyle& style, LineMesh& out) {
-  std::vector<glm::vec2> pts;
+  // Scratch kept per thread: every frame strokes the same lines again.
+  thread_local std::vector<glm::vec2> pts, dirs;
+  thread_local std::vector<float> t;
+  pts.clear();
   pts.reserve(input.size());
   for (const glm::vec2& p : input)
     if (pts.empty() || glm::distance(pts.back(), p) > 1e-6f) pts.push_back(p);
@@ -86,7 +89,7 @@ void build_line_mesh(std::span<const glm::vec2> input, const StrokeStyle& style,
   const size_t n = pts.size();
   const size_t segments = closed ? n : n - 1;
   // Length fraction of each point (closed: the closing segment counts too).
-  std::vector<float> t(n + 1, 0.0f);
+  t.assign(n + 1, 0.0f);
   float total = 0;
   for (size_t i = 0; i < segments; ++i) {
     total += glm::distance(pts[i], pts[(i + 1) % n]);
@@ -108,7 +111,7 @@ void build_line_mesh(std::span<const glm::vec2> input, const StrokeStyle& style,
     return;
   }
 
-  std::vector<glm::vec2> dirs(segments);
+  dirs.assign(segments, glm::vec2(0));
   for (size_t i = 0; i < segments; ++i) dirs[i] = glm::normalize(pts[(i + 1) % n] - pts[i]);
 
   for (size_t i = 0; i < segments; ++i) {
@@ -161,7 +164,9 @@ bool inside_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
 }  // namespace
 
 void build_polygon_fill(std::span<const glm::vec2> input, const glm::vec4& color, LineMesh& out) {
-  std::vector<glm::vec2> pts;
+  thread_local std::vector<glm::vec2> pts;
+  thread_local std::vector<uint32_t> ring;
+  pts.clear();
   for (const glm::vec2& p : input)
     if (pts.empty() || glm::distance(pts.back(), p) > 1e-7f) pts.push_back(p);
   if (pts.size() > 1 && glm::distance(pts.front(), pts.back()) <= 1e-7f) pts.pop_back();
@@ -172,7 +177,7 @@ void build_polygon_fill(std::span<const glm::vec2> input, const glm::vec4& color
   const auto base = static_cast<uint32_t>(out.vertices.size());
   for (const glm::vec2& p : pts) out.vertices.push_back({p, color});
   // Work on a counter-clockwise ring of indices.
-  std::vector<uint32_t> ring(pts.size());
+  ring.resize(pts.size());
   for (size_t i = 0; i < pts.size(); ++i) ring[i] = static_cast<uint32_t>(area > 0 ? i : pts.size() - 1 - i);
 
   while (ring.size() > 3) {

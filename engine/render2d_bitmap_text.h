@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/backend/draw_list.h"
+#include "engine/render2d_draw_list.h"
 #include "engine/ui.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/backend/draw_list.h"
+#include "engine/render2d_draw_list.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/backend/frame_builder.h"
+#include "engine/render2d_frame.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backend/bitmap_text.h"
-#include "engine/backend/ui_layout.h"
+#include "engine/render2d_bitmap_text.h"
+#include "engine/ui_layout.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/render3d_world.h"
@@ -43,11 +43,11 @@ int builtin_shape(const std::string& s) {
   return -1;
 }
 
-void FrameBuilder::warn_once(const std::string& key, const std::string& line) {
+void FrameCollector2D::warn_once(const std::string& key, const std::string& line) {
   if (warned_.insert(key).second) log_warning(line);
 }
 
-void FrameBuilder::build(Engine& engine, TextureSource& textures, glm::ivec2 screen, DrawList& out) {
+void FrameCollector2D::collect(Engine& engine, TextureSource& textures, glm::ivec2 screen, DrawList& out) {
   out.clear();
   screen_ = screen;
   out.screen = screen;
@@ -63,33 +63,34 @@ void FrameBuilder::build(Engine& engine, TextureSource& textures, glm::ivec2 scr
   add_ui(textures, out);
 }
 
-void FrameBuilder::add_background(const glm::vec4& color, DrawList& out) {
+void FrameCollector2D::add_background(const glm::vec4& color, DrawList& out) {
   const glm::vec2 s(screen_);
   const glm::vec2 corners[4] = {{0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y}};
   const glm::vec2 uvs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   out.add_quad(corners, uvs, glm::vec4(glm::vec3(color), 1.0f), shape_params(ShapeKind::Background));
 }
 
-void FrameBuilder::add_world(Engine& engine, TextureSource& textures, DrawList& out) {
+void FrameCollector2D::add_world(Engine& engine, TextureSource& textures, DrawList& out) {
   Camera* cam = Camera::main();
   const glm::vec3 cam_pos = cam->transform().position();
   const glm::vec3 cam_fwd = cam->transform().forward();
-  std::vector<WorldDrawItem> items;
-  uint64_t seq = 0;
-  engine.objects().for_each_object([&](GameObject& g) {
-    if (!g.active_in_hierarchy()) return;
+  // Only the renderers' own lists are read: the cost follows the 2D items,
+  // not the objects. Scene order (slot, then place among the object's
+  // components) is the final tie-break, as when every object was walked.
+  std::vector<WorldDrawItem>& items = items_;
+  items.clear();
+  const Registry& reg = engine.objects();
+  auto add = [&](const Component* c, int order, int kind) {
+    const GameObject& g = c->game_object();
+    const auto& comps = g.components();
+    uint64_t place = 0;
+    while (place < comps.size() && comps[place].get() != c) ++place;
     const float depth = glm::dot(g.transform().position() - cam_pos, cam_fwd);
-    for (auto& c : g.components()) {
-      if (!c->enabled()) continue;
-      if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) {
-        items.push_back({s->sorting_order, depth, seq++, kSprite, s});
-      } else if (auto* l = dynamic_cast<LineRenderer*>(c.get())) {
-        items.push_back({l->sorting_order, depth, seq++, kLine, l});
-      } else if (auto* v = dynamic_cast<VectorPicture*>(c.get())) {
-        items.push_back({v->sorting_order, depth, seq++, kPicture, v});
-      }
-    }
-  });
+    items.push_back({order, depth, (static_cast<uint64_t>(g.handle().index) << 32) | place, kind, c});
+  };
+  reg.each_enabled_until_gone<SpriteRenderer>([&](SpriteRenderer* s) { add(s, s->sorting_order, kSprite); });
+  reg.each_enabled_until_gone<LineRenderer>([&](LineRenderer* l) { add(l, l->sorting_order, kLine); });
+  reg.each_enabled_until_gone<VectorPicture>([&](VectorPicture* v) { add(v, v->sorting_order, kPicture); });
   sort_world_items(items);
 
   const glm::vec2 half_screen = glm::vec2(screen_) * 0.5f;
@@ -137,10 +138,11 @@ void FrameBuilder::add_world(Engine& engine, TextureSource& textures, DrawList& 
       out.add_quad(corners, uvs, s->color, shape_params(k, h.x, h.y, param));
     } else if (it.kind == kLine) {
       const auto* l = static_cast<const LineRenderer*>(it.component);
-      const std::vector<glm::vec3> pts3 = l->world_positions();
+      std::vector<glm::vec3>& pts3 = points3_;
+      l->world_positions(pts3);
       if (pts3.empty()) continue;
-      std::vector<glm::vec2> pts;
-      pts.reserve(pts3.size());
+      std::vector<glm::vec2>& pts = points_;
+      pts.clear();
       for (const glm::vec3& p : pts3) pts.emplace_back(p);
       StrokeStyle st;
       st.start_width = l->start_width;
@@ -155,7 +157,8 @@ void FrameBuilder::add_world(Engine& engine, TextureSource& textures, DrawList& 
       const auto* v = static_cast<const VectorPicture*>(it.component);
       const glm::mat4 m = v->transform().local_to_world();
       for (const VectorShape& shape : v->shapes) {
-        std::vector<glm::vec2> outline = shape.points;
+        std::vector<glm::vec2>& outline = points_;
+        outline.assign(shape.points.begin(), shape.points.end());
         if (shape.kind == VectorShape::Circle) {
           const glm::vec2 c = shape.points.empty() ? glm::vec2(0) : shape.points[0];
           outline.clear();
@@ -187,8 +190,9 @@ void FrameBuilder::add_world(Engine& engine, TextureSource& textures, DrawList& 
   }
 }
 
-void FrameBuilder::add_ui(TextureSource& textures, DrawList& out) {
-  for (GameObject* g : ui_draw_order()) {
+void FrameCollector2D::add_ui(TextureSource& textures, DrawList& out) {
+  ui_draw_order(ui_order_, canvases_);
+  for (GameObject* g : ui_order_) {
     const UIRect* rect = g->get_component<UIRect>();
     const UIImage* img = g->get_component<UIImage>();
     const UIText* txt = g->get_component<UIText>();

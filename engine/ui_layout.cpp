@@ -1,4 +1,4 @@
-#include "engine/backend/ui_layout.h"
+#include "engine/ui_layout.h"
 
 #include <algorithm>
 #include <cmath>

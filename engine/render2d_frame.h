@@ -7,9 +7,10 @@
 #include <set>
 #include <string>
 
-#include "engine/backend/draw_list.h"
-#include "engine/backend/line_mesh.h"
+#include "engine/render2d_draw_list.h"
+#include "engine/render2d_line_mesh.h"
 #include "engine/ui.h"
+#include "engine/ui_layout.h"
 
 namespace engine {
 
@@ -42,11 +43,11 @@ struct FrameStyle {
   float shadow_alpha = 0.22f;
 };
 
-class FrameBuilder {
+class FrameCollector2D {
  public:
-  explicit FrameBuilder(FrameStyle style = {}) : style_(style) {}
+  explicit FrameCollector2D(FrameStyle style = {}) : style_(style) {}
   // Fills `out` (cleared first) for a screen of `screen` pixels.
-  void build(Engine& engine, TextureSource& textures, glm::ivec2 screen, DrawList& out);
+  void collect(Engine& engine, TextureSource& textures, glm::ivec2 screen, DrawList& out);
 
  private:
   void add_background(const glm::vec4& color, DrawList& out);
@@ -58,6 +59,12 @@ class FrameBuilder {
   glm::ivec2 screen_{0};
   glm::mat4 view_projection_{1};
   LineMesh scratch_;
+  // Reused every frame, so a steady frame allocates nothing.
+  std::vector<WorldDrawItem> items_;
+  std::vector<glm::vec3> points3_;
+  std::vector<glm::vec2> points_;
+  std::vector<GameObject*> ui_order_;
+  std::vector<Canvas*> canvases_;
   std::set<std::string> warned_;
 };
 
