@@ -13,7 +13,7 @@
 #include "city/grid/city_maker.h"
 #include "city/grid/ride_city_settings.h"
 #include "city/tiles/world_tile.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "bench/quiet_engine.h"
 
 namespace {

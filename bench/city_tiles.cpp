@@ -16,7 +16,7 @@
 #include "city/grid/city_maker.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "game/ride_scene.h"
 #include "bench/quiet_engine.h"
 

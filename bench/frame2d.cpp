@@ -16,9 +16,9 @@
 
 #include "bench/quiet_engine.h"
 #include "city/grid/city_maker.h"
-#include "engine/render2d_frame.h"
-#include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/render2d/render2d_frame.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
 #include "game/ride_scene.h"
 
 // Every allocation of the process, counted (the frame must make none).

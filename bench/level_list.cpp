@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/ui.h"
-#include "engine/ui_scroll_list.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_scroll_list.h"
 
 namespace {
 

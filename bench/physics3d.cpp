@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/physics3d.h"
+#include "engine/core/engine.h"
+#include "engine/physics3d/physics3d.h"
 #include "bench/quiet_engine.h"
 #include "ride/bike/bike_builder.h"
 #include "ride/rider/player_controller.h"

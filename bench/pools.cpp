@@ -14,9 +14,9 @@
 
 #include "bench/quiet_engine.h"
 #include "city/grid/city_maker.h"
-#include "engine/engine.h"
-#include "engine/physics3d.h"
-#include "engine/render3d.h"
+#include "engine/core/engine.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/render3d/render3d.h"
 #include "game/ride_scene.h"
 #include "game/scenes.h"
 #include "puzzle/level_flow/game_play_manager.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
 #include "game/demo_player.h"
 #include "game/scenes.h"
 #include "progress/user_data/user_data_manager.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 inline std::unique_ptr<engine::Engine> QuietEngine() {
   engine::EngineConfig cfg;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render3d.h"
-#include "engine/render3d_frame.h"
+#include "engine/core/engine.h"
+#include "engine/render3d/render3d.h"
+#include "engine/render3d/render3d_frame.h"
 #include "bench/quiet_engine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // on (two tracks, every bone and slot keyed), the pose is laid and its world
 // transforms worked out, and the slots' shapes are written for drawing. The
 // budget is 50 microseconds a frame.
-#include "engine/skeleton.h"
+#include "engine/render2d/skeleton.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/skeleton_data.h"
-#include "engine/skeleton_state.h"
+#include "engine/render2d/skeleton_data.h"
+#include "engine/render2d/skeleton_state.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/quiet_engine.h"
-#include "engine/animator.h"
-#include "engine/engine.h"
-#include "engine/render3d.h"
-#include "engine/render3d_frame.h"
-#include "engine/render3d_skinned_mesh.h"
+#include "engine/render3d/animator.h"
+#include "engine/core/engine.h"
+#include "engine/render3d/render3d.h"
+#include "engine/render3d/render3d_frame.h"
+#include "engine/render3d/render3d_skinned_mesh.h"
 
 namespace {
 

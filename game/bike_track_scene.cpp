@@ -5,11 +5,11 @@
 #include <map>
 #include <memory>
 
-#include "engine/engine.h"
-#include "engine/physics3d.h"
-#include "engine/render3d.h"
-#include "engine/trace.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/render3d/render3d.h"
+#include "engine/core/trace.h"
+#include "engine/ui/ui.h"
 #include "game/gameplay_widgets.h"
 #include "ride/bike/bike_builder.h"
 #include "ride/camera/chase_camera.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render.h"
+#include "engine/render2d/render.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/boot.h"
 
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 #include "framework/boot/application_start.h"
 #include "framework/boot/game_controller.h"
 #include "framework/boot/scene_name.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
+#include "engine/ui/ui.h"
 #include "framework/popups/box_controller.h"
 #include "game/shop_view.h"
 #include "progress/daily_login/login_gift.h"

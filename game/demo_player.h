@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "puzzle/level_goals/type_level.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // no connection, level list, settings and the two shops.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/localization/languages.h"
 #include "framework/localization/localization.h"
 #include "framework/localization/localization_store.h"

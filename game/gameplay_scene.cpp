@@ -1,7 +1,7 @@
 #include "game/gameplay_scene.h"
 
-#include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
 #include "framework/localization/localization.h"
 #include "framework/popups/animation_popup.h"
 #include "game/board_card.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 namespace game::ui {
 

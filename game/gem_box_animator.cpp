@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "engine/engine.h"
-#include "engine/tween.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui.h"
 #include "progress/gems_rewards/open_box.h"
 
 namespace game {

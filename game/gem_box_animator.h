@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "progress/gems_rewards/box_animator.h"
 
 namespace progress { class OpenBox; }

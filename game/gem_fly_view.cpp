@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/engine.h"
-#include "engine/tween.h"
+#include "engine/core/engine.h"
+#include "engine/core/tween.h"
 #include "game/gameplay_widgets.h"
 #include "progress/gems_rewards/item_fly.h"
 #include "puzzle/level_flow/game_play_manager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/localization/localization.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_pictures.h"

@@ -3,7 +3,7 @@
 // the screen's builder while the scene is being built; main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 class GamePlayManager;

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/texture2d.h"
+#include "engine/render2d/texture2d.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 #include "framework/localization/localization.h"
 #include "framework/popups/base_box.h"
 #include "framework/popups/box_controller.h"

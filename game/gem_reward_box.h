@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace progress { class OpenBox; }
 

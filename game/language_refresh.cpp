@@ -1,6 +1,6 @@
 #include "game/language_refresh.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/boot/scene_name.h"
 #include "framework/localization/localization_store.h"
 #include "puzzle/level_flow/game_play_manager.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/resources.h"
+#include "engine/core/engine.h"
+#include "engine/assets/resources.h"
 #include "framework/localization/localization.h"
 #include "framework/popups/box_controller.h"
 #include "game/gameplay_widgets.h"

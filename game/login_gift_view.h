@@ -4,7 +4,7 @@
 // waits. Called while the game-play scene is built; main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace game {
 

@@ -10,15 +10,15 @@
 #include <random>
 
 #include "engine/backend/backend_factory.h"
-#include "engine/data_folder_lock.h"
-#include "engine/engine.h"
+#include "engine/core/data_folder_lock.h"
+#include "engine/core/engine.h"
 #include "game/boot.h"
 #include "game/demo_player.h"
 #include "game/options.h"
 #include "game/quit_on_signal.h"
 #include "game/replay.h"
 #include "game/scenes.h"
-#include "engine/trace.h"
+#include "engine/core/trace.h"
 
 namespace {
 

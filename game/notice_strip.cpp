@@ -1,7 +1,7 @@
 #include "game/notice_strip.h"
 
-#include "engine/engine.h"
-#include "engine/input.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
 #include "framework/notices/player_notices.h"
 #include "game/gameplay_widgets.h"
 

@@ -4,9 +4,9 @@
 // by the game-play scene builder; main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
 #include "framework/localization/localization.h"
 #include "game/gameplay_widgets.h"
 #include "puzzle/prototype/checker.h"

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace game {
 

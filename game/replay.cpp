@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ const char* KindName(InputEvent::Kind k) {
   return "move";
 }
 
-// Key names the engine's input knows (see engine/input.h).
+// Key names the engine's input knows (see engine/core/input.h).
 const std::vector<std::string>& KnownKeys() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> k = {"escape", "space", "return", "left", "right", "up", "down",

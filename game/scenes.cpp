@@ -3,7 +3,7 @@
 #include "game/bike_track_scene.h"
 #include "game/ride_scene.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "game/gameplay_scene.h"
 #include "game/prototype_scenes.h"
 #include "progress/user_data/user_record_links.h"

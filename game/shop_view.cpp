@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/resources.h"
+#include "engine/core/engine.h"
+#include "engine/assets/resources.h"
 #include "framework/localization/localization.h"
 #include "game/gameplay_widgets.h"
 #include "progress/game_manager/game_manager.h"

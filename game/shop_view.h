@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 namespace puzzle {
 class GamePlayManager;

@@ -1,6 +1,6 @@
 #include "city/grid/cell_noise.h"
 
-#include "engine/noise.h"
+#include "engine/core/noise.h"
 
 namespace city {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "city/grid/cell_noise.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 
 namespace city {
 

@@ -7,14 +7,14 @@
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
 #include "city/traffic/road_populator.h"
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/render3d_lod_group.h"
-#include "engine/render3d_renderer.h"
-#include "engine/render3d_static_batching.h"
-#include "engine/texture2d.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render3d/render3d_lod_group.h"
+#include "engine/render3d/render3d_renderer.h"
+#include "engine/render3d/render3d_static_batching.h"
+#include "engine/render2d/texture2d.h"
 #include "city/grid/ride_link.h"
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 
 namespace city {
 

@@ -10,8 +10,8 @@
 
 #include "city/grid/city_grid.h"
 #include "city/grid/map_texture.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 class Texture2D;

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace city {
 

@@ -6,7 +6,7 @@
 
 #include "city/grid/city_grid.h"
 #include "city/grid/cell_noise.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace city {
 

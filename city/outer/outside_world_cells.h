@@ -3,7 +3,7 @@
 #pragma once
 
 #include "city/grid/out_of_town_road_lines.h"
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace city {
 

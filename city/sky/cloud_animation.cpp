@@ -1,6 +1,6 @@
 #include "city/sky/cloud_animation.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace city {
 

@@ -5,8 +5,8 @@
 #include <glm/vec2.hpp>
 #include <memory>
 
-#include "engine/object.h"
-#include "engine/render3d_material.h"
+#include "engine/core/object.h"
+#include "engine/render3d/render3d_material.h"
 
 namespace city {
 

@@ -4,7 +4,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace city {
 

@@ -2,7 +2,7 @@
 // from game time (the sky dome, a windmill). A scene component; main thread.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace city {
 

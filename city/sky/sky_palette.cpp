@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "city/sky/time_of_day.h"
-#include "engine/noise.h"
-#include "engine/texture2d.h"
+#include "engine/core/noise.h"
+#include "engine/render2d/texture2d.h"
 
 namespace city {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "city/sky/day_cycle_rider.h"
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/render3d_settings.h"
-#include "engine/service_table.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render3d/render3d_settings.h"
+#include "engine/core/service_table.h"
 
 namespace city {
 

@@ -6,11 +6,11 @@
 #include <glm/glm.hpp>
 #include <memory>
 
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/render.h"
-#include "engine/render3d_light.h"
-#include "engine/render3d_material.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/render2d/render.h"
+#include "engine/render3d/render3d_light.h"
+#include "engine/render3d/render3d_material.h"
 
 namespace city {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/engine.h"
-#include "engine/physics3d.h"
+#include "engine/core/engine.h"
+#include "engine/physics3d/physics3d.h"
 
 namespace city {
 

@@ -5,7 +5,7 @@
 // static after. Main thread.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace city {
 

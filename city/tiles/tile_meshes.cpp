@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "city/tiles/world_tile.h"
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/model_gltf.h"
-#include "engine/texture2d.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/assets/model_gltf.h"
+#include "engine/render2d/texture2d.h"
 
 #ifndef INKRIDE_MODEL_DIR
 #define INKRIDE_MODEL_DIR ""

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics3d_collider.h"
-#include "engine/render3d_material.h"
-#include "engine/render3d_mesh.h"
+#include "engine/physics3d/physics3d_collider.h"
+#include "engine/render3d/render3d_material.h"
+#include "engine/render3d/render3d_mesh.h"
 
 namespace city {
 

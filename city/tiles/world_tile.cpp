@@ -5,7 +5,7 @@
 
 #include "city/grid/cell_noise.h"
 #include "city/grid/city_maker.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace city {
 

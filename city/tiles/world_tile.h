@@ -7,10 +7,10 @@
 #include <glm/vec2.hpp>
 
 #include "city/tiles/tile_meshes.h"
-#include "engine/object.h"
-#include "engine/physics3d_collider.h"
-#include "engine/ref.h"
-#include "engine/render3d_renderer.h"
+#include "engine/core/object.h"
+#include "engine/physics3d/physics3d_collider.h"
+#include "engine/core/ref.h"
+#include "engine/render3d/render3d_renderer.h"
 
 namespace city {
 

@@ -1,7 +1,7 @@
 #include "city/traffic/road_populator.h"
 
 #include "city/grid/city_maker.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace city {
 

@@ -3,9 +3,9 @@
 // generation. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
 
 namespace city {
 

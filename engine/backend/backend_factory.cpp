@@ -18,7 +18,7 @@
 
 #include "engine/backend/desktop_backend.h"
 #include "engine/backend/headless_backend.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace engine {
 

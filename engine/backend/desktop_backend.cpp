@@ -11,17 +11,17 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/render2d_draw_list.h"
-#include "engine/render2d_frame.h"
+#include "engine/render2d/render2d_draw_list.h"
+#include "engine/render2d/render2d_frame.h"
 #include "engine/backend/gl_renderer.h"
 #include "engine/backend/gl_renderer3d.h"
 #include "engine/backend/image_cache.h"
 #include "engine/backend/mixer_audio.h"
 #include "engine/backend/text_cache.h"
-#include "engine/text_locale.h"
-#include "engine/ui_layout.h"
-#include "engine/engine.h"
-#include "engine/image_io.h"
+#include "engine/text/text_locale.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/core/engine.h"
+#include "engine/assets/image_io.h"
 
 #ifndef INKRIDE_SOUND_DIR
 #define INKRIDE_SOUND_DIR ""

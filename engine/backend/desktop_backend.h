@@ -13,8 +13,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/audio.h"
-#include "engine/backend.h"
+#include "engine/audio/audio.h"
+#include "engine/backend/backend.h"
 #include "engine/backend/backend_factory.h"
 
 struct SDL_Window;

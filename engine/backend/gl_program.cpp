@@ -1,4 +1,4 @@
-#include "engine/backend/gl_program.h"
+#include "engine/backend/internal/gl_program.h"
 
 namespace engine {
 

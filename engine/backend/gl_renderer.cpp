@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/backend/gl_program.h"
+#include "engine/backend/internal/gl_program.h"
 
 namespace engine {
 

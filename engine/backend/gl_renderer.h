@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render2d_draw_list.h"
+#include "engine/render2d/render2d_draw_list.h"
 
 namespace engine {
 

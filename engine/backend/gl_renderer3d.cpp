@@ -9,11 +9,11 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/backend/gl_program.h"
-#include "engine/backend/gl_skinning.h"
-#include "engine/image_io.h"
-#include "engine/log.h"
-#include "engine/texture2d.h"
+#include "engine/backend/internal/gl_program.h"
+#include "engine/backend/internal/gl_skinning.h"
+#include "engine/assets/image_io.h"
+#include "engine/core/log.h"
+#include "engine/render2d/texture2d.h"
 
 namespace engine {
 

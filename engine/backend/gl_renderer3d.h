@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render3d_frame.h"
+#include "engine/render3d/render3d_frame.h"
 
 namespace engine {
 

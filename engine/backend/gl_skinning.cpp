@@ -1,4 +1,4 @@
-#include "engine/backend/gl_skinning.h"
+#include "engine/backend/internal/gl_skinning.h"
 
 namespace engine {
 

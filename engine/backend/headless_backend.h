@@ -5,10 +5,10 @@
 // and costs are the window's.
 #pragma once
 
-#include "engine/audio.h"
-#include "engine/backend.h"
-#include "engine/render2d_frame.h"
-#include "engine/render3d_frame.h"
+#include "engine/audio/audio.h"
+#include "engine/backend/backend.h"
+#include "engine/render2d/render2d_frame.h"
+#include "engine/render3d/render3d_frame.h"
 
 namespace engine {
 

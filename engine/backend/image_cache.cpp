@@ -5,9 +5,9 @@
 
 
 #include "engine/backend/gl_renderer.h"
-#include "engine/image_io.h"
-#include "engine/log.h"
-#include "engine/texture2d.h"
+#include "engine/assets/image_io.h"
+#include "engine/core/log.h"
+#include "engine/render2d/texture2d.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render2d_frame.h"
+#include "engine/render2d/render2d_frame.h"
 
 namespace engine {
 

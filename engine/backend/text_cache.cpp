@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/backend/gl_renderer.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/render2d_frame.h"
+#include "engine/render2d/render2d_frame.h"
 #include "engine/backend/text_runs.h"
 
 typedef struct _TTF_Font TTF_Font;

@@ -3,7 +3,7 @@
 // (MediationAds derives from it). Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace framework {
 

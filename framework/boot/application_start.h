@@ -8,7 +8,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/singletons/singleton.h"
 
 namespace framework {

@@ -1,9 +1,9 @@
 #include "framework/boot/game_controller.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/time/time_manager.h"
 #include "framework/time/unbiased_time.h"
-#include "engine/haptics.h"
+#include "engine/core/haptics.h"
 #include "framework/boot/advert_wrapper.h"
 #include "framework/boot/platform_link.h"
 

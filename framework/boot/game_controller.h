@@ -5,8 +5,8 @@
 // advances the profile's day counters. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "framework/boot/advert_wrapper.h"
 #include "framework/boot/scene_name.h"
 #include "framework/profile/use_profile.h"

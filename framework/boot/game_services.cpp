@@ -1,6 +1,6 @@
 #include "framework/boot/game_services.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/boot/game_controller.h"
 #include "framework/boot/platform_link.h"
 #include "framework/boot/push_messaging.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/routine.h"
+#include "engine/core/routine.h"
 #include "framework/boot/service.h"
 #include "framework/reactive/async_result.h"
 #include "framework/reactive/reactive_property.h"

@@ -1,6 +1,6 @@
 #include "framework/boot/platform_link.h"
 
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "framework/boot/platform_dependencies.h"
 #include "framework/boot/push_messaging.h"
 

@@ -1,6 +1,6 @@
 #include "framework/dispatch/call_back_main_thread_back.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace framework {
 

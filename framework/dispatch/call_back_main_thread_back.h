@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace framework {
 

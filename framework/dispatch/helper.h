@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/routine.h"
+#include "engine/core/routine.h"
 
 namespace framework {
 

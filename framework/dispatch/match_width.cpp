@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace framework {
 

@@ -2,9 +2,9 @@
 // span the screen's width. Runs when it starts. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/render.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/render2d/render.h"
 
 namespace framework {
 

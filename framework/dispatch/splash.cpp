@@ -1,6 +1,6 @@
 #include "framework/dispatch/splash.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace framework {
 

@@ -2,8 +2,8 @@
 // its progress bar is empty. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace framework {
 

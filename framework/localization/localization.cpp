@@ -1,6 +1,6 @@
 #include "framework/localization/localization.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/localization/localization_store.h"
 #include "framework/localization/localize_service.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/text_locale.h"
+#include "engine/core/engine.h"
+#include "engine/text/text_locale.h"
 #include "framework/localization/csv_table.h"
 #include "framework/localization/languages.h"
 

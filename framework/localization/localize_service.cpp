@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/localization/languages.h"
 #include "framework/localization/localization_store.h"
 #include "framework/localization/table_merge.h"

@@ -1,7 +1,7 @@
 #include "framework/localization/ui_localize.h"
 
-#include "engine/engine.h"
-#include "engine/text_locale.h"
+#include "engine/core/engine.h"
+#include "engine/text/text_locale.h"
 #include "framework/localization/case_mapping.h"
 #include "framework/localization/localization.h"
 #include "framework/localization/localization_store.h"

@@ -1,6 +1,6 @@
 #include "framework/messaging/game_utils.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace framework {
 

@@ -1,7 +1,7 @@
 #include "framework/popups/animation_popup.h"
 
-#include "engine/tween.h"
-#include "engine/ui.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui.h"
 
 namespace framework {
 

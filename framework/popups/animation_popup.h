@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "framework/singletons/singleton.h"
 
 namespace framework {

@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
-#include "engine/engine.h"
-#include "engine/tween.h"
+#include "engine/core/engine.h"
+#include "engine/core/tween.h"
 #include "framework/popups/box_controller.h"
 #include "framework/singletons/singleton.h"
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 #include "framework/popups/popup_canvas.h"
 
 namespace framework {

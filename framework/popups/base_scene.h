@@ -2,7 +2,7 @@
 // scene puts one derived component in its data. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace framework {
 

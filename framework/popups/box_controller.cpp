@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/trace.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/assets/resources.h"
+#include "engine/core/trace.h"
 #include "framework/boot/scene_name.h"
 #include "framework/popups/box_templates.h"
 

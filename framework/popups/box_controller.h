@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/routine.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "framework/popups/base_box.h"
 #include "framework/popups/base_scene.h"
 

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/resources.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/assets/resources.h"
+#include "engine/ui/ui.h"
 #include "framework/popups/box_paths.h"
 #include "framework/popups/boxes.h"
 

@@ -3,7 +3,7 @@
 // titled panel is built where each one is used. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "framework/popups/base_box.h"
 
 namespace framework {

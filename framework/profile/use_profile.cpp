@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/profile/string_helper.h"
 #include "framework/time/unbiased_time.h"
-#include "engine/haptics.h"
+#include "engine/core/haptics.h"
 #include "framework/boot/platform_link.h"
 
 namespace framework {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "framework/time/date_time.h"
 
 namespace framework {

@@ -1,6 +1,6 @@
 #include "framework/reactive/task.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace framework {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace framework {
 

@@ -1,6 +1,6 @@
 #include "framework/time/unbiased_time.h"
 
-#include "engine/unbiased_clock.h"
+#include "engine/core/unbiased_clock.h"
 
 namespace framework {
 

@@ -7,9 +7,9 @@
 #include <array>
 #include <functional>
 
-#include "engine/object.h"
-#include "engine/ui.h"
-#include "engine/ui_scroll_list.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_scroll_list.h"
 
 namespace progress {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdint>
 
-#include "engine/prefs.h"
-#include "engine/trace.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/prefs.h"
+#include "engine/core/trace.h"
+#include "engine/core/unbiased_clock.h"
 #include "progress/user_data/user_data_manager.h"
 
 namespace progress {

@@ -1,6 +1,6 @@
 #include "progress/daily_login/login_gift_box.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "progress/daily_login/login_gift.h"
 #include "progress/gems_rewards/open_box.h"
 

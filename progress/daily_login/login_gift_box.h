@@ -7,8 +7,8 @@
 #include <array>
 #include <functional>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 #include "framework/popups/base_box.h"
 
 namespace progress {

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "engine/engine.h"
-#include "engine/prefs.h"
-#include "engine/trace.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+#include "engine/core/trace.h"
+#include "engine/core/unbiased_clock.h"
 #include "progress/user_data/user_data_manager.h"
 
 namespace progress {

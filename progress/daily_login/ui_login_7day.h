@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace progress {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render.h"
+#include "engine/render2d/render.h"
 
 namespace progress {
 

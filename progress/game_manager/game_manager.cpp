@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/singletons/singleton.h"
 #include "progress/user_data/user_data_manager.h"
 

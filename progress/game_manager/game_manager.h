@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/audio/audio.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "progress/game_manager/catalogue.h"
 
 namespace progress {

@@ -1,6 +1,6 @@
 #include "progress/game_manager/game_play_screen.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace progress {
 

@@ -8,9 +8,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/object.h"
-#include "engine/ref.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui.h"
 
 namespace progress {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/audio/audio.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace progress {
 

@@ -4,8 +4,8 @@
 // next save. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace progress {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace progress {
 

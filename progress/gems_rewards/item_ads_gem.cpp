@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
-#include "engine/trace.h"
+#include "engine/core/engine.h"
+#include "engine/core/trace.h"
 #include "progress/gems_rewards/item_fly.h"
 #include "progress/user_data/user_data_manager.h"
 #include "progress/game_manager/game_play_screen.h"

@@ -1,8 +1,8 @@
 #include "progress/gems_rewards/item_fly.h"
 
-#include "engine/engine.h"
-#include "engine/tween.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/core/tween.h"
+#include "engine/ui/ui.h"
 #include "progress/game_manager/game_play_screen.h"
 
 namespace progress {

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace progress {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/engine.h"
-#include "engine/texture2d.h"
-#include "engine/trace.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/texture2d.h"
+#include "engine/core/trace.h"
 #include "framework/popups/base_box.h"
 #include "progress/game_manager/game_play_screen.h"
 #include "progress/gems_rewards/item_fly.h"

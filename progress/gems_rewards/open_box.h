@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 #include "progress/gems_rewards/box_animator.h"
 
 namespace progress {

@@ -1,8 +1,8 @@
 #include "progress/pens_erasers/shop_items.h"
 
-#include "engine/engine.h"
-#include "engine/texture2d.h"
-#include "engine/trace.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/texture2d.h"
+#include "engine/core/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/game_play_screen.h"
 #include "progress/pens_erasers/shop_pictures.h"

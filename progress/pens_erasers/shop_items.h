@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 namespace progress {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/texture2d.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render2d/texture2d.h"
 #include "progress/game_manager/catalogue.h"
 
 namespace progress {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render.h"
+#include "engine/render2d/render.h"
 
 namespace progress {
 

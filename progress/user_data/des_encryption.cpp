@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace progress {
 

@@ -1,6 +1,6 @@
 #include "progress/user_data/file_io_helper.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace progress {
 

@@ -1,6 +1,6 @@
 #include "progress/user_data/global_constants.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace progress {
 

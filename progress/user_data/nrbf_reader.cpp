@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "progress/user_data/nrbf_records.h"
 
 namespace progress {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "progress/user_data/nrbf_reader.h"
 #include "progress/user_data/nrbf_writer.h"
 

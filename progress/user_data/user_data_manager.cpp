@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/notices/notice_texts.h"
 #include "framework/notices/player_notices.h"
 #include "progress/game_manager/game_manager.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "progress/user_data/global_constants.h"
 #include "progress/user_data/user_data_manager.h"
 #include "services/ads/advert_record.h"

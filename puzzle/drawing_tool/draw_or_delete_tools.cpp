@@ -1,7 +1,7 @@
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
 
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
+#include "engine/core/object.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
 #include "puzzle/drawing_tool/eraser_follow.h"
 
 namespace puzzle {

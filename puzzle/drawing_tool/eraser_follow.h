@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -1,6 +1,6 @@
 #include "puzzle/drawing_tool/template_data.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace puzzle {
 

@@ -1,6 +1,6 @@
 #include "puzzle/drawing_tool/tool_pictures.h"
 
-#include "engine/texture2d.h"
+#include "engine/render2d/texture2d.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/pens_erasers/shop_pictures.h"
 #include "progress/user_data/user_data_manager.h"

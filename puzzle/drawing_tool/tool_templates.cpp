@@ -1,8 +1,8 @@
 #include "puzzle/drawing_tool/tool_templates.h"
 
-#include "engine/engine.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
 #include "puzzle/drawing_tool/eraser_follow.h"
 #include "puzzle/drawing_tool/template_data.h"
 #include "puzzle/level_goals/level_asset.h"

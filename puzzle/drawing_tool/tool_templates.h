@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -1,8 +1,8 @@
 #include "puzzle/imposter/imposter_control.h"
 
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/random.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/random.h"
 
 namespace puzzle {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "engine/object.h"
-#include "engine/skeleton_animation.h"
+#include "engine/core/object.h"
+#include "engine/render2d/skeleton_animation.h"
 #include "framework/singletons/singleton.h"
 
 namespace puzzle {

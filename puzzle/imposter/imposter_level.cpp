@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
-#include "engine/resources.h"
-#include "engine/skeleton_animation.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
+#include "engine/assets/resources.h"
+#include "engine/render2d/skeleton_animation.h"
 #include "puzzle/imposter/imposter_control.h"
 #include "puzzle/imposter/imposter_wake.h"
 #include "puzzle/imposter/raycast_click.h"

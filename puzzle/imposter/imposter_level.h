@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

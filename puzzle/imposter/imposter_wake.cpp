@@ -1,6 +1,6 @@
 #include "puzzle/imposter/imposter_wake.h"
 
-#include "engine/random.h"
+#include "engine/core/random.h"
 #include "puzzle/imposter/imposter_control.h"
 
 namespace puzzle {

@@ -3,7 +3,7 @@
 // and schedules its first run 2 to 4 whole seconds later. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

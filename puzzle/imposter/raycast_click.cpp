@@ -1,10 +1,10 @@
 #include "puzzle/imposter/raycast_click.h"
 
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
 #include "puzzle/imposter/imposter_control.h"
 
 namespace puzzle {

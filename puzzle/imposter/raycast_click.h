@@ -4,7 +4,7 @@
 // what it hit. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

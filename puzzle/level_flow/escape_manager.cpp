@@ -1,6 +1,6 @@
 #include "puzzle/level_flow/escape_manager.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/popups/box_controller.h"
 #include "puzzle/level_flow/game_play_manager.h"
 

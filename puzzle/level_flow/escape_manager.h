@@ -3,7 +3,7 @@
 // thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "framework/singletons/singleton.h"
 #include "puzzle/level_flow/current_popup.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
-#include "engine/tween.h"
+#include "engine/core/engine.h"
+#include "engine/core/tween.h"
 #include "framework/localization/localization.h"
 #include "framework/popups/animation_popup.h"
-#include "engine/trace.h"
+#include "engine/core/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
 #include "progress/gems_rewards/item_ads_gem.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 #include "framework/singletons/singleton.h"
 #include "progress/game_manager/game_play_screen.h"
 #include "puzzle/level_flow/current_popup.h"

@@ -1,6 +1,6 @@
 #include "puzzle/level_flow/pulse_animation.h"
 
-#include "engine/tween.h"
+#include "engine/core/tween.h"
 
 namespace puzzle {
 

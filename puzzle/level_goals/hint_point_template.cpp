@@ -1,8 +1,8 @@
 #include "puzzle/level_goals/hint_point_template.h"
 
-#include "engine/engine.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
 #include "puzzle/level_goals/point.h"
 #include "puzzle/level_goals/point_animator.h"
 #include "puzzle/drawing_tool/template_data.h"

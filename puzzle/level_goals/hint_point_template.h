@@ -3,7 +3,7 @@
 // the "PointAnimation" state. Built once per run; main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/engine.h"
-#include "engine/physics2d.h"
-#include "engine/skeleton_animation.h"
+#include "engine/core/engine.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/skeleton_animation.h"
 #include "puzzle/drawing_tool/template_data.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "puzzle/level_goals/wall.h"

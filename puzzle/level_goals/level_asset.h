@@ -42,8 +42,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/object.h"
-#include "engine/render.h"
+#include "engine/core/object.h"
+#include "engine/render2d/render.h"
 #include "puzzle/level_goals/shape_rule.h"
 #include "puzzle/level_goals/type_level.h"
 

@@ -1,6 +1,6 @@
 #include "puzzle/level_goals/point.h"
 
-#include "engine/physics2d.h"
+#include "engine/physics2d/physics2d.h"
 #include "puzzle/level_goals/level_manager.h"
 
 namespace puzzle {

@@ -3,7 +3,7 @@
 // its "PointAnimation" state when the hint is shown. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "puzzle/level_goals/point_animator.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "puzzle/level_goals/point_animator.h"
 
-#include "engine/render.h"
-#include "engine/tween.h"
+#include "engine/render2d/render.h"
+#include "engine/core/tween.h"
 
 namespace puzzle {
 

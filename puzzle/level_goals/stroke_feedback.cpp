@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
+#include "engine/ui/ui.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_flow/level_screen_texts.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "puzzle/level_goals/shape_rule.h"
 #include "puzzle/level_goals/type_level.h"
 

@@ -2,7 +2,7 @@
 // that touches it fails. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class Collider2D;

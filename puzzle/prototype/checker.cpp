@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/prefs.h"
-#include "engine/trace.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/prefs.h"
+#include "engine/core/trace.h"
 #include "puzzle/prototype/hint.h"
 #include "puzzle/prototype/prototype_scenes.h"
 

@@ -5,7 +5,7 @@
 // anything else starts the count over. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

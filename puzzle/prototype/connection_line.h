@@ -3,7 +3,7 @@
 // distance to it times `distanceSale`. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

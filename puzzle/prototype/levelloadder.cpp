@@ -1,8 +1,8 @@
 #include "puzzle/prototype/levelloadder.h"
 
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "puzzle/prototype/prototype_scenes.h"
 
 namespace puzzle {

@@ -2,7 +2,7 @@
 // level scene whose number is stored under "level" (1 at first). Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -2,8 +2,8 @@
 // the level word and the number of the open scene. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
 
 namespace puzzle {
 

@@ -1,7 +1,7 @@
 // NEXTlevel: the prototype level's Next and Restart buttons. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -2,7 +2,7 @@
 // trigger counts one point at the judge (every entry counts). Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

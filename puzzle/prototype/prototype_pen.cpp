@@ -2,10 +2,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
 
 namespace puzzle {
 

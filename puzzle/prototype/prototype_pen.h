@@ -5,7 +5,7 @@
 // every pass (a point crossed twice counts twice). Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace puzzle {
 

@@ -1,6 +1,6 @@
 #include "puzzle/prototype/wrongdrawing.h"
 
-#include "engine/physics2d.h"
+#include "engine/physics2d/physics2d.h"
 #include "puzzle/prototype/checker.h"
 
 namespace puzzle {

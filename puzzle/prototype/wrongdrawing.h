@@ -2,7 +2,7 @@
 // trigger spoils the stroke at the judge. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/skeleton_animation.h"
+#include "engine/core/object.h"
+#include "engine/render2d/skeleton_animation.h"
 
 namespace puzzle {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
 #include "puzzle/level_goals/level_manager.h"
 

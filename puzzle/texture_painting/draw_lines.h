@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
-#include "engine/texture2d.h"
+#include "engine/core/object.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
+#include "engine/render2d/texture2d.h"
 
 namespace puzzle {
 

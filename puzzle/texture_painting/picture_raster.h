@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics2d.h"
-#include "engine/render.h"
-#include "engine/texture2d.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
+#include "engine/render2d/texture2d.h"
 
 namespace puzzle {
 

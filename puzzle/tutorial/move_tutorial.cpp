@@ -1,6 +1,6 @@
 #include "puzzle/tutorial/move_tutorial.h"
 
-#include "engine/tween.h"
+#include "engine/core/tween.h"
 #include "puzzle/level_goals/level_manager.h"
 
 namespace puzzle {

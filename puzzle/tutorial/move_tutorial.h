@@ -3,7 +3,7 @@
 // second per leg, starting over after the last. Main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
 #include "puzzle/tutorial/move_tutorial.h"
 
 namespace puzzle {

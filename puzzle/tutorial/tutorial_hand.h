@@ -4,7 +4,7 @@
 // Built once by the game screen's builder, hidden; main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace puzzle {
 

@@ -1,8 +1,8 @@
 #include "ride/bike/bike_builder.h"
 
-#include "engine/engine.h"
-#include "engine/physics3d.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/ui/ui.h"
 #include "ride/bike/bike_collider.h"
 #include "ride/bike/bike_controller.h"
 #include "ride/bike/tire_skid.h"

@@ -1,6 +1,6 @@
 #include "ride/bike/bike_collider.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace ride {
 

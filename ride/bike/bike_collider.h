@@ -2,8 +2,8 @@
 // called after the physics step.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/physics3d.h"
+#include "engine/core/object.h"
+#include "engine/physics3d/physics3d.h"
 
 namespace ride {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/physics3d.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/core/ref.h"
 
 namespace ride {
 

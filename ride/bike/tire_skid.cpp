@@ -1,7 +1,7 @@
 #include "ride/bike/tire_skid.h"
 
-#include "engine/engine.h"
-#include "engine/math.h"
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
 
 namespace ride {
 

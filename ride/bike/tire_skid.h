@@ -3,8 +3,8 @@
 // skid mark to 5 s; TrailLength any trail to finalLength. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "ride/bike/trail_effect.h"
 
 namespace ride {

@@ -3,8 +3,8 @@
 // flags the rider's controls read, and a view counter. Main thread only.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace ride {
 

@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace ride {
 

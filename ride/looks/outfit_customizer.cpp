@@ -1,6 +1,6 @@
 #include "ride/looks/outfit_customizer.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace ride {
 

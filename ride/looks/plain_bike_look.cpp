@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/render3d.h"
+#include "engine/core/engine.h"
+#include "engine/render3d/render3d.h"
 #include "ride/rider/player_controller.h"
 #include "ride/rider/rider_animator.h"
 

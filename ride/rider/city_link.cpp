@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "city/grid/ride_link.h"
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "ride/camera/camera_rig.h"
 #include "ride/looks/outfit_customizer.h"
 #include "ride/rider/player_controller.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/math.h"
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "framework/localization/localization.h"
 #include "ride/camera/camera_rig.h"
 #include "ride/rider/number_text.h"

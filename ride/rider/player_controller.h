@@ -7,10 +7,10 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/object.h"
-#include "engine/physics3d.h"
-#include "engine/ref.h"
-#include "engine/ui.h"
+#include "engine/core/object.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui.h"
 
 namespace ride {
 

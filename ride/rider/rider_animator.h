@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace ride {
 

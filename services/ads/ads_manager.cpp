@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/trace.h"
-#include "engine/service_table.h"
+#include "engine/core/engine.h"
+#include "engine/core/trace.h"
+#include "engine/core/service_table.h"
 #include "services/ads/action_watch_video.h"
 #include "services/ads/advert_record.h"
 #include "services/ads/mediation_ads.h"

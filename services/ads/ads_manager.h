@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "framework/singletons/singleton.h"
 
 namespace services {

@@ -1,14 +1,14 @@
 #include "services/ads/app_open_ad_controller.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/profile/string_helper.h"
 #include "framework/profile/use_profile.h"
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "services/ads/app_open_network.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/platform/platform.h"
 #include "services/platform/platform.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/unbiased_clock.h"
 
 namespace services {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "services/ads/app_open_network.h"
 
 namespace services {

@@ -1,6 +1,6 @@
 #include "services/ads/desktop_app_open_network.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "services/ads/placeholder_advert.h"
 
 namespace services {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ref.h"
+#include "engine/core/ref.h"
 #include "services/ads/ad_simulation.h"
 #include "services/ads/mediation_sdk.h"
 

@@ -1,7 +1,7 @@
 #include "services/ads/fake_advert_stack.h"
 
-#include "engine/engine.h"
-#include "engine/service_table.h"
+#include "engine/core/engine.h"
+#include "engine/core/service_table.h"
 #include "services/ads/app_open_network.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/platform/platform.h"

@@ -7,16 +7,16 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/boot/game_controller.h"
 #include "framework/profile/string_helper.h"
 #include "framework/profile/use_profile.h"
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "services/ads/app_open_network.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/platform/platform.h"
 #include "services/ads/app_open_ad_controller.h"
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "services/analytics/attribution_service.h"
 #include "services/analytics/event_log.h"
 #include "services/analytics/social_sdk.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "framework/boot/advert_wrapper.h"
 #include "services/ads/action_watch_video.h"
 #include "services/ads/mediation_sdk.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class UIRect;

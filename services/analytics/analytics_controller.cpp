@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/profile/string_helper.h"
 #include "framework/profile/use_profile.h"
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "services/analytics/attribution_service.h"
 #include "services/analytics/event_log.h"
 #include "services/analytics/social_sdk.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "services/ads/action_watch_video.h"
 #include "services/analytics/attribution_service.h"
 #include "services/analytics/social_sdk.h"

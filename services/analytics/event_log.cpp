@@ -3,8 +3,8 @@
 #include <chrono>
 #include <fstream>
 
-#include "engine/data_folder_files.h"
-#include "engine/engine.h"
+#include "engine/core/data_folder_files.h"
+#include "engine/core/engine.h"
 
 namespace services {
 

@@ -1,6 +1,6 @@
 #include "services/analytics/event_log_controller.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace services {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "services/analytics/event_records.h"
 
 namespace services {

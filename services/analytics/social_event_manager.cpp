@@ -1,6 +1,6 @@
 #include "services/analytics/social_event_manager.h"
 
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "services/analytics/attribution_service.h"
 #include "services/analytics/event_log.h"
 #include "services/analytics/social_sdk.h"

@@ -3,7 +3,7 @@
 // Singleton; main thread only.
 #pragma once
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "framework/singletons/singleton.h"
 
 namespace services {

@@ -1,6 +1,6 @@
 // The table of outside services: every outside SDK or device service the game
 // talks to, each with its desktop implementation and its test fake, kept in
-// the engine's one service table (engine/service_table.h). Each accessor makes
+// the engine's one service table (engine/core/service_table.h). Each accessor makes
 // the desktop implementation when nothing is installed; tests install fakes
 // (install_fake_platform, FakeAdvertStack) before the components start.
 // Main thread only (the services themselves may be used from their own

@@ -1,6 +1,6 @@
 #include "services/remote_config/config.h"
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 
 namespace services {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data_folder_files.h"
-#include "engine/engine.h"
+#include "engine/core/data_folder_files.h"
+#include "engine/core/engine.h"
 #include "services/platform/http_client.h"
 #include "services/platform/worker_thread.h"
 #include "services/remote_config/remote_values_reader.h"

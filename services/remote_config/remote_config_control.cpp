@@ -1,9 +1,9 @@
 #include "services/remote_config/remote_config_control.h"
 
-#include "engine/engine.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/ref.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/ref.h"
 #include "services/remote_config/remote_config_controller.h"
 
 namespace services {

@@ -1,6 +1,6 @@
 #include "services/remote_config/remote_config_controller.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "framework/time/date_time.h"
 #include "services/platform/platform.h"
 #include "services/remote_config/value_parse.h"

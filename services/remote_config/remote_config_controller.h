@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/reactive/task.h"
 #include "framework/singletons/singleton.h"
 #include "services/remote_config/remote_config_service.h"

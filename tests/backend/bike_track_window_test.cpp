@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/image_io.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/assets/image_io.h"
+#include "engine/ui/ui.h"
 #include "game/bike_track_scene.h"
 #include "ride/camera/chase_camera.h"
 #include "ride/rider/player_controller.h"

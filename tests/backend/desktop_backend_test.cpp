@@ -13,7 +13,7 @@
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/headless_backend.h"
 #include "engine/backend/mixer_audio.h"
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "tests/backend/desktop_harness.h"
 #include "tests/backend/test_scene.h"
 #include "tests/support/temp_dir.h"

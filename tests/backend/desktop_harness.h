@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/backend/desktop_backend.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace backendtest {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "city/grid/city_maker.h"
-#include "engine/render2d_frame.h"
+#include "engine/render2d/render2d_frame.h"
 #include "game/ride_scene.h"
 #include "game/scenes.h"
 #include "puzzle/level_flow/game_play_manager.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/backend/headless_backend.h"
-#include "engine/render.h"
+#include "engine/render2d/render.h"
 #include "game/boot.h"
 #include "game/replay.h"
 #include "game/scenes.h"

@@ -1,7 +1,7 @@
 #include "tests/backend/level_screen_boot.h"
 
-#include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
 #include "game/scenes.h"
 #include "progress/user_data/user_data_manager.h"
 

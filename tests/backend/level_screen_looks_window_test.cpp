@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_io.h"
-#include "engine/render.h"
+#include "engine/assets/image_io.h"
+#include "engine/render2d/render.h"
 #include "game/gameplay_widgets.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/image_io.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/assets/image_io.h"
+#include "engine/render2d/render.h"
+#include "engine/ui/ui.h"
 #include "game/prototype_scenes.h"
 #include "game/scenes.h"
 #include "puzzle/prototype/checker.h"

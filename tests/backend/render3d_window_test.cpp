@@ -12,9 +12,9 @@
 
 #include "engine/backend/gl_renderer3d.h"
 #include "engine/backend/headless_backend.h"
-#include "engine/engine.h"
-#include "engine/image_io.h"
-#include "engine/render3d.h"
+#include "engine/core/engine.h"
+#include "engine/assets/image_io.h"
+#include "engine/render3d/render3d.h"
 #include "tests/backend/desktop_harness.h"
 
 namespace backendtest {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/image_io.h"
+#include "engine/core/engine.h"
+#include "engine/assets/image_io.h"
 #include "framework/popups/base_box.h"
 #include "framework/popups/box_controller.h"
 #include "game/gameplay_widgets.h"

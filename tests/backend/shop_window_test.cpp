@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "game/shop_view.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/pens_erasers/shop_items.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_io.h"
-#include "engine/render.h"
-#include "engine/skeleton_animation.h"
+#include "engine/assets/image_io.h"
+#include "engine/render2d/render.h"
+#include "engine/render2d/skeleton_animation.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"

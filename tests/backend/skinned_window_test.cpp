@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/animator.h"
-#include "engine/engine.h"
-#include "engine/image_io.h"
-#include "engine/render3d.h"
-#include "engine/render3d_skinned_mesh.h"
+#include "engine/render3d/animator.h"
+#include "engine/core/engine.h"
+#include "engine/assets/image_io.h"
+#include "engine/render3d/render3d.h"
+#include "engine/render3d/render3d_skinned_mesh.h"
 #include "tests/backend/desktop_harness.h"
 
 namespace backendtest {

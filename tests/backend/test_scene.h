@@ -5,9 +5,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/engine.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
+#include "engine/ui/ui.h"
 
 namespace backendtest {
 

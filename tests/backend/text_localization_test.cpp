@@ -6,7 +6,7 @@
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/text_cache.h"
 #include "engine/backend/text_runs.h"
-#include "engine/text_locale.h"
+#include "engine/text/text_locale.h"
 #include "tests/backend/desktop_harness.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_io.h"
-#include "engine/render.h"
-#include "engine/texture2d.h"
+#include "engine/assets/image_io.h"
+#include "engine/render2d/render.h"
+#include "engine/render2d/texture2d.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "puzzle/texture_painting/draw_lines.h"

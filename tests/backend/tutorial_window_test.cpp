@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/image_io.h"
-#include "engine/render.h"
+#include "engine/assets/image_io.h"
+#include "engine/render2d/render.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"

@@ -10,7 +10,7 @@
 #include "city/grid/ride_city_settings.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
-#include "engine/physics3d.h"
+#include "engine/physics3d/physics3d.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

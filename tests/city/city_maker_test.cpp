@@ -12,7 +12,7 @@
 #include "city/outer/outside_world_cells.h"
 #include "city/tiles/world_tile.h"
 #include "city/traffic/road_populator.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "ride/camera/camera_rig.h"
 #include "ride/looks/outfit_customizer.h"
 #include "ride/rider/city_link.h"

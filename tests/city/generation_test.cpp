@@ -10,7 +10,7 @@
 
 #include "city/grid/city_grid.h"
 #include "city/grid/ride_city_settings.h"
-#include "engine/random.h"
+#include "engine/core/random.h"
 #include "tests/city/grid_picture.h"
 #include "tests/support/engine_fixture.h"
 

@@ -9,8 +9,8 @@
 
 #include "city/sky/day_cycle_rider.h"
 #include "city/sky/rotate_object.h"
-#include "engine/engine.h"
-#include "engine/service_table.h"
+#include "engine/core/engine.h"
+#include "engine/core/service_table.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

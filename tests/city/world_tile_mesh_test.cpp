@@ -10,9 +10,9 @@
 #include "city/grid/city_maker.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
-#include "engine/engine.h"
-#include "engine/physics3d.h"
-#include "engine/render3d.h"
+#include "engine/core/engine.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/render3d/render3d.h"
 #include "tests/city/grid_picture.h"
 #include "tests/support/engine_fixture.h"
 

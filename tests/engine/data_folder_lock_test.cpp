@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/data_folder_lock.h"
+#include "engine/core/data_folder_lock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

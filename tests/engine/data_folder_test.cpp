@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "engine/backend.h"
-#include "engine/haptics.h"
+#include "engine/backend/backend.h"
+#include "engine/core/haptics.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

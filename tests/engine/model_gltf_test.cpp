@@ -9,8 +9,8 @@
 
 #include <tiny_gltf.h>
 
-#include "engine/engine.h"
-#include "engine/render3d.h"
+#include "engine/core/engine.h"
+#include "engine/render3d/render3d.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/noise.h"
+#include "engine/core/noise.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics2d.h"
+#include "engine/physics2d/physics2d.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;

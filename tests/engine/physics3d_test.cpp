@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics3d.h"
+#include "engine/physics3d/physics3d.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/prefs.h"
+#include "engine/core/prefs.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/small_disk.h"
 

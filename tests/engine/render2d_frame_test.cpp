@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render2d_frame.h"
-#include "engine/ui_layout.h"
+#include "engine/render2d/render2d_frame.h"
+#include "engine/ui/ui_layout.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render2d_line_mesh.h"
+#include "engine/render2d/render2d_line_mesh.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render3d.h"
+#include "engine/core/engine.h"
+#include "engine/render3d/render3d.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

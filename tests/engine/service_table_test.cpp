@@ -3,9 +3,9 @@
 // engine starts with an empty table.
 #include <gtest/gtest.h>
 
-#include "engine/haptics.h"
-#include "engine/service_table.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/haptics.h"
+#include "engine/core/service_table.h"
+#include "engine/core/unbiased_clock.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;

@@ -1,16 +1,16 @@
 // The skeletal runtime: curves, the pose of a bone hierarchy, skins, and the
 // animation state's tracks and completion events.
-#include "engine/skeleton.h"
+#include "engine/render2d/skeleton.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/keyframes.h"
-#include "engine/skeleton_data.h"
-#include "engine/skeleton_animation.h"
-#include "engine/skeleton_state.h"
-#include "engine/render.h"
+#include "engine/core/keyframes.h"
+#include "engine/render2d/skeleton_data.h"
+#include "engine/render2d/skeleton_animation.h"
+#include "engine/render2d/skeleton_state.h"
+#include "engine/render2d/render.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

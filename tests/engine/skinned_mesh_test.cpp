@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "engine/animator.h"
-#include "engine/engine.h"
-#include "engine/render3d.h"
-#include "engine/render3d_skinned_mesh.h"
+#include "engine/render3d/animator.h"
+#include "engine/core/engine.h"
+#include "engine/render3d/render3d.h"
+#include "engine/render3d/render3d_skinned_mesh.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

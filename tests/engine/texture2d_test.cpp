@@ -1,11 +1,11 @@
-#include "engine/texture2d.h"
+#include "engine/render2d/texture2d.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/image_io.h"
-#include "engine/resources.h"
+#include "engine/assets/image_io.h"
+#include "engine/assets/resources.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "engine/easing.h"
+#include "engine/core/easing.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;

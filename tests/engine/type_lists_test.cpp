@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui_layout.h"
+#include "engine/ui/ui_layout.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "engine/ui.h"
-#include "engine/ui_scroll_list.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_scroll_list.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 // Interface rects under a scaled parent, and taps turning into clicks.
 #include <gtest/gtest.h>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

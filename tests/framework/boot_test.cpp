@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "framework/boot/application_start.h"
 #include "framework/boot/game_controller.h"
 #include "framework/boot/game_services.h"
@@ -15,9 +15,9 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/platform/analytics_service.h"
 #include "services/platform/dependency_check.h"
-#include "engine/haptics.h"
+#include "engine/core/haptics.h"
 #include "services/platform/push_messaging.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/unbiased_clock.h"
 #include "services/remote_config/fake_remote_config.h"
 #include "services/remote_config/remote_config_control.h"
 #include "services/remote_config/remote_config_controller.h"

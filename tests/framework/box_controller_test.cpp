@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "framework/popups/base_box.h"
 #include "framework/popups/base_scene.h"
 #include "tests/support/engine_fixture.h"

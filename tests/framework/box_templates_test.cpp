@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "framework/popups/box_controller.h"
 #include "framework/popups/box_paths.h"
 #include "framework/popups/boxes.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/render.h"
+#include "engine/render2d/render.h"
 #include "framework/dispatch/call_back_main_thread_back.h"
 #include "framework/dispatch/disable_me.h"
 #include "framework/dispatch/helper.h"

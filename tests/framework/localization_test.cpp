@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/text_locale.h"
+#include "engine/text/text_locale.h"
 #include "framework/localization/case_mapping.h"
 #include "framework/localization/csv_table.h"
 #include "framework/localization/languages.h"

@@ -3,8 +3,8 @@
 
 #include "framework/profile/string_helper.h"
 #include "framework/profile/use_profile.h"
-#include "engine/haptics.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/haptics.h"
+#include "engine/core/unbiased_clock.h"
 #include "services/remote_config/fake_remote_config.h"
 #include "services/remote_config/remote_config_controller.h"
 #include "services/remote_config/value_parse.h"

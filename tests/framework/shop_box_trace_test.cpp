@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/trace.h"
-#include "engine/ui.h"
+#include "engine/core/trace.h"
+#include "engine/ui/ui.h"
 #include "framework/popups/box_controller.h"
 #include "framework/popups/boxes.h"
 #include "tests/support/engine_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "framework/time/date_time.h"
 #include "framework/time/time_manager.h"
 #include "tests/framework/platform_fixture.h"

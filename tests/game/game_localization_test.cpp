@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 #include "framework/localization/localization_store.h"
 #include "game/boot.h"
 #include "game/scenes.h"

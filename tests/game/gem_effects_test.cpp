@@ -6,8 +6,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/engine.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
 #include "game/gem_fly_view.h"
 #include "progress/gems_rewards/effect_coin.h"
 #include "tests/support/engine_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/trace.h"
+#include "engine/core/engine.h"
+#include "engine/core/trace.h"
 #include "game/gem_box_animator.h"
 #include "game/gem_reward_box.h"
 #include "game/scenes.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "framework/notices/player_notices.h"
 #include "game/notice_strip.h"
 #include "progress/game_manager/game_manager.h"

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "engine/trace.h"
+#include "engine/core/trace.h"
 #include "game/bike_track_scene.h"
 #include "game/replay.h"
 #include "tests/support/engine_fixture.h"

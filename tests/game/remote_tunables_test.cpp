@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "framework/profile/use_profile.h"
 #include "game/boot.h"
 #include "game/scenes.h"

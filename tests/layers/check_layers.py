@@ -108,8 +108,72 @@ def check_links(root, layer):
                 yield number, f"links inkride_{lib}, but no file of {layer}/ includes a {lib}/ header"
 
 
+def engine_module(rel):
+    """engine/<module>/... -> module; None outside a module folder."""
+    parts = rel.split("/")
+    return parts[1] if len(parts) >= 3 and parts[0] == "engine" else None
+
+
+def internal_owner(header):
+    """The module whose internal/ folder holds `header`, or None."""
+    parts = header.split("/")
+    if len(parts) >= 4 and parts[0] == "engine" and parts[2] == "internal":
+        return parts[1]
+    return None
+
+
+def includes_of(root, rel):
+    out = []
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                out.append((number, m.group(2)))
+    return out
+
+
+def module_problems(root, files):
+    """Problems of the engine's module folders: internal headers included from
+    outside their module, and public headers that reach a third-party header."""
+    problems = []
+    for rel in files:
+        for number, header in includes_of(root, rel):
+            owner = internal_owner(header)
+            if owner and engine_module(rel) != owner:
+                problems.append(f'{rel}:{number}: includes "{header}": internal/ belongs to engine/{owner}/ alone')
+    parsed = {}
+
+    def includes(rel):
+        if rel not in parsed:
+            parsed[rel] = [h for _, h in includes_of(root, rel)]
+        return parsed[rel]
+
+    def third_party_path(rel, seen):
+        """The chain of includes from `rel` to a third-party header, or None
+        (a walk of its own per header: a cut cycle says nothing of another start)."""
+        seen.add(rel)
+        for header in includes(rel):
+            if THIRD_PARTY.match(header):
+                return [f"<{header}>"]
+            if header.startswith("engine/") and header not in seen and os.path.isfile(os.path.join(root, header)):
+                sub = third_party_path(header, seen)
+                if sub:
+                    return [header] + sub
+        return None
+
+    for rel in files:
+        if not rel.startswith("engine/") or not rel.endswith((".h", ".hpp")) or "/internal/" in rel:
+            continue
+        chain = third_party_path(rel, set())
+        if chain:
+            problems.append(f"{rel}:1: a public header reaches " + " -> ".join(chain) +
+                            ": keep it behind an internal/ header")
+    return problems
+
+
 def scan(root):
     problems = []
+    files = []
     for layer in sorted(LAYERS):
         for number, message in check_links(root, layer):
             problems.append(f"{layer}/CMakeLists.txt:{number}: {message}")
@@ -123,8 +187,10 @@ def scan(root):
                 if not name.endswith(SOURCES):
                     continue
                 rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+                files.append(rel)
                 for number, message in check_file(root, rel):
                     problems.append(f"{rel}:{number}: {message}")
+    problems.extend(module_problems(root, files))
     return problems
 
 

@@ -107,5 +107,62 @@ class LayerScanCases(unittest.TestCase):
             self.assertEqual(run_scan(root).returncode, 2)
 
 
+# Trees of several files for the engine's module folders:
+# (name, {file: text}, expected exit status, expected output fragments)
+MODULE_CASES = [
+    ("a module includes its own internal header", {
+        "engine/physics3d/world.cpp": '#include "engine/physics3d/internal/bullet_world.h"\n',
+        "engine/physics3d/internal/bullet_world.h": '#pragma once\n#include <btBulletDynamicsCommon.h>\n',
+    }, 0, []),
+    ("another module including it fails", {
+        "engine/render3d/frame.cpp": '#include "engine/physics3d/internal/bullet_world.h"\n',
+        "engine/physics3d/internal/bullet_world.h": '#pragma once\n',
+    }, 1, ["engine/render3d/frame.cpp:1: ", "internal/ belongs to engine/physics3d/"]),
+    ("game code including it fails", {
+        "ride/bike/bike.cpp": '\n#include "engine/physics3d/internal/bullet_world.h"\n',
+        "engine/physics3d/internal/bullet_world.h": '#pragma once\n',
+    }, 1, ["ride/bike/bike.cpp:2: "]),
+    ("the engine's tests may not include it either", {
+        "tests/engine/physics_test.cpp": '#include "engine/physics3d/internal/bullet_world.h"\n',
+        "engine/physics3d/internal/bullet_world.h": '#pragma once\n',
+    }, 1, ["tests/engine/physics_test.cpp:1: "]),
+    ("a public header including Bullet fails", {
+        "engine/physics3d/rigidbody.h": '#pragma once\n#include <btBulletDynamicsCommon.h>\n',
+    }, 1, ["engine/physics3d/rigidbody.h:1: ", "<btBulletDynamicsCommon.h>"]),
+    ("a public header reaching SDL through other headers fails", {
+        "engine/ui/ui.h": '#pragma once\n#include "engine/core/input.h"\n',
+        "engine/core/input.h": '#pragma once\n#include "engine/core/internal/keys.h"\n',
+        "engine/core/internal/keys.h": '#pragma once\n#include <SDL2/SDL_keycode.h>\n',
+    }, 1, ["engine/ui/ui.h:1: ", "engine/core/input.h -> engine/core/internal/keys.h -> <SDL2/SDL_keycode.h>",
+           "engine/core/input.h:1: "]),
+    ("a header reaching Bullet only back through a cycle is named too", {
+        "engine/core/a.h": '#pragma once\n#include "engine/core/b.h"\n#include <btBulletDynamicsCommon.h>\n',
+        "engine/core/b.h": '#pragma once\n#include "engine/core/a.h"\n',
+    }, 1, ["engine/core/a.h:1: ", "engine/core/b.h:1: a public header reaches engine/core/a.h -> <btBulletDynamicsCommon.h>"]),
+    ("a cycle of public headers without third-party ones passes", {
+        "engine/core/a.h": '#pragma once\n#include "engine/core/b.h"\n',
+        "engine/core/b.h": '#pragma once\n#include "engine/core/a.h"\n',
+    }, 0, []),
+]
+
+
+class ModuleFolderCases(unittest.TestCase):
+    def test_cases(self):
+        for name, files, status, fragments in MODULE_CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                os.makedirs(os.path.join(root, "engine"), exist_ok=True)
+                for rel, text in files.items():
+                    path = os.path.join(root, rel)
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(text)
+                result = run_scan(root)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                for fragment in fragments:
+                    self.assertIn(fragment, result.stdout)
+                if status == 0:
+                    self.assertEqual(result.stdout, "")
+
+
 if __name__ == "__main__":
     unittest.main()

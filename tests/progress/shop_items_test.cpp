@@ -8,8 +8,8 @@
 #include <iterator>
 #include <set>
 
-#include "engine/engine.h"
-#include "engine/texture2d.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/texture2d.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/game_play_screen.h"
 #include "progress/pens_erasers/shop_items.h"

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/prefs.h"
-#include "engine/service_table.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/prefs.h"
+#include "engine/core/service_table.h"
+#include "engine/core/unbiased_clock.h"
 #include "framework/popups/box_controller.h"
 #include "progress/daily_login/login_gift.h"
 #include "progress/daily_login/login_gift_box.h"

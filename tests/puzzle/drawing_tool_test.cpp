@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "engine/texture2d.h"
-#include "engine/ui.h"
+#include "engine/render2d/texture2d.h"
+#include "engine/ui/ui.h"
 #include "puzzle/drawing_tool/eraser_follow.h"
 #include "puzzle/drawing_tool/tool_pictures.h"
 #include "puzzle/drawing_tool/tool_templates.h"

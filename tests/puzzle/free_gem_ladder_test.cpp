@@ -5,7 +5,7 @@
 // is not watched to its reward changes nothing.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "game/gem_free_popup.h"
 #include "game/gem_reward_box.h"
 #include "progress/gems_rewards/item_ads_gem.h"

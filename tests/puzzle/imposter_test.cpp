@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "framework/localization/localization.h"
-#include "engine/physics2d.h"
-#include "engine/random.h"
-#include "engine/render.h"
-#include "engine/skeleton_animation.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/core/random.h"
+#include "engine/render2d/render.h"
+#include "engine/render2d/skeleton_animation.h"
 #include "puzzle/imposter/imposter_control.h"
 #include "puzzle/imposter/imposter_level.h"
 #include "services/remote_config/remote_config_control.h"

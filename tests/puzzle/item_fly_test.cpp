@@ -5,7 +5,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "progress/gems_rewards/item_fly.h"
 #include "tests/puzzle/puzzle_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <iterator>
 
-#include "engine/ui.h"
+#include "engine/ui/ui.h"
 #include "framework/localization/languages.h"
 #include "framework/localization/localization.h"
 #include "framework/localization/localization_store.h"

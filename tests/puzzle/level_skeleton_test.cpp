@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "engine/skeleton_animation.h"
-#include "engine/skeleton_data.h"
+#include "engine/render2d/skeleton_animation.h"
+#include "engine/render2d/skeleton_data.h"
 #include "puzzle/level_goals/level_asset.h"
 #include "tests/puzzle/puzzle_fixture.h"
 

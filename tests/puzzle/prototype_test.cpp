@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/prefs.h"
-#include "engine/render.h"
-#include "engine/ui.h"
+#include "engine/core/engine.h"
+#include "engine/core/prefs.h"
+#include "engine/render2d/render.h"
+#include "engine/ui/ui.h"
 #include "framework/localization/localization.h"
 #include "game/prototype_scenes.h"
 #include "game/scenes.h"

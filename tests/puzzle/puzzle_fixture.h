@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/physics2d.h"
-#include "engine/render.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
 #include "game/demo_player.h"
 #include "game/scenes.h"
-#include "engine/trace.h"
+#include "engine/core/trace.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"

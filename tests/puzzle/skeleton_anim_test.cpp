@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.h"
-#include "engine/render.h"
-#include "engine/skeleton_animation.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
+#include "engine/render2d/skeleton_animation.h"
 #include "puzzle/skeleton_anim/smart_anim.h"
 #include "tests/support/engine_fixture.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/physics2d.h"
-#include "engine/render.h"
-#include "engine/texture2d.h"
+#include "engine/core/engine.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render2d/render.h"
+#include "engine/render2d/texture2d.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "puzzle/texture_painting/draw_lines.h"
 #include "puzzle/texture_painting/picture_raster.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/physics3d.h"
+#include "engine/physics3d/physics3d.h"
 #include "ride/bike/bike_builder.h"
 #include "ride/bike/bike_controller.h"
 #include "ride/bike/tire_skid.h"

@@ -12,7 +12,7 @@
 
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
-#include "engine/physics3d.h"
+#include "engine/physics3d/physics3d.h"
 #include "ride/bike/bike_builder.h"
 #include "ride/rider/player_controller.h"
 #include "tests/support/engine_fixture.h"

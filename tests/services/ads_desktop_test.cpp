@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/service_table.h"
-#include "engine/ui.h"
+#include "engine/core/service_table.h"
+#include "engine/ui/ui.h"
 #include "services/ads/ad_simulation.h"
 #include "services/ads/desktop_app_open_network.h"
 #include "services/ads/desktop_mediation_sdk.h"

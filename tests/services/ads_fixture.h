@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/service_table.h"
+#include "engine/core/engine.h"
+#include "engine/core/service_table.h"
 #include "services/ads/app_open_network.h"
 #include "services/ads/mediation_sdk.h"
 #include "services/platform/platform.h"
@@ -18,7 +18,7 @@
 #include "services/ads/fake_app_open_network.h"
 #include "services/ads/fake_mediation_sdk.h"
 #include "services/ads/mediation_ads.h"
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "services/analytics/attribution_service.h"
 #include "services/analytics/event_log.h"
 #include "services/analytics/social_sdk.h"
@@ -27,7 +27,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/platform/analytics_service.h"
 #include "services/platform/platform.h"
-#include "engine/unbiased_clock.h"
+#include "engine/core/unbiased_clock.h"
 #include "progress/user_data/user_record_links.h"
 #include "tests/support/engine_fixture.h"
 

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/service_table.h"
-#include "engine/ui.h"
+#include "engine/core/service_table.h"
+#include "engine/ui/ui.h"
 #include "game/boot.h"
 #include "game/demo_player.h"
 #include "game/scenes.h"

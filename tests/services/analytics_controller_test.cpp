@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "framework/profile/use_profile.h"
 #include "services/analytics/event_log_controller.h"
 #include "services/analytics/social_event_manager.h"

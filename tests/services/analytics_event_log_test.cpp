@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "services/analytics/attribution_service.h"
 #include "services/analytics/event_log.h"
 #include "services/analytics/social_sdk.h"

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "progress/user_data/user_data_manager.h"
 #include "services/analytics/event_log.h"
 #include "services/platform/analytics_service.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/service_table.h"
+#include "engine/core/service_table.h"
 #include "framework/boot/application_start.h"
 #include "framework/profile/use_profile.h"
 #include "services/platform/http_client.h"

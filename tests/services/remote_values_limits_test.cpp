@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/data_folder_files.h"
-#include "engine/service_table.h"
+#include "engine/core/data_folder_files.h"
+#include "engine/core/service_table.h"
 #include "services/remote_config/desktop_remote_config.h"
 #include "services/remote_config/remote_config_controller.h"
 #include "tests/framework/platform_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/backend/headless_backend.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {

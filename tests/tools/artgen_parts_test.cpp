@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/model_gltf.h"
+#include "engine/assets/model_gltf.h"
 
 namespace {
 

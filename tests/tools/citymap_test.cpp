@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "city/grid/cell_colors.h"
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 #include "tools/rideplot/plot_font.h"

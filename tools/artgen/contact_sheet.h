@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "tools/artgen/mesh_builder.h"
 
 namespace artgen {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "tools/artgen/contact_sheet.h"
 #include "tools/artgen/glb_writer.h"
 #include "tools/artgen/model_set.h"

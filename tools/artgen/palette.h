@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 
 namespace artgen {
 

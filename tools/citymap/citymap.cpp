@@ -26,8 +26,8 @@
 #include "city/grid/cell_colors.h"
 #include "city/grid/city_grid.h"
 #include "city/grid/ride_city_settings.h"
-#include "engine/engine.h"
-#include "engine/image_io.h"
+#include "engine/core/engine.h"
+#include "engine/assets/image_io.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "city/grid/city_maker.h"
 #include "engine/backend/desktop_backend.h"
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "game/free_camera.h"
 #include "game/ride_scene.h"
 

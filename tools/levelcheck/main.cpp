@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/render.h"
-#include "engine/trace.h"
+#include "engine/core/engine.h"
+#include "engine/render2d/render.h"
+#include "engine/core/trace.h"
 #include "game/demo_player.h"
 #include "game/scenes.h"
 #include "progress/game_manager/game_manager.h"

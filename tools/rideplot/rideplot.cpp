@@ -22,7 +22,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/image_io.h"
+#include "engine/assets/image_io.h"
 #include "tools/rideplot/plot_font.h"
 
 namespace {
