@@ -733,6 +733,7 @@ void Physics3DWorld::sync_joints() {
         break;
     }
     if (joint->break_force < 1e29f) c->setBreakingImpulseThreshold(joint->break_force * last_dt);
+    if (joint->solver_iterations > 0) c->setOverrideNumSolverIterations(joint->solver_iterations);
     world.addConstraint(c.get(), true);
     j.constraint = std::move(c);
     j.body_a = a->handle();
@@ -758,10 +759,22 @@ void Physics3DWorld::sync_all(float dt, bool stepping) {
 }
 
 void Physics3DWorld::write_back() {
+  // Parents first: writing a body's pose moves the objects below it, so a
+  // limb written before its parent limb would be dragged off its own pose.
+  write_order.clear();
   for (auto& [h, b] : bodies) {
     if (!b.in_world || b.kinematic) continue;
     auto* rb = resolve_as<Rigidbody>(h);
     if (!rb) continue;
+    int depth = 0;
+    for (const Transform* p = rb->transform().parent(); p; p = p->parent()) ++depth;
+    write_order.emplace_back(depth, h);
+  }
+  std::stable_sort(write_order.begin(), write_order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, h] : write_order) {
+    Body& b = bodies.find(h)->second;
+    auto* rb = resolve_as<Rigidbody>(h);
     const btTransform& tr = b.body->getWorldTransform();
     const glm::quat q = gl(tr.getRotation());
     const glm::vec3 p = gl(tr.getOrigin()) - q * b.com;

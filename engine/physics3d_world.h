@@ -182,6 +182,10 @@ struct Physics3DWorld {
   std::map<Handle, Handle> owner;          // collider → Rigidbody it belongs to
   std::map<Handle, JointRec> joints;       // by joint
   std::map<Handle, Handle> wheel_owner;    // wheel → Rigidbody
+  // Moving bodies in the order their poses go back to their objects: a body
+  // under another (a ragdoll's limbs) after the one above it. Kept between
+  // steps so the step does not allocate.
+  std::vector<std::pair<int, Handle>> write_order;
   bool locked = false;
   float last_dt = 0.02f;
 
