@@ -198,6 +198,27 @@ TEST_F(RagdollTest, GoingLimpPushesEveryLimbUpAndForwardBySpeed) {
   }
 }
 
+TEST_F(RagdollTest, TheReApplicationsAfterSwitchOnLeaveAFallingPersonFalling) {
+  // Struck at once, high up: it is still falling free when the state is
+  // applied again 1 s and 3 s after the switch-on.
+  RagdollController* rc = person({0, 100, 0});
+  rc->normalRigidbody->use_gravity = false;
+  for (auto& rb : rc->_rigidbodies) rb->drag = 0;  // so the momentum adds up exactly
+  rc->RagdollStrike({0, 0, 8});
+  const float m = limb_mass(rc);
+  const float n = static_cast<float>(rc->_rigidbodies.size());
+  const int applied = rc->applyCount;
+  for (int f = 1; f <= 160; ++f) {
+    step(1, kDt);
+    // Gravity and the one push of the strike, nothing taken away or added.
+    const float t = static_cast<float>(f) * kDt;
+    const glm::vec3 want = n * glm::vec3(0, 100, 200) * kDt + m * glm::vec3(0, -9.81f, 0) * t;
+    ASSERT_LT(glm::distance(momentum(rc), want), 0.02f * glm::length(want) + 1.0f) << "at " << t << " s";
+  }
+  EXPECT_EQ(rc->applyCount, applied + 2) << "applied at 1 s and 3 s";
+  EXPECT_TRUE(rc->IsRagdolled());
+}
+
 TEST_F(RagdollTest, ASecondStrikeOnALimpPersonChangesNothing) {
   RagdollController* rc = person({0, 5, 0});
   rc->RagdollStrike({0, 0, 10});
