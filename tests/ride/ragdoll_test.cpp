@@ -83,9 +83,14 @@ TEST_F(RagdollTest, RigsElevenLimbsAnimatedAtStart) {
   EXPECT_FALSE(rc->normalRigidbody->is_kinematic);
   EXPECT_TRUE(rc->normalCollider->active_self());
   EXPECT_TRUE(rc->_anim->enabled());
-  // Stands on its capsule.
+  // Stands on its capsule, the soles on the ground.
   step(30, kDt);
   EXPECT_NEAR(rc->transform().position().y, 0.0f, 0.05f);
+  std::vector<glm::vec3> skin;
+  rc->game_object().get_component_in_children<SkinnedMeshRenderer>()->skinned_world_positions(skin);
+  float lowest = 1e9f;
+  for (const glm::vec3& v : skin) lowest = std::min(lowest, v.y);
+  EXPECT_NEAR(lowest, 0.0f, 0.03f);
 }
 
 TEST_F(RagdollTest, ARiggedPersonWithoutALimbStaysUnriggedAndSaysSo) {
