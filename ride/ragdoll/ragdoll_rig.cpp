@@ -44,7 +44,7 @@ const Limb kLimbs[kRagdollLimbCount] = {
 };
 
 // Enough passes that a limb's stop holds under the weight of the body.
-constexpr int kJointIterations = 40;
+constexpr int kJointIterations = 20;
 
 }  // namespace
 
