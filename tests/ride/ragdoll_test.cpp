@@ -101,6 +101,28 @@ TEST_F(RagdollTest, ARiggedPersonWithoutALimbStaysUnriggedAndSaysSo) {
   EXPECT_EQ(p->get_component<RagdollController>(), nullptr);
 }
 
+TEST_F(RagdollTest, CopiesOfARiggedTemplateFallOnTheirOwn) {
+  // The traffic rigs its pedestrian once and pools copies of it.
+  GameObject* tmpl = instantiate(*model);
+  tmpl->set_active(false);
+  ASSERT_NE(RigRagdoll(*tmpl), nullptr);
+  GameObject* a = instantiate(*tmpl, glm::vec3(0), glm::quat(1, 0, 0, 0));
+  GameObject* b = instantiate(*tmpl, glm::vec3(3, 0, 0), glm::quat(1, 0, 0, 0));
+  a->set_active(true);
+  b->set_active(true);
+  step(2, kDt);
+  auto* ra = a->get_component<RagdollController>();
+  auto* rb = b->get_component<RagdollController>();
+  ASSERT_NE(ra, rb);
+  EXPECT_EQ(&ra->_rigidbodies[1]->game_object(), &a->transform().find("Hips/Spine")->game_object());
+  ra->RagdollStrike({0, 0, 6});
+  step(150, kDt);
+  EXPECT_LT(a->transform().find("Hips")->position().y, 0.45f);
+  EXPECT_NEAR(b->transform().find("Hips")->position().y, 0.98f, 0.05f) << "the other copy stands";
+  EXPECT_FALSE(rb->IsRagdolled());
+  EXPECT_NEAR(tmpl->transform().find("Hips")->position().y, 0.98f, 1e-4f);
+}
+
 TEST_F(RagdollTest, DeactivatingRestoresEveryLimbToItsRecordedPose) {
   RagdollController* rc = person();
   const std::vector<glm::vec3> pos = rc->bodyPartStartingPos, rot = rc->bodyStartingRot;
