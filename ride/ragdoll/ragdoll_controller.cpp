@@ -116,7 +116,11 @@ void RagdollController::UpdateRagdollState() {
 }
 
 engine::GameObject* RagdollController::Rider() {
-  if (!player) player = engine::find_with_tag("Player");
+  // A search walks the scene: at most once a second while there is no rider.
+  if (!player && now() >= nextRiderSearch_) {
+    player = engine::find_with_tag("Player");
+    nextRiderSearch_ = now() + 1.0f;
+  }
   return player.get();
 }
 

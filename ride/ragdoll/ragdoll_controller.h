@@ -43,8 +43,8 @@ class RagdollController : public engine::Behaviour<RagdollController>, public St
   float yRot = 0, lerpVal = 0;
   bool isNPC = false;
   engine::Ref<engine::GameObject> headLooker;
-  // The rider the head turns to. Empty: the object tagged "Player", found
-  // when first needed.
+  // The rider the head turns to. Empty: the object tagged "Player", looked
+  // for at most once a second until found.
   engine::Ref<engine::GameObject> player;
   // Traffic people (not isNPC) decide `looking` themselves within this
   // distance of the rider: their agent lives below this layer.
@@ -77,4 +77,5 @@ class RagdollController : public engine::Behaviour<RagdollController>, public St
   float PushSpeed() const;
   void HeadLook();
   bool limpApplied_ = false;  // what the limbs are now, whatever lastActive says
+  float nextRiderSearch_ = 0;
 };

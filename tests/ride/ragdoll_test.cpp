@@ -362,9 +362,11 @@ TEST_F(RagdollTest, AStandingPersonFallsWhenHitOnlyIfItMay) {
 }
 
 TEST_F(RagdollTest, TheHeadTurnsFullyToARiderAheadAndNotAtAllToOneBehind) {
-  RagdollController* rc = person();
   GameObject* rider = create_object("Rider");
   rider->tag = "Player";
+  rider->transform().set_position({0, 0, 30});
+  RagdollController* rc = person();
+  EXPECT_FALSE(rc->looking) << "too far";
   struct Where {
     glm::vec3 at;
     float lerp;
