@@ -41,6 +41,7 @@ class RagdollTest : public testsupport::EngineTest {
     ground->add_component<BoxCollider>()->size = {60, 1, 60};
     model = load_model(kHumanoid.string());
     ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->transform().find("Hips"), nullptr) << kHumanoid << " is not the person (build the art)";
   }
   // A rigged person standing at `at`, facing `yaw` degrees, after its start.
   RagdollController* person(glm::vec3 at = {0, 0, 0}, float yaw = 0) {
@@ -359,6 +360,42 @@ TEST_F(RagdollTest, AStandingPersonFallsWhenHitOnlyIfItMay) {
     EXPECT_EQ(rc->IsRagdolled(), may);
     EXPECT_EQ(bone(rc, "Hips")->position().y < 0.5f, may);
   }
+}
+
+TEST_F(RagdollTest, AStandingPersonTurnsToARiderNearByAndLooksWithinTenMetres) {
+  RagdollController* rc = person();
+  rc->isNPC = true;
+  GameObject* rider = create_object("Rider");
+  GameObject* looker = create_object("Looker");
+  looker->transform().set_parent(&rc->transform(), false);
+  GameObject* tilter = create_object("Tilter");
+  tilter->transform().set_parent(&rc->transform(), false);
+  auto* npc = rc->game_object().add_component<npcController>();
+  npc->_ragdoll = rc;
+  npc->player = rider;
+  npc->looker = looker;
+  npc->tilter = tilter;
+  auto tilt_yaw = [&] { return tilter->transform().euler_angles().y; };
+  // 8 m off to the right: it looks, but it is too far to turn to.
+  rider->transform().set_position({8, 0, 0});
+  step(30, kDt);
+  EXPECT_TRUE(rc->looking);
+  EXPECT_NEAR(tilt_yaw(), 0.0f, 1e-3f);
+  // Within 5 m it turns round over about a second, not at once.
+  rider->transform().set_position({4, 0, 0});
+  step(1, kDt);
+  EXPECT_GT(tilt_yaw(), 0.5f);
+  EXPECT_LT(tilt_yaw(), 10.0f);
+  // Each frame closes a frame's share of a second of what is left.
+  step(150, kDt);
+  const float eased = 90.0f * (1.0f - std::pow(1.0f - kDt, 151.0f));
+  EXPECT_NEAR(tilt_yaw(), eased, 0.5f);
+  EXPECT_GT(eased, 85.0f);
+  // At 12 m it looks away again and stays turned as it was.
+  rider->transform().set_position({0, 0, -12});
+  step(1, kDt);
+  EXPECT_FALSE(rc->looking);
+  EXPECT_NEAR(tilt_yaw(), eased, 0.5f);
 }
 
 TEST_F(RagdollTest, TheHeadTurnsFullyToARiderAheadAndNotAtAllToOneBehind) {
