@@ -1,7 +1,6 @@
 #include "ride/ragdoll/npc_controller.h"
 
 #include <algorithm>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/engine.h"

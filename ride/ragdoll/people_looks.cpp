@@ -20,12 +20,12 @@ PersonPalette PersonPalette::Defaults() {
   PersonPalette p;
   p.skinColours = {rgb(224, 176, 140), rgb(241, 204, 176), rgb(198, 140, 100), rgb(150, 100, 70), rgb(96, 64, 44)};
   p.hairColours = {rgb(30, 24, 20), rgb(84, 58, 40), rgb(170, 130, 70), rgb(120, 120, 120)};
-  p.shirtColours = {rgb(60, 110, 190), rgb(200, 60, 50), rgb(240, 240, 235), rgb(60, 150, 80),
+  p.shirtColours = {rgb(60, 110, 190), rgb(200, 60, 50),  rgb(240, 240, 235), rgb(60, 150, 80),
                     rgb(230, 180, 40), rgb(120, 70, 150), rgb(40, 40, 45)};
   p.pantsColours = {rgb(58, 62, 78), rgb(40, 60, 110), rgb(110, 90, 60), rgb(30, 30, 32), rgb(150, 150, 140)};
   p.shoesColours = {rgb(44, 36, 32), rgb(230, 230, 230), rgb(120, 60, 30), rgb(20, 20, 20)};
-  p.bikeColours = {rgb(200, 40, 40), rgb(40, 90, 200), rgb(30, 30, 30), rgb(230, 230, 230), rgb(40, 160, 90),
-                   rgb(240, 170, 30)};
+  p.bikeColours = {rgb(200, 40, 40),   rgb(40, 90, 200), rgb(30, 30, 30),
+                   rgb(230, 230, 230), rgb(40, 160, 90), rgb(240, 170, 30)};
   return p;
 }
 
@@ -38,7 +38,8 @@ PersonLook PeopleLooks::Pick(engine::Random& random) const {
   return l;
 }
 
-std::shared_ptr<engine::Material> PeopleLooks::Tinted(int slot, int index, const std::shared_ptr<engine::Material>& base,
+std::shared_ptr<engine::Material> PeopleLooks::Tinted(int slot, int index,
+                                                      const std::shared_ptr<engine::Material>& base,
                                                       const glm::vec4& colour) {
   auto& m = tinted_[{slot, index, base.get()}];
   if (!m) {

@@ -6,12 +6,11 @@
 // they are still drawn instanced. Main thread only.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/object.h"
 #include "engine/random.h"

@@ -5,9 +5,8 @@
 // Main thread only.
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "city/traffic/strikeable.h"
 #include "engine/animator.h"
@@ -19,13 +18,13 @@ class PlayerController;
 
 class RagdollController : public engine::Behaviour<RagdollController>, public Strikeable {
  public:
-  bool ragdollActive = false;  // wanted: limp (true) or animated
-  bool lastActive = false;     // last applied
-  std::vector<engine::Ref<engine::Rigidbody>> _rigidbodies;  // the limbs
-  std::vector<engine::Ref<engine::Collider3D>> _colliders;   // index by index with the limbs
+  bool ragdollActive = false;                                   // wanted: limp (true) or animated
+  bool lastActive = false;                                      // last applied
+  std::vector<engine::Ref<engine::Rigidbody>> _rigidbodies;     // the limbs
+  std::vector<engine::Ref<engine::Collider3D>> _colliders;      // index by index with the limbs
   std::vector<glm::vec3> bodyPartStartingPos, bodyStartingRot;  // local position, local Euler angles
-  engine::Ref<engine::GameObject> normalCollider;  // the animated character's collider object
-  engine::Ref<engine::Rigidbody> normalRigidbody;  // carries the animated character
+  engine::Ref<engine::GameObject> normalCollider;               // the animated character's collider object
+  engine::Ref<engine::Rigidbody> normalRigidbody;               // carries the animated character
   engine::Ref<engine::Animator> _anim;
   engine::Ref<engine::Rigidbody> forceObject;  // the rider's animated bike frame
   bool deactivteOnWake = true;

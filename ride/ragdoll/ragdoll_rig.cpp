@@ -17,10 +17,10 @@ struct Limb {
   float mass;
   glm::vec3 size, center;  // the box, in the bone's frame
   Link link;
-  glm::vec3 axis;          // twist axis (cone) or hinge axis, bone frame
-  float swing, twist;      // cone spans, degrees
-  float bend;              // hinge: how far it bends from straight
-  float bend_side;         // hinge: +1 bends about +axis, -1 about -axis
+  glm::vec3 axis;      // twist axis (cone) or hinge axis, bone frame
+  float swing, twist;  // cone spans, degrees
+  float bend;          // hinge: how far it bends from straight
+  float bend_side;     // hinge: +1 bends about +axis, -1 about -axis
 };
 
 // Measured on the person's blocks (bone origins: hips 0.98 m up, the spine

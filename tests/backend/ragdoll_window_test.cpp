@@ -55,7 +55,8 @@ TEST_F(RagdollWindow, AStruckPedestrianLiesOnTheStreet) {
   engine::GameObject* model = engine::load_model(kHumanoid.string());
   auto* looks = engine::create_object("Looks")->add_component<PeopleLooks>();
   engine::GameObject* struck = engine::instantiate(*model, glm::vec3(0), engine::euler_to_quat({0, 90, 0}));
-  engine::GameObject* standing = engine::instantiate(*model, glm::vec3(-1.6f, 0, -1.2f), engine::euler_to_quat({0, 20, 0}));
+  engine::GameObject* standing =
+      engine::instantiate(*model, glm::vec3(-1.6f, 0, -1.2f), engine::euler_to_quat({0, 20, 0}));
   RagdollController* rc = RigRagdoll(*struck);
   ASSERT_NE(rc, nullptr);
   ASSERT_NE(RigRagdoll(*standing), nullptr);

@@ -267,10 +267,8 @@ TEST_F(RagdollTest, AStruckPersonLiesOnTheGroundWithLimbsThatBendOneWay) {
     float rider_speed;
   };
   const Hit hits[] = {
-      {"walking into the hit", 0, {0, 0, 2}, -1},
-      {"a fast agent", 0, {0, 0, 14}, -1},
-      {"turned, pushed back", 200, {0, 0, -10}, -1},
-      {"the rider at top speed", 35, {0, 0, 0}, 10},
+      {"walking into the hit", 0, {0, 0, 2}, -1},    {"a fast agent", 0, {0, 0, 14}, -1},
+      {"turned, pushed back", 200, {0, 0, -10}, -1}, {"the rider at top speed", 35, {0, 0, 0}, 10},
       {"standing, no push", 0, {0, 0, 0}, -1},
   };
   for (const Hit& h : hits) {
