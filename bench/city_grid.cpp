@@ -28,8 +28,8 @@ void SetCounters(benchmark::State& state, int cells) {
 
 void BM_GridPasses(benchmark::State& state) {
   auto eng = QuietEngine();
-  CityGrid city;
-  ApplyRideSceneCitySettings(city);
+  city::CityGrid city;
+  city::ApplyRideSceneCitySettings(city);
   city.cityWidth = static_cast<int>(state.range(0));
   city.cityHeight = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -44,13 +44,13 @@ void BM_GridPasses(benchmark::State& state) {
 void BM_WholeGeneration(benchmark::State& state) {
   auto eng = QuietEngine();
   engine::GameObject* root = engine::create_object("City");
-  CityMaker* maker = root->add_component<CityMaker>();
-  ApplyRideSceneCitySettings(*maker);
+  city::CityMaker* maker = root->add_component<city::CityMaker>();
+  city::ApplyRideSceneCitySettings(*maker);
   maker->randomSeedOnStart = false;
   maker->cityWidth = static_cast<int>(state.range(0));
   maker->cityHeight = static_cast<int>(state.range(1));
   engine::GameObject* tileTemplate = engine::create_object("Tile");
-  tileTemplate->add_component<WorldTile>()->_cityMaker = maker;
+  tileTemplate->add_component<city::WorldTile>()->_cityMaker = maker;
   tileTemplate->set_active(false);
   maker->cubePrefab = tileTemplate;
   eng->step(0.02f);

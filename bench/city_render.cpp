@@ -61,7 +61,7 @@ void BM_RideSceneReady(benchmark::State& state) {
     state.PauseTiming();
     auto eng = QuietEngine();
     // The tile art is read once per process in the game; keep it out of the city's time.
-    TileMeshTable::Shared(DefaultModelDir());
+    city::TileMeshTable::Shared(city::DefaultModelDir());
     state.ResumeTiming();
     game::RideSceneOptions o;
     o.dayTime = 0.25f;

@@ -35,13 +35,13 @@ void BM_CityTiles(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto eng = QuietEngine();
-    TileMeshTable::Shared(DefaultModelDir());
+    city::TileMeshTable::Shared(city::DefaultModelDir());
     game::RideSceneOptions o;
     o.dayTime = 0.25f;
     o.cityWidth = w;
     o.cityHeight = h;
     game::RideSceneParts parts = game::BuildRide(o);
-    CityMaker& city = *parts.city;
+    city::CityMaker& city = *parts.city;
     city.randomSeedOnStart = false;
     city.staticBatchMeshes = false;
     eng->run_frame();

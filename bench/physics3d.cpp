@@ -1,8 +1,9 @@
 // The 3D world at city size. The ride's city: about 55,700 tiles of 20 m,
 // each a MeshCollider on one of 60 shared meshes, quarter-turned, under one
-// container; joining the world at the first sync, one fixed step with a bike
-// riding on it, and the teardown when the city goes. The older box city
-// (55,225 boxes of 4 m): creating the colliders, and one fixed step.
+// container; joining the world at the first sync, one fixed step with the
+// ride's bike pedalling down a street, and the teardown when the city goes.
+// The older box city (55,225 boxes of 4 m): creating the colliders, and one
+// fixed step with the bike pedalling down one of its streets.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include "engine/engine.h"
 #include "engine/physics3d.h"
 #include "bench/quiet_engine.h"
+#include "ride/bike/bike_builder.h"
+#include "ride/rider/player_controller.h"
 
 namespace {
 
@@ -26,7 +29,9 @@ std::vector<engine::GameObject*> tile_objects() {
   for (int z = 0; z < kSide; ++z)
     for (int x = 0; x < kSide; ++x) {
       engine::GameObject* g = engine::create_object("tile");
-      g->transform().set_position({x * kTile, ((x * 7 + z * 3) % 5 == 0) ? 1.0f : -0.25f, z * kTile});
+      // Every eighth row a street; elsewhere every fifth tile a block.
+      const bool block = z % 8 != 0 && (x * 7 + z * 3) % 5 == 0;
+      g->transform().set_position({x * kTile, block ? 1.0f : -0.25f, z * kTile});
       tiles.push_back(g);
     }
   return tiles;
@@ -40,20 +45,45 @@ void add_colliders(const std::vector<engine::GameObject*>& tiles) {
   }
 }
 
-void add_bike(glm::vec3 at) {
-  engine::GameObject* bike = engine::create_object("bike");
-  bike->transform().set_position(at);
-  auto* rb = bike->add_component<engine::Rigidbody>();
-  rb->mass = 1;
-  rb->constraints = engine::kFreezeRotationZ;
-  rb->set_velocity({0, 0, 8});
-  bike->add_component<engine::BoxCollider>()->size = {0.2f, 0.6f, 1.4f};
-  for (float z : {0.6f, -0.6f}) {
-    engine::GameObject* w = engine::create_object("wheel", bike);
-    w->transform().set_local_position({0, -0.3f, z});
-    w->add_component<engine::SphereCollider>()->radius = 0.3f;
+// The ride's bike on a street running along +x from `from` to `to`: it
+// pedals at full momentum, and when it reaches the street's end it starts
+// again at the near end.
+class StreetRide {
+ public:
+  StreetRide(engine::Engine& eng, glm::vec3 from, float to) : eng_(eng), from_(from), to_(to) {
+    bike_ = ride::BuildRideBike(from);
+    bike_->transform().set_euler_angles({0, 90, 0});
+    eng_.step_frames(25, 0.02f);  // settle on the wheels
+    bike_->momentum = 10;
+    eng_.input().feed_key("up", true);
+    last_ = bike_->transform().position().x;
   }
-}
+  // One frame of one fixed step.
+  void step() {
+    eng_.step(0.02f);
+    const float x = bike_->transform().position().x;
+    travelled_ += x - last_;
+    last_ = x;
+    if (x > to_) {
+      bike_->transform().set_position(from_);
+      last_ = from_.x;
+    }
+  }
+  // Fails the benchmark unless the bike kept moving down the street.
+  void check(benchmark::State& state, int64_t steps) const {
+    const double per_step = steps > 0 ? travelled_ / static_cast<double>(steps) : 0;
+    state.counters["m_per_step"] = per_step;
+    if (per_step < 0.1 || bike_->ragdollMode) state.SkipWithError("the bike did not ride down the street");
+  }
+
+ private:
+  engine::Engine& eng_;
+  glm::vec3 from_;
+  float to_;
+  ride::PlayerController* bike_ = nullptr;
+  double travelled_ = 0;
+  float last_ = 0;
+};
 
 void BM_CreateCityColliders(benchmark::State& state) {
   for (auto _ : state) {
@@ -79,12 +109,14 @@ BENCHMARK(BM_CreateCityColliders)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_StepCityWithBike(benchmark::State& state) {
   auto eng = QuietEngine();
   add_colliders(tile_objects());
-  add_bike({kSide * kTile * 0.5f + 2, 1.0f, kSide * kTile * 0.5f});
-  eng->physics3d().step(0.02f);
+  // Down the street of row 112, most of the city's width.
+  StreetRide ride(*eng, {kTile * 10, 0.05f, kTile * 112}, kTile * (kSide - 10));
+  int64_t steps = 0;
   for (auto _ : state) {
-    eng->physics3d().step(0.02f);
-    eng->physics3d().dispatch_callbacks();
+    ride.step();
+    ++steps;
   }
+  ride.check(state, steps);
 }
 BENCHMARK(BM_StepCityWithBike)->Unit(benchmark::kMicrosecond);
 
@@ -128,7 +160,8 @@ engine::GameObject* mesh_city(const std::vector<std::shared_ptr<const engine::Co
       engine::GameObject* g = engine::create_object("tile", cells);
       g->transform().set_local_position({x * kCell, 0, z * kCell});
       g->transform().set_local_euler_angles({0, 90.0f * static_cast<float>((x * 3 + z) % 4), 0});
-      g->add_component<engine::MeshCollider>()->mesh = meshes[(x * 7 + z * 13) % kMeshes];
+      // Every fourth row a street of the flat piece (mesh 0).
+      g->add_component<engine::MeshCollider>()->mesh = meshes[z % 4 == 0 ? 0 : (x * 7 + z * 13) % kMeshes];
     }
   return city;
 }
@@ -161,13 +194,14 @@ void BM_StepMeshCityWithBike(benchmark::State& state) {
   const auto meshes = tile_meshes();
   auto eng = QuietEngine();
   mesh_city(meshes);
-  // On the street slab near the middle, riding along z.
-  add_bike({kMeshSide * kCell * 0.5f + kCell * 0.5f - 1, 0.65f, kMeshSide * kCell * 0.5f});
-  eng->physics3d().step(0.02f);
+  // Down the street of row 116, most of the city's width.
+  StreetRide ride(*eng, {kCell * 10, 0.05f, kCell * 116}, kCell * (kMeshSide - 10));
+  int64_t steps = 0;
   for (auto _ : state) {
-    eng->physics3d().step(0.02f);
-    eng->physics3d().dispatch_callbacks();
+    ride.step();
+    ++steps;
   }
+  ride.check(state, steps);
 }
 BENCHMARK(BM_StepMeshCityWithBike)->Unit(benchmark::kMicrosecond);
 

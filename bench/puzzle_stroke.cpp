@@ -42,7 +42,7 @@ void BM_PuzzleFrameDrawing1000PointStroke(benchmark::State& state) {
     game::register_scenes(eng);
     eng.scenes().load_scene_now("GamePlay");
     eng.step(kFrame);
-    UserDataManager::Instance().GetService().Level_Last_Play = 4;  // a draw level without a first-play hint
+    progress::UserDataManager::Instance().GetService().Level_Last_Play = 4;  // a draw level without a first-play hint
     puzzle::GamePlayManager::Existing()->SetupLevel();
     eng.step(kFrame);
 

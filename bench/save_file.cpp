@@ -15,8 +15,8 @@
 
 namespace {
 
-UserData PlayedRecord() {
-  UserData d = NewUserData(8, 6);
+progress::UserData PlayedRecord() {
+  progress::UserData d = progress::NewUserData(8, 6);
   d.Level_Unlock = 57;
   d.Level_Last_Play = 56;
   d.End_Tut_Level1 = d.End_Tut_Level2 = d.End_Tut_Level3 = true;
@@ -30,11 +30,11 @@ UserData PlayedRecord() {
 }
 
 void BM_SerialiseEncrypt(benchmark::State& state) {
-  const UserData record = PlayedRecord();
-  const DesEncryption des(GlobalConstants::DefaultDesKey);
+  const progress::UserData record = PlayedRecord();
+  const progress::DesEncryption des(progress::GlobalConstants::DefaultDesKey);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const CipherResult c = des.Encrypt(SerializeUserData(record));
+    const progress::CipherResult c = des.Encrypt(progress::SerializeUserData(record));
     bytes = c.bytes.size();
     benchmark::DoNotOptimize(c.bytes.data());
   }
@@ -43,10 +43,10 @@ void BM_SerialiseEncrypt(benchmark::State& state) {
 BENCHMARK(BM_SerialiseEncrypt);
 
 void BM_TripleDesOnly(benchmark::State& state) {
-  const DesEncryption des(GlobalConstants::DefaultDesKey);
-  const std::vector<uint8_t> plain = SerializeUserData(PlayedRecord());
+  const progress::DesEncryption des(progress::GlobalConstants::DefaultDesKey);
+  const std::vector<uint8_t> plain = progress::SerializeUserData(PlayedRecord());
   for (auto _ : state) {
-    const CipherResult c = des.Encrypt(plain);
+    const progress::CipherResult c = des.Encrypt(plain);
     benchmark::DoNotOptimize(c.bytes.data());
   }
   state.counters["plain_bytes"] = static_cast<double>(plain.size());
@@ -54,21 +54,21 @@ void BM_TripleDesOnly(benchmark::State& state) {
 BENCHMARK(BM_TripleDesOnly);
 
 void BM_SerialiseOnly(benchmark::State& state) {
-  const UserData record = PlayedRecord();
+  const progress::UserData record = PlayedRecord();
   std::vector<uint8_t> out;
   for (auto _ : state) {
     out.clear();
-    SerializeUserDataInto(record, out);
+    progress::SerializeUserDataInto(record, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
 BENCHMARK(BM_SerialiseOnly);
 
 void BM_DecryptParse(benchmark::State& state) {
-  const DesEncryption des(GlobalConstants::DefaultDesKey);
-  const std::vector<uint8_t> file = des.Encrypt(SerializeUserData(PlayedRecord())).bytes;
+  const progress::DesEncryption des(progress::GlobalConstants::DefaultDesKey);
+  const std::vector<uint8_t> file = des.Encrypt(progress::SerializeUserData(PlayedRecord())).bytes;
   for (auto _ : state) {
-    const SaveReadResult r = DecodeSaveBytes(file, des);
+    const progress::SaveReadResult r = progress::DecodeSaveBytes(file, des);
     if (!r.record) state.SkipWithError(r.error.c_str());
     benchmark::DoNotOptimize(r.record->Gem);
   }
@@ -85,13 +85,13 @@ void BM_WholeSafeSave(benchmark::State& state) {
   }
   const std::filesystem::path dir = pattern;
   const std::filesystem::path file = dir / "GameData.dat";
-  UserData record = PlayedRecord();
-  const DesEncryption des(GlobalConstants::DefaultDesKey);
+  progress::UserData record = PlayedRecord();
+  const progress::DesEncryption des(progress::GlobalConstants::DefaultDesKey);
   for (auto _ : state) {
     ++record.Gem;
     std::string error;
-    const std::vector<uint8_t> bytes = EncodeSaveBytes(record, des, &error);
-    const SaveWriteResult r = WriteFileSafely(file, bytes);
+    const std::vector<uint8_t> bytes = progress::EncodeSaveBytes(record, des, &error);
+    const progress::SaveWriteResult r = progress::WriteFileSafely(file, bytes);
     if (!r.ok) {
       state.SkipWithError(r.error.c_str());
       break;

@@ -7,9 +7,63 @@
 
 namespace engine {
 
-bool Input::key_down(std::string_view k) const { return !withheld_ && keys_down_.find(k) != keys_down_.end(); }
-bool Input::key_held(std::string_view k) const { return !withheld_ && keys_held_.find(k) != keys_held_.end(); }
-bool Input::key_up(std::string_view k) const { return !withheld_ && keys_up_.find(k) != keys_up_.end(); }
+namespace {
+const Time* engine_time() {
+  Engine* e = Engine::current_or_null();
+  return e ? &e->time() : nullptr;
+}
+}  // namespace
+
+const Input::StepEdges* Input::step_edges() const {
+  const Time* t = engine_time();
+  if (!t || !t->in_fixed_step()) return nullptr;
+  // A later step of the same gathering: the first one has read them.
+  static const StepEdges kNone;
+  return t->fixed_step_count() == step_edges_since_ ? &step_edges_ : &kNone;
+}
+
+bool Input::key_down(std::string_view k) const {
+  if (withheld_) return false;
+  const StepEdges* s = step_edges();
+  const auto& keys = s ? s->keys_down : keys_down_;
+  return keys.find(k) != keys.end();
+}
+bool Input::key_held(std::string_view k) const {
+  if (withheld_) return false;
+  if (keys_held_.find(k) != keys_held_.end()) return true;
+  const StepEdges* s = step_edges();
+  return s && s->keys_down.find(k) != s->keys_down.end();
+}
+bool Input::key_up(std::string_view k) const {
+  if (withheld_) return false;
+  const StepEdges* s = step_edges();
+  const auto& keys = s ? s->keys_up : keys_up_;
+  return keys.find(k) != keys.end();
+}
+bool Input::pointer_down() const {
+  const StepEdges* s = step_edges();
+  return !withheld_ && (s ? s->pointer_down : pointer_down_);
+}
+bool Input::pointer_held() const {
+  const StepEdges* s = step_edges();
+  return !withheld_ && (pointer_held_ || (s && s->pointer_down));
+}
+bool Input::pointer_up() const {
+  const StepEdges* s = step_edges();
+  return !withheld_ && (s ? s->pointer_up : pointer_up_);
+}
+bool Input::middle_down() const {
+  const StepEdges* s = step_edges();
+  return !withheld_ && (s ? s->middle_down : middle_down_);
+}
+bool Input::middle_held() const {
+  const StepEdges* s = step_edges();
+  return !withheld_ && (middle_held_ || (s && s->middle_down));
+}
+bool Input::middle_up() const {
+  const StepEdges* s = step_edges();
+  return !withheld_ && (s ? s->middle_up : middle_up_);
+}
 bool Input::captured_key_down(std::string_view k) const {
   return withheld_ && keys_down_.find(k) != keys_down_.end();
 }
@@ -106,6 +160,18 @@ void Input::begin_frame(float dt) {
     }
     queue_.pop_front();
   }
+  // This frame's edges join those the next fixed step reads; the ones a step
+  // has read since they began to gather go first.
+  if (const Time* t = engine_time(); !t || t->fixed_step_count() != step_edges_since_) {
+    step_edges_ = StepEdges{};
+    step_edges_since_ = t ? t->fixed_step_count() : -1;
+  }
+  step_edges_.pointer_down |= pointer_down_;
+  step_edges_.pointer_up |= pointer_up_;
+  step_edges_.middle_down |= middle_down_;
+  step_edges_.middle_up |= middle_up_;
+  step_edges_.keys_down.insert(keys_down_.begin(), keys_down_.end());
+  step_edges_.keys_up.insert(keys_up_.begin(), keys_up_.end());
   // Axis smoothing: towards the raw value at 3 units/s, snapping through zero.
   for (const char* name : {"Horizontal", "Vertical"}) {
     const float raw = axis_raw(name);
@@ -129,6 +195,7 @@ void Input::reset() {
   keys_down_.clear();
   keys_up_.clear();
   smoothed_.clear();
+  step_edges_ = StepEdges{};
 }
 
 Input& input() { return Engine::current().input(); }

@@ -2,8 +2,15 @@
 // touch), the middle button, keys, the named axes "Horizontal" and "Vertical",
 // the screen size and the device orientation. A backend or a test feeds
 // events; the frame loop turns them into per-frame edges. Main thread only.
+//
+// Inside a fixed step the presses and releases are those since the last
+// fixed step, not this frame's: a frame may run no step (or several), and an
+// edge in a frame without one would otherwise never reach the physics-step
+// code. The first fixed step after an edge sees it, the ones after do not; a
+// key or the pointer that went down since the last step reads as held in it.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <set>
 #include <string>
@@ -25,17 +32,17 @@ class Input {
  public:
   // ---- what game code reads (pixels, origin at the bottom left) ----
   // While a capture holds (see begin_capture) these read as nothing pressed.
-  bool pointer_down() const { return !withheld_ && pointer_down_; }  // went down this frame
-  bool pointer_held() const { return !withheld_ && pointer_held_; }
-  bool pointer_up() const { return !withheld_ && pointer_up_; }      // went up this frame
+  bool pointer_down() const;  // went down this frame (in a fixed step: since the last one)
+  bool pointer_held() const;
+  bool pointer_up() const;    // went up this frame (in a fixed step: since the last one)
   glm::vec2 pointer_position() const { return pointer_pos_; }
   // Every pointer position that arrived for this frame, in order (the last is
   // pointer_position()): a quick stroke moves further between two frames
   // than one position tells. Empty when nothing moved.
   const std::vector<glm::vec2>& pointer_path() const { return pointer_path_; }
-  bool middle_down() const { return !withheld_ && middle_down_; }
-  bool middle_held() const { return !withheld_ && middle_held_; }
-  bool middle_up() const { return !withheld_ && middle_up_; }
+  bool middle_down() const;
+  bool middle_held() const;
+  bool middle_up() const;
   // Mouse-wheel notches turned this frame: positive away from the player
   // (scroll up), negative toward. 0 when nothing turned or a view holds input.
   float scroll_delta() const { return withheld_ ? 0.0f : scroll_; }
@@ -115,6 +122,17 @@ class Input {
   DeviceOrientation orientation_ = DeviceOrientation::Portrait;
   std::vector<Ref<GameObject>> captures_;
   bool withheld_ = false;  // a capture held at the start of this frame
+
+  // Edges since the last fixed step, and the fixed step count when they
+  // began to gather: once a step has run since, they have been read.
+  struct StepEdges {
+    bool pointer_down = false, pointer_up = false, middle_down = false, middle_up = false;
+    std::set<std::string, std::less<>> keys_down, keys_up;
+  };
+  StepEdges step_edges_;
+  int64_t step_edges_since_ = -1;
+  // The edges a fixed step reads now, or null outside a fixed step.
+  const StepEdges* step_edges() const;
 };
 
 Input& input();

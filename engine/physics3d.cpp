@@ -96,12 +96,67 @@ struct WheelRaycaster final : btVehicleRaycaster {
   }
 };
 
+// A ball rolling over a flat mesh touches the triangle ahead at its edge
+// before it is over it; Bullet reports that as a contact whose normal leans
+// back against the motion, and every internal edge and every seam between
+// tiles laid edge to edge becomes a bump. A contact with a triangle whose
+// normal leans less than this from the triangle's own face is made a contact
+// with the face's plane (the edge of a flat or nearly flat continuation); a
+// real step (a kerb's edge leans 45 degrees and more) keeps its normal.
+constexpr float kCosFaceContact = 0.866f;  // 30 degrees
+
+bool face_contact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b,
+                  int, int) {
+  const bool tri_a = a->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+  const bool tri_b = b->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+  if (tri_a == tri_b) return false;
+  const btCollisionObjectWrapper* w = tri_b ? b : a;
+  const btCollisionObjectWrapper* other = tri_b ? a : b;
+  if (!other->getCollisionShape()->isConvex()) return false;
+  const auto* tri = static_cast<const btTriangleShape*>(w->getCollisionShape());
+  const btTransform& tw = w->getWorldTransform();
+  btVector3 face =
+      tw.getBasis() * (tri->m_vertices1[1] - tri->m_vertices1[0]).cross(tri->m_vertices1[2] - tri->m_vertices1[0]);
+  if (face.length2() < 1e-12f) return false;
+  face.normalize();
+  // The face as seen from the other shape (Bullet's normal points from B
+  // towards A).
+  const btVector3 towards_other = tri_b ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+  if (face.dot(towards_other) < 0) face = -face;
+  const float c = face.dot(towards_other);
+  if (c >= 0.99999f || c < kCosFaceContact) return false;
+  // The other shape's deepest point against the plane, and its foot on it:
+  // a contact on the far side of the edge would turn a rolling ball's spin
+  // into a kick upwards.
+  const btTransform& to = other->getWorldTransform();
+  const auto* convex = static_cast<const btConvexShape*>(other->getCollisionShape());
+  const btVector3 deep = to(convex->localGetSupportingVertex(to.getBasis().transpose() * -face));
+  const float dist = (deep - tw(tri->m_vertices1[0])).dot(face);
+  const btVector3 foot = deep - face * dist;
+  cp.m_distance1 = dist;
+  if (tri_b) {
+    cp.m_normalWorldOnB = face;
+    cp.m_positionWorldOnA = deep;
+    cp.m_positionWorldOnB = foot;
+  } else {
+    cp.m_normalWorldOnB = -face;
+    cp.m_positionWorldOnA = foot;
+    cp.m_positionWorldOnB = deep;
+  }
+  // Bullet keeps the points in the frames of the collision objects.
+  cp.m_localPointA = a->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = b->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the world
 
 Physics3DWorld::Physics3DWorld() {
   world.setGravity(btVector3(0, -9.81f, 0));
+  // Contacts with static chunks' triangles pass through face_contact.
+  gContactAddedCallback = face_contact;
   // Only moving things need new boxes each step; statics keep theirs.
   world.setForceUpdateAllAabbs(false);
   // The resting set (every static) is not re-balanced a little each step.
@@ -312,7 +367,7 @@ void Physics3DWorld::rebuild_chunk(Chunk& ch) {
     // Every member shares the chunk's surface: it is part of the key.
     ch.object->setFriction(ch.key.friction);
     ch.object->setRestitution(ch.key.bounciness);
-    ch.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    ch.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     // Asleep, so the world's per-step box update passes it by.
     ch.object->setActivationState(ISLAND_SLEEPING);
     ch.object->setUserIndex(kKindChunk);
@@ -638,6 +693,11 @@ void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool 
     }
   }
   b.pre_velocity = gl(body.getLinearVelocity());
+  if (stepping) {
+    // A direct move that stopped at a contact meets it at the move's speed.
+    b.pre_velocity += b.move_velocity;
+    b.move_velocity = glm::vec3(0);
+  }
   if (b.wheels_dirty) sync_vehicle(b, rb);
   if (b.vehicle) {
     for (int i = 0; i < static_cast<int>(b.wheel_order.size()); ++i) {
@@ -1088,6 +1148,44 @@ struct SweepClosest final : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// A body's swept collider: the closest hit that stands in the way.
+struct SweepBlocking final : btCollisionWorld::ConvexResultCallback {
+  const Physics3DWorld* w;
+  const btCollisionObject* self;
+  unsigned mask;
+  btVector3 dir;
+  float walkable_y;
+  float length;
+  RaycastHit best;
+  SweepBlocking(const Physics3DWorld* world, const btCollisionObject* me, unsigned m, const btVector3& d, float walk,
+                float len)
+      : w(world), self(me), mask(m), dir(d), walkable_y(walk), length(len) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || o->getUserIndex() == kKindTrigger) return false;
+    return ConvexResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    // Left or run along, or ground to ride up: not in the way.
+    if (n.dot(dir) > -0.02f || n.y() >= walkable_y) return m_closestHitFraction;
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider3D* c = w->collider_of(r.m_hitCollisionObject, part, child, gl(r.m_hitPointLocal));
+    if (!accept(c, mask, false)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    best.collider = c;
+    best.point = gl(r.m_hitPointLocal);
+    best.normal = gl(n);
+    best.distance = length * r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
 struct OverlapAll final : btCollisionWorld::ContactResultCallback {
   const Physics3DWorld* w;
   const btCollisionObject* query;
@@ -1155,6 +1253,43 @@ RaycastHit Physics3D::sphere_cast(const glm::vec3& origin, float radius, const g
   SweepClosest cb(world_.get(), layer_mask, hit_triggers, reach);
   world_->world.convexSweepTest(&sphere, from, to, cb);
   return cb.best;
+}
+
+RaycastHit Physics3D::sweep(const Rigidbody& body, const glm::vec3& motion, float walkable_y, unsigned layer_mask) {
+  if (world_->locked) {
+    log_error("A body was swept while the 3D world steps");
+    return {};
+  }
+  sync();
+  const float len = glm::length(motion);
+  Physics3DWorld::Body* b = world_->body_record(body);
+  if (!(len > 0) || !b || !b->in_world || !b->compound) return {};
+  const btTransform& at = b->body->getWorldTransform();
+  SweepBlocking cb(world_.get(), b->body.get(), layer_mask, bt(motion / len), walkable_y, len);
+  // Each convex part along the same motion; the nearest hit of any stops the body.
+  for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+    const btCollisionShape* shape = b->compound->getChildShape(i);
+    if (!shape->isConvex()) continue;
+    const btTransform from = at * b->compound->getChildTransform(i);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + bt(motion));
+    world_->world.convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, cb);
+  }
+  return cb.best;
+}
+
+RaycastHit Physics3D::move_swept(Rigidbody& body, const glm::vec3& motion, float walkable_y, unsigned layer_mask) {
+  // Into the solid by this much: Bullet makes no contact across a gap.
+  constexpr float kBite = 0.003f;
+  const RaycastHit hit = sweep(body, motion, walkable_y, layer_mask);
+  const float len = glm::length(motion);
+  if (!hit) {
+    body.move_position(body.position() + motion);
+    return hit;
+  }
+  body.move_position(body.position() + motion * (std::min(len, hit.distance + kBite) / len));
+  if (Physics3DWorld::Body* b = world_->body_record(body)) b->move_velocity = motion / world_->last_dt;
+  return hit;
 }
 
 namespace {

@@ -76,6 +76,19 @@ class Physics3D {
   // A sphere swept from origin; distance is how far the centre travelled.
   RaycastHit sphere_cast(const glm::vec3& origin, float radius, const glm::vec3& direction, float max_distance,
                          unsigned layer_mask = kAllLayers3D, bool hit_triggers = true);
+  // The first solid that the colliders of `body` meet when the body moves by
+  // `motion` (its own colliders and triggers aside): the hit's distance is
+  // how far the body gets. Surfaces the motion leaves or runs along are not
+  // counted, nor ground the body rides up: a hit whose normal has a y of at
+  // least `walkable_y` (2: none is ground).
+  RaycastHit sweep(const Rigidbody& body, const glm::vec3& motion, float walkable_y = 2.0f,
+                   unsigned layer_mask = kAllLayers3D);
+  // Moves `body` by `motion` (a direct move, as Rigidbody::move_position) as
+  // far as the first solid in its way (as sweep finds it), a hair into it so
+  // their contact is there at the next step; that step reports the impact at
+  // the speed of the move over one fixed step. The hit, or none: the whole way.
+  RaycastHit move_swept(Rigidbody& body, const glm::vec3& motion, float walkable_y = 2.0f,
+                        unsigned layer_mask = kAllLayers3D);
   std::vector<Collider3D*> overlap_sphere(const glm::vec3& center, float radius, unsigned layer_mask = kAllLayers3D,
                                           bool hit_triggers = true);
   std::vector<Collider3D*> overlap_box(const glm::vec3& center, const glm::vec3& half_extents,

@@ -13,6 +13,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
@@ -85,6 +86,7 @@ struct Physics3DWorld {
     glm::vec3 pos{0};
     glm::quat rot{1, 0, 0, 0};     // object pose last written or read
     glm::vec3 pre_velocity{0};     // before the step, for impact speeds
+    glm::vec3 move_velocity{0};    // of a direct move stopped at a contact, until the next step
     float mass = -1;
     bool kinematic = false;
     // Wheels

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -314,12 +317,26 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const nlohmann::json& j, s
   return nullptr;
 }
 
+namespace {
+// Skeletons that could not be loaded in this run: a level's template and
+// each copy of it would otherwise read and report the same file again.
+struct UnloadableSkeletons {
+  std::set<std::string, std::less<>> paths;
+};
+}  // namespace
+
 std::shared_ptr<const SkeletonData> LoadSkeletonData(std::string_view resource_path) {
+  Engine* engine = Engine::current_or_null();
+  UnloadableSkeletons* failed = engine ? &engine->store().get<UnloadableSkeletons>() : nullptr;
+  if (failed && failed->paths.count(resource_path)) return nullptr;
   std::optional<nlohmann::json> j = resources().load_json(resource_path);  // logs what is missing or broken
-  if (!j) return nullptr;
-  std::string error;
-  auto data = ParseSkeletonData(*j, error);
-  if (!data) log_error(cat("Skeleton ", resource_path, ": ", error));
+  std::shared_ptr<const SkeletonData> data;
+  if (j) {
+    std::string error;
+    data = ParseSkeletonData(*j, error);
+    if (!data) log_error(cat("Skeleton ", resource_path, ": ", error));
+  }
+  if (!data && failed) failed->paths.emplace(resource_path);
   return data;
 }
 

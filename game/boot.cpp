@@ -59,7 +59,11 @@ void register_boot_scene(engine::Engine& engine) {
     gc->AnalyticsController = analytics;
     gc->currentScene = framework::SceneType::StartLoading;
     gc->panelLoading = make_loading_panel();
-    engine::create_object("RemoteConfigControl")->add_component<services::RemoteConfigControl>();
+    // The tunables come from the remote values activated so far, and stay for
+    // the game-play scene that reads them.
+    engine::GameObject* remote = engine::create_object("RemoteConfigControl");
+    remote->add_component<services::RemoteConfigControl>()->fromRemoteValues = true;
+    engine::dont_destroy_on_load(*remote);
     // The social SDK's activation events start with the first scene.
     engine::create_object("SocialEventManager")->add_component<services::SocialEventManager>();
     engine::dont_destroy_on_load(*engine::find("SocialEventManager"));

@@ -89,7 +89,7 @@ bool Active(const engine::Ref<engine::GameObject>& g) { return g && g->active_in
 constexpr double kReadPause = 0.6;  // seconds a player looks at a panel before tapping
 constexpr double kStepTimeout = 6.0;
 
-UserData& Record() { return UserDataManager::Instance().GetService(); }
+progress::UserData& Record() { return progress::UserDataManager::Instance().GetService(); }
 
 bool Owned(const std::optional<std::vector<bool>>& unlock, int i) {
   return unlock && i >= 0 && i < static_cast<int>(unlock->size()) && (*unlock)[static_cast<size_t>(i)];
@@ -167,14 +167,14 @@ void DemoPlayer::PeekAtPens() {
          Drag({r.center().x, r.min.y + r.size().y * 0.25f}, {r.center().x, r.max.y - r.size().y * 0.15f}, 24);
        }},
       {"a locked pen in view", [pens] {
-         UIPenColtroller* list = pens();
+         progress::UIPenColtroller* list = pens();
          if (!list) return false;
          for (int i = static_cast<int>(list->listItemPen.size()) - 1; i > 0; --i)
            if (!Owned(Record().UnlockPen, i) && ShownItem(list->listItemPen, i)) return true;
          return false;
        },
        [this, pens, gems_before] {
-         UIPenColtroller* list = pens();
+         progress::UIPenColtroller* list = pens();
          *gems_before = Record().Gem;
          for (int i = static_cast<int>(list->listItemPen.size()) - 1; i > 0; --i)
            if (engine::GameObject* item = ShownItem(list->listItemPen, i); item && !Owned(Record().UnlockPen, i)) {
@@ -271,9 +271,9 @@ bool DemoPlayer::PlanErrand(puzzle::TypeLevel type) {
   errand_.clear();
   if (type == puzzle::TypeLevel::Delete && !chose_eraser_)
     ChooseEraser();
-  else if (bought_pen_ < 0 && Record().Gem >= kShopPrice)
+  else if (bought_pen_ < 0 && Record().Gem >= progress::kShopPrice)
     BuyNextPen();
-  else if (!peeked_ && won_ >= 1 && Record().Gem < kShopPrice)
+  else if (!peeked_ && won_ >= 1 && Record().Gem < progress::kShopPrice)
     PeekAtPens();
   errand_step_ = 0;
   step_ready_ = false;
@@ -329,7 +329,7 @@ bool DemoPlayer::HandleBoxes(double now) {
     engine::UIButton* btn = b.get();
     return btn && btn->interactable && btn->is_active_and_enabled() ? btn : nullptr;
   };
-  if (OpenBox* reward = top->get_component<OpenBox>()) {
+  if (progress::OpenBox* reward = top->get_component<progress::OpenBox>()) {
     if (reward->Paid()) {
       // A paid box closes itself; one that lingers is closed by hand.
       if (now - box_seen_at_ < 3.0) return true;
@@ -342,11 +342,11 @@ bool DemoPlayer::HandleBoxes(double now) {
     box_seen_at_ = now;
     return true;
   }
-  if (LoginGiftBox* gift = top->get_component<LoginGiftBox>()) {
+  if (progress::LoginGiftBox* gift = top->get_component<progress::LoginGiftBox>()) {
     if (engine::UIButton* claim = ready(gift->btnClaim)) {
-      engine::log_info(engine::cat("Demo: opens the day ", LoginGift::NextDay() + 1, " gift"));
+      engine::log_info(engine::cat("Demo: opens the day ", progress::LoginGift::NextDay() + 1, " gift"));
       Tap(claim->game_object());
-    } else if (LoginGift::TakenToday()) {
+    } else if (progress::LoginGift::TakenToday()) {
       engine::log_info("Demo: closes the gift screen");
       top->Close();
     }

@@ -75,7 +75,7 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
   GameObject* popup = Popup(&canvas, "LevelList", {980, 1700}, tr("Popup_SelectLevel_Title"), &panel);
   gpm.levelController = popup;
   CloseButton(panel, [] { G()->ClickButtonCloseSelectLevel(); });
-  auto* panel_ctl = popup->add_component<LevelListPanel>();
+  auto* panel_ctl = popup->add_component<progress::LevelListPanel>();
   // The viewport: rows scroll inside it and are cut at its edges.
   GameObject* viewport = Rect(panel, "Viewport", kTop, {0, -170}, {940, 1490});
   auto* list = viewport->add_component<engine::ScrollList>();
@@ -86,12 +86,12 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
   list->make_item = [](GameObject& content) -> engine::ScrollListItem* {
     const float row_h = 280;
     GameObject* row = Rect(&content, "Row", kTop, {0, 0}, {900, row_h});
-    auto* ctl = row->add_component<UILevelController>();
+    auto* ctl = row->add_component<progress::UILevelController>();
     for (int c = 0; c < 3; ++c) {
       GameObject* tile =
           Rect(row, "Tile" + std::to_string(c), kCenter, {-290.0f + 290.0f * c, 0}, {250, row_h - 30});
       auto* frame = Image(tile, "rounded", colour::Teal, 36.0f);
-      auto* item = tile->add_component<ItemLevel>();
+      auto* item = tile->add_component<progress::ItemLevel>();
       item->imgKhung = frame;
       item->textLevel = Text(tile, "Number", "", 96, colour::White, kCenter, {0, 16}, {240, 150}, true);
       GameObject* mark = Rect(tile, "Select", kTopRight, {-10, -10}, {64, 64});
@@ -104,9 +104,9 @@ void BuildLevelList(GameObject& canvas, GamePlayManager& gpm) {
       GameObject* body = Rect(lock, "Body", kBottom, {0, 0}, {50, 34});
       Image(body, "rounded", colour::InkSoft, 10.0f, false);
       item->lockIcon = lock;
-      engine::Ref<ItemLevel> ref(item);
+      engine::Ref<progress::ItemLevel> ref(item);
       tile->add_component<engine::UIButton>()->add_listener([ref] {
-        if (ItemLevel* it = ref.get()) it->ClickLevel();
+        if (progress::ItemLevel* it = ref.get()) it->ClickLevel();
       });
       ctl->listItemLevel[static_cast<size_t>(c)] = item;
     }
@@ -176,16 +176,16 @@ void BuildSettings(GameObject& canvas, GamePlayManager& gpm) {
   CloseButton(panel, [] { G()->ClickButtonCloseSetting(); });
   // The faces are attached to the controller after the panel is whole; the
   // component reads them when the panel is shown.
-  auto* ctl = popup->add_component<UISettingController>();
-  engine::Ref<UISettingController> ref(ctl);
+  auto* ctl = popup->add_component<progress::UISettingController>();
+  engine::Ref<progress::UISettingController> ref(ctl);
   SwitchRow(panel, "Music", tr("Settings_Music"), 320, ctl->musicOn, ctl->musicOff, [ref] {
-    if (UISettingController* c = ref.get()) c->ButtonMusic();
+    if (progress::UISettingController* c = ref.get()) c->ButtonMusic();
   });
   SwitchRow(panel, "Sound", tr("Settings_Sound"), 180, ctl->soundOn, ctl->soundOff, [ref] {
-    if (UISettingController* c = ref.get()) c->ButtonSound();
+    if (progress::UISettingController* c = ref.get()) c->ButtonSound();
   });
   SwitchRow(panel, "Vibrate", tr("Settings_Vibration"), 40, ctl->vibrateOn, ctl->vibrateOff, [ref] {
-    if (UISettingController* c = ref.get()) c->ButtonVibrate();
+    if (progress::UISettingController* c = ref.get()) c->ButtonVibrate();
   });
   LanguageRow(panel, BuildLanguageList(canvas), -100);
   AddRideButton(panel);

@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "framework/localization/localization.h"
 #include "framework/popups/animation_popup.h"
+#include "game/board_card.h"
 #include "game/gameplay_widgets.h"
 #include "game/gem_fly_view.h"
 #include "game/login_gift_view.h"
@@ -49,7 +50,9 @@ void BuildWorld(puzzle::GamePlayManager& gpm) {
   camera->background = colour::Paper;
 
   // The drawing card the pictures sit on; rub marks share its colour.
-  Sprite("Board", "rounded", colour::Card, {5.3f, 6.5f}, -10)->transform().set_position({0, -0.15f, 0});
+  GameObject* board = Sprite("Board", "rounded", colour::Card, {5.3f, 6.5f}, -10);
+  board->transform().set_position({0, -0.15f, 0});
+  board->add_component<BoardCard>()->fullSize = {5.3f, 6.5f};
 
   GameObject* level = engine::create_object("Level");
   gpm.parentLevel = level;
@@ -120,10 +123,11 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   gpm.sprEraser = era_icon;
   gpm.btnEra = era_btn;
 
-  // Which tool this level uses: the other one is dimmed.
-  GameObject* pen_ind = Rect(bottom, "PenImg", kBottomLeft, {280, 250}, {90, 90});
+  // Which tool this level uses: the other one is dimmed. They sit above
+  // their shop buttons, clear of Next (which shows over the hint's column).
+  GameObject* pen_ind = Rect(bottom, "PenImg", kBottomLeft, {105, 275}, {90, 90});
   gpm.penImg = Image(pen_ind, "pen", colour::White, 0.0f, false);
-  GameObject* era_ind = Rect(bottom, "EraserImg", kBottomRight, {-280, 250}, {90, 90});
+  GameObject* era_ind = Rect(bottom, "EraserImg", kBottomRight, {-105, 275}, {90, 90});
   gpm.eraserImg = Image(era_ind, "eraser", colour::White, 0.0f, false);
 
   GameObject* hint = Button(bottom, "BtnHint", kBottom, {0, 70}, {300, 150}, colour::Gold, tr("Button_Hint"), 60,
@@ -182,11 +186,24 @@ void BuildHud(GameObject* canvas, GameObject* bottom, puzzle::GamePlayManager& g
   gpm.HandTutlevel2 = hand2;
 }
 
+// A short notice when no rewarded video could be shown: on its own canvas,
+// over the popups and boxes that offer videos.
+void BuildNoVideoNotice(puzzle::GamePlayManager& gpm) {
+  GameObject* canvas = engine::create_object("NoVideoCanvas");
+  canvas->layer = engine::kUILayer;
+  canvas->add_component<engine::Canvas>()->sort_order = 90;
+  GameObject* notice = Rect(canvas, "NoVideoNotice", kCenter, {0, -420}, {820, 130});
+  Image(notice, "rounded", colour::Ink, 50.0f, false);
+  Text(notice, "Text", tr("Ads_NoVideo"), 46, colour::White, kCenter, {0, 0}, {780, 110}, true);
+  notice->set_active(false);
+  gpm.noVideoNotice = notice;
+}
+
 }  // namespace
 
 void BuildGamePlayScene(engine::Engine&) {
   // Persistent managers first: the record loads after the catalogues exist.
-  GameManager::Instance();
+  progress::GameManager::Instance();
   if (!services::AdsManager::Existing()) {
     GameObject* ads = engine::create_object("AdsManager");
     ads->add_component<services::AdsManager>();
@@ -216,7 +233,8 @@ void BuildGamePlayScene(engine::Engine&) {
   controller->add_component<engine::UIRect>()->stretch = true;
   BuildGemFly(*controller, *gpm);
   BuildNoticeStrip(*canvas_obj);
-  BuildDailyLogin();
+  BuildNoVideoNotice(*gpm);
+  BuildDailyLogin(*canvas_obj);
 }
 
 }  // namespace game

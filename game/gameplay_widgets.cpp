@@ -1,5 +1,7 @@
 #include "game/gameplay_widgets.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace game::ui {
@@ -41,6 +43,36 @@ engine::UIText* Text(engine::GameObject* parent, const std::string& name, const 
   t->bold = bold;
   t->align = engine::TextAlign::Center;
   return t;
+}
+
+namespace {
+// A backing shows only while its text has something to show (a status line
+// that is blank between messages leaves no empty box on the view).
+class HudBackingShown : public engine::Behaviour<HudBackingShown> {
+ public:
+  engine::Ref<engine::UIImage> image;
+  engine::Ref<engine::UIText> text;
+  void update() override {
+    engine::UIImage* i = image.get();
+    const engine::UIText* t = text.get();
+    if (!i || !t) return;
+    const bool blank = t->text.find_first_not_of(" \t\n") == std::string::npos;
+    i->color.a = blank ? 0.0f : colour::HudBacking.a;
+  }
+};
+}  // namespace
+
+engine::UIText* HudText(engine::GameObject* parent, const std::string& name, const std::string& text,
+                        float font_size, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+  engine::GameObject* backing = Rect(parent, name, anchor, pos, size);
+  engine::UIImage* image = Image(backing, "rounded", colour::HudBacking, std::min(size.x, size.y) * 0.3f, false);
+  // A margin inside the backing, so no letter touches its edge.
+  engine::UIText* label =
+      Text(backing, "Label", text, font_size, colour::White, kCenter, {0, 0}, size - glm::vec2(48, 16));
+  auto* shown = backing->add_component<HudBackingShown>();
+  shown->image = image;
+  shown->text = label;
+  return label;
 }
 
 engine::GameObject* Button(engine::GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,

@@ -26,6 +26,8 @@ inline constexpr glm::vec4 Mist{0.851f, 0.863f, 0.890f, 1.0f};
 inline constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 Shade{0.10f, 0.11f, 0.16f, 0.55f};
 inline constexpr glm::vec4 Red{0.910f, 0.255f, 0.255f, 1.0f};
+// Behind text over the 3D view: dark enough for white text over noon pavement.
+inline constexpr glm::vec4 HudBacking{0.05f, 0.06f, 0.09f, 0.72f};
 }  // namespace colour
 
 // Anchors (fractions of the parent rect).
@@ -46,6 +48,10 @@ engine::UIImage* Image(engine::GameObject* g, const std::string& sprite, glm::ve
                        bool raycast = true);
 engine::UIText* Text(engine::GameObject* parent, const std::string& name, const std::string& text, float font_size,
                      glm::vec4 colour, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, bool bold = false);
+// Text over the 3D view: white on a dark rounded backing of `size` (the
+// object named `name`), so it reads over a bright street as over the sky.
+engine::UIText* HudText(engine::GameObject* parent, const std::string& name, const std::string& text,
+                        float font_size, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size);
 // A rounded button with a label; `fn` runs on click.
 engine::GameObject* Button(engine::GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                            glm::vec2 size, glm::vec4 colour, const std::string& label, float font_size,

@@ -25,7 +25,7 @@ void Sprite(engine::GameObject* g, const std::string& sprite, glm::vec2 size) {
 }  // namespace
 
 void GemBoxAnimator::Play(std::string_view state) {
-  BoxAnimator::Play(state);
+  progress::BoxAnimator::Play(state);
   if (state == kOpen) {
     Open();
   } else if (state == kEnd) {
@@ -67,11 +67,11 @@ void GemBoxAnimator::Open() {
       bu->transform().set_local_scale(glm::vec3(0.0f));
       engine::tween::scale(*bu, glm::vec3(1.0f), 0.35f).set_ease(engine::Ease::OutBack).set_ignore_time_scale();
     }
-    if (OpenBox* box = me->box.get()) {
+    if (progress::OpenBox* box = me->box.get()) {
       box->EndAnimExplosion();
       // The cells pop out one after another.
       int i = 0;
-      for (const itemBox& cell : box->listITemBox) {
+      for (const progress::itemBox& cell : box->listITemBox) {
         engine::GameObject* g = cell.cell.get();
         if (!g || !g->active_self()) continue;
         g->transform().set_local_scale(glm::vec3(0.0f));
@@ -84,7 +84,7 @@ void GemBoxAnimator::Open() {
   });
   After(game_object(), kOpenSeconds, [self] {
     if (GemBoxAnimator* me = self.get())
-      if (OpenBox* box = me->box.get()) box->endanim();
+      if (progress::OpenBox* box = me->box.get()) box->endanim();
   });
 }
 
@@ -117,7 +117,7 @@ void GemBoxAnimator::Claim() {
   engine::Ref<GemBoxAnimator> self(this);
   After(game_object(), kClaimSeconds, [self] {
     if (GemBoxAnimator* me = self.get())
-      if (OpenBox* box = me->box.get()) box->Restart();
+      if (progress::OpenBox* box = me->box.get()) box->Restart();
   });
 }
 

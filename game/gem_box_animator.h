@@ -11,17 +11,17 @@
 #include "engine/object.h"
 #include "progress/gems_rewards/box_animator.h"
 
-class OpenBox;
+namespace progress { class OpenBox; }
 
 namespace game {
 
-class GemBoxAnimator : public engine::Behaviour<GemBoxAnimator, BoxAnimator> {
+class GemBoxAnimator : public engine::Behaviour<GemBoxAnimator, progress::BoxAnimator> {
  public:
   static constexpr float kExplodeAt = 0.8f;   // seconds after "open": lid off, cells out
   static constexpr float kOpenSeconds = 1.3f;  // "open" in all
   static constexpr float kClaimSeconds = 0.9f;
 
-  engine::Ref<OpenBox> box;
+  engine::Ref<progress::OpenBox> box;
   engine::Ref<engine::GameObject> chest;  // its image swaps from closed to open
   engine::Ref<engine::GameObject> burst;
   std::string closedSprite, openSprite;

@@ -17,7 +17,7 @@ void BuildGemFly(engine::GameObject& controller, puzzle::GamePlayManager& gpm) {
   Image(fly, "circle", {1.0f, 0.97f, 0.80f, 0.45f}, 0.0f, false);
   engine::GameObject* gem = Rect(fly, "Gem", kCenter, {0, 0}, {76, 76});
   Image(gem, "gem", colour::Teal, 0.0f, false);
-  gpm.GemFly = fly->add_component<ItemFly>();
+  gpm.GemFly = fly->add_component<progress::ItemFly>();
   fly->set_active(false);
 }
 

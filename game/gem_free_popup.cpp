@@ -45,16 +45,16 @@ void Slot(GameObject* panel, puzzle::GamePlayManager& gpm, int i) {
   const float x = row == 0 ? -330.0f + 220.0f * col : -220.0f + 220.0f * col;
   GameObject* tile = Rect(panel, "Slot" + std::to_string(i), kCenter, {x, 150.0f - 300.0f * row}, {200, 270});
   Image(tile, "rounded", i == 6 ? glm::vec4{1.0f, 0.95f, 0.82f, 1.0f} : colour::White, 36.0f);
-  auto* slot = tile->add_component<itemAdsGem>();
+  auto* slot = tile->add_component<progress::itemAdsGem>();
   slot->id = i;
   slot->countGem = kLadderGems[i];
-  engine::Ref<itemAdsGem> ref(slot);
+  engine::Ref<progress::itemAdsGem> ref(slot);
   tile->add_component<engine::UIButton>()->add_listener([ref] {
-    if (itemAdsGem* s = ref.get()) s->ClickAds();
+    if (progress::itemAdsGem* s = ref.get()) s->ClickAds();
   });
   slot->onRewarded = [](int ladder) {
     if (ladder != 7) return;
-    ShowRewardBox([](OpenBox& box) { box.InitObject(kLadderChestGems); }, framework::tr("FreeGem_ChestText"));
+    ShowRewardBox([](progress::OpenBox& box) { box.InitObject(kLadderChestGems); }, framework::tr("FreeGem_ChestText"));
   };
   GameObject* selected = Rect(tile, "Selected", kCenter, {0, 0}, {212, 282});
   Image(selected, "rounded", {colour::Gold.r, colour::Gold.g, colour::Gold.b, 0.55f}, 40.0f, false);
@@ -73,6 +73,18 @@ void Slot(GameObject* panel, puzzle::GamePlayManager& gpm, int i) {
   Image(tick, "circle", colour::Green, 0.0f, false);
   Text(tick, "Text", "\u2714", 80, colour::White, kCenter, {0, 0}, {120, 120}, true);
   slot->imgClaimed = claimed;
+  // A slot still to come: dimmed, with a padlock instead of its video badge.
+  GameObject* locked = Rect(tile, "Locked", kCenter, {0, 0}, {200, 270});
+  Image(locked, "rounded", {1, 1, 1, 0.62f}, 36.0f, false);
+  GameObject* lock = Rect(locked, "Padlock", kTopRight, {10, 10}, {60, 60});
+  Image(lock, "circle", colour::InkSoft, 0.0f, false);
+  GameObject* shackle = Rect(lock, "Shackle", kCenter, {0, 8}, {30, 30});
+  Image(shackle, "circle", colour::White, 0.0f, false);
+  GameObject* hole = Rect(shackle, "Hole", kCenter, {0, 0}, {16, 16});
+  Image(hole, "circle", colour::InkSoft, 0.0f, false);
+  GameObject* body = Rect(lock, "Body", kCenter, {0, -8}, {36, 26});
+  Image(body, "rounded", colour::White, 6.0f, false);
+  slot->imgLocked = locked;
   gpm.listItemAdsGems.push_back(slot);
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/object.h"
 
-class OpenBox;
+namespace progress { class OpenBox; }
 
 namespace framework {
 class BaseBox;
@@ -19,6 +19,15 @@ namespace game {
 // Item ids of the box's cells: gems pay, the others are pictures only.
 enum RewardItem : int { RewardGem = 0, RewardPen = 1, RewardEraser = 2, RewardStar = 3 };
 inline constexpr int kRewardCells = 3;
+// Distance between the middles of two cells, reference pixels.
+inline constexpr float kRewardCellPitch = 290.0f;
+
+// On the row of cells: the cells that show stand centred in the row, side
+// by side in their order (one reward sits in the middle).
+class RewardRow : public engine::Behaviour<RewardRow> {
+ public:
+  void late_update() override;
+};
 
 // Builds the box's content on a fresh copy of the template (the template's
 // first-load step).
@@ -26,8 +35,8 @@ void DressRewardBox(framework::BaseBox& box);
 // Loads the box (over the next frames, the first time), lets `fill` set its
 // cells (OpenBox::InitObject) and shows it; `message` is the line under the
 // title (a translated text; empty keeps the default).
-void ShowRewardBox(std::function<void(OpenBox&)> fill, const std::string& message = "");
+void ShowRewardBox(std::function<void(progress::OpenBox&)> fill, const std::string& message = "");
 // The box if one has been loaded in this scene, else null.
-OpenBox* ExistingRewardBox();
+progress::OpenBox* ExistingRewardBox();
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "framework/boot/scene_name.h"
 #include "framework/localization/localization_store.h"
+#include "puzzle/level_flow/game_play_manager.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ void install_language_refresh() {
     if (scene.empty() || scene == framework::SceneName::LOADING_SCENE || scenes.has_pending_load()) return;
     engine::log_info(engine::cat("Language now ", framework::LocalizationStore::Instance().CurrentLanguage(),
                                  "; reloading ", scene));
+    // A level won (or a hint bought) stays so on the rebuilt screen.
+    if (puzzle::GamePlayManager* gpm = puzzle::GamePlayManager::Existing()) gpm->KeepStateForReload();
     scenes.load_scene(scene);
   });
 }

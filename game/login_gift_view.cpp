@@ -28,7 +28,7 @@ std::string WithNumber(std::string text, int n) {
 
 // One day: a card with its number, a gem and the amount; a gold glow behind
 // the day that is due and a tick over the days taken.
-void DayTile(GameObject& panel, LoginGiftBox& box, int day, glm::vec2 at, glm::vec2 size) {
+void DayTile(GameObject& panel, progress::LoginGiftBox& box, int day, glm::vec2 at, glm::vec2 size) {
   GameObject* tile = Rect(&panel, "Day" + std::to_string(day + 1), kCenter, at, size);
   GameObject* glow = Rect(tile, "Today", kCenter, {0, 0}, size + glm::vec2(26, 26));
   Image(glow, "rounded", {colour::Gold.r, colour::Gold.g, colour::Gold.b, 0.55f}, 44.0f, false);
@@ -39,7 +39,7 @@ void DayTile(GameObject& panel, LoginGiftBox& box, int day, glm::vec2 at, glm::v
   const float gem = day == 6 ? 130.0f : 96.0f;
   GameObject* icon = Rect(card, "Gem", kCenter, {0, 6}, {gem, gem});
   Image(icon, "gem", colour::Teal, 0.0f, false);
-  Text(card, "Amount", "+" + std::to_string(LoginGift::kGems[static_cast<size_t>(day)]), 44, colour::Ink, kBottom,
+  Text(card, "Amount", "+" + std::to_string(progress::LoginGift::kGems[static_cast<size_t>(day)]), 44, colour::Ink, kBottom,
        {0, 14}, {size.x - 16, 64}, true);
   GameObject* taken = Rect(card, "Taken", kCenter, {0, 0}, size);
   Image(taken, "rounded", {1, 1, 1, 0.7f}, 34.0f, false);
@@ -56,7 +56,7 @@ void BuildGiftBox(GameObject& root, const nlohmann::json*) {
   root.name = "LoginGiftBox";
   root.layer = engine::kUILayer;
   root.add_component<engine::Canvas>();
-  auto* box = root.add_component<LoginGiftBox>();
+  auto* box = root.add_component<progress::LoginGiftBox>();
   box->isPopup = true;
 
   GameObject* dim = Fill(&root, "Dim");
@@ -77,17 +77,17 @@ void BuildGiftBox(GameObject& root, const nlohmann::json*) {
   DayTile(*panel, *box, 5, {-110, -170}, tile);
   DayTile(*panel, *box, 6, {220, -170}, {420, 280});
 
-  engine::Ref<LoginGiftBox> self(box);
+  engine::Ref<progress::LoginGiftBox> self(box);
   GameObject* claim = Button(panel, "BtnClaim", kBottom, {0, 60}, {480, 150}, colour::Green,
                              framework::tr("Login_Gift_Claim"), 60, [self] {
-                               if (LoginGiftBox* b = self.get()) b->ClickClaim();
+                               if (progress::LoginGiftBox* b = self.get()) b->ClickClaim();
                              });
   box->btnClaim = claim->get_component<engine::UIButton>();
-  box->openReward = [](int, std::function<void(OpenBox&)> filled) {
-    ShowRewardBox([filled](OpenBox& reward) { filled(reward); }, framework::tr("Login_Gift_Reward"));
+  box->openReward = [](int, std::function<void(progress::OpenBox&)> filled) {
+    ShowRewardBox([filled](progress::OpenBox& reward) { filled(reward); }, framework::tr("Login_Gift_Reward"));
   };
   CloseButton(panel, [self] {
-    if (LoginGiftBox* b = self.get()) b->Close();
+    if (progress::LoginGiftBox* b = self.get()) b->Close();
   });
   root.set_active(false);
 }
@@ -98,19 +98,41 @@ void OpenGiftBox() {
       [](framework::BaseBox* box) {
         if (box) box->Show();
       },
-      LoginGiftBox::PATH);
+      progress::LoginGiftBox::PATH);
 }
+
+// Shows the screen's gift button while a gift waits.
+class GiftButtonWatch : public engine::Behaviour<GiftButtonWatch> {
+ public:
+  engine::Ref<GameObject> button;
+  void update() override {
+    if (GameObject* b = button.get()) {
+      const bool due = progress::LoginGift::Due();
+      if (b->active_self() != due) b->set_active(due);
+    }
+  }
+};
 
 }  // namespace
 
-void BuildDailyLogin() {
+void BuildDailyLogin(GameObject& canvas) {
   engine::Resources& res = engine::resources();
-  if (!res.has_template(LoginGiftBox::PATH)) res.register_template(LoginGiftBox::PATH, BuildGiftBox);
+  if (!res.has_template(progress::LoginGiftBox::PATH)) res.register_template(progress::LoginGiftBox::PATH, BuildGiftBox);
   GameObject* counter = engine::create_object("UILogin7Day");
-  auto* login = counter->add_component<UILogin7Day>();
-  login->onCounted = [](bool counted) {
-    if (LoginGift::ShouldOpen(counted)) OpenGiftBox();
+  auto* login = counter->add_component<progress::UILogin7Day>();
+  // Every start while today's gift waits: a box closed unclaimed, or a game
+  // ended during the box, comes back.
+  login->onCounted = [](bool) {
+    if (progress::LoginGift::Due()) OpenGiftBox();
   };
+  GameObject* gift = Button(&canvas, "BtnLoginGift", kTopLeft, {40, -200}, {110, 110}, colour::Gold, "", 40,
+                            [] { OpenGiftBox(); }, "circle");
+  GameObject* icon = Rect(gift, "Icon", kCenter, {0, 0}, {70, 70});
+  Image(icon, "gem", colour::White, 0.0f, false);
+  GameObject* dot = Rect(gift, "Dot", kTopRight, {6, 6}, {34, 34});
+  Image(dot, "circle", colour::Red, 0.0f, false);
+  gift->set_active(progress::LoginGift::Due());
+  counter->add_component<GiftButtonWatch>()->button = gift;
 }
 
 }  // namespace game

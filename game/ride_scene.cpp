@@ -32,19 +32,19 @@ constexpr float kStreetTurn = 80.0f;  // degrees from facing the road to looking
 // generates when its object starts, after the scene is built).
 class RideStart : public engine::Behaviour<RideStart> {
  public:
-  engine::Ref<CityMaker> city;
+  engine::Ref<city::CityMaker> city;
   engine::Ref<engine::GameObject> rider;
   engine::Ref<FreeCamera> camera;
   RideView view = RideView::Street;
   bool placed = false;
 
   void update() override {
-    CityMaker* c = city.get();
+    city::CityMaker* c = city.get();
     FreeCamera* cam = camera.get();
     GameObject* r = rider.get();
     if (placed || !c || !cam || !r || !c->mapReady) return;
     const int cell = c->startingSpawnIndex;
-    const WorldTile* tile =
+    const city::WorldTile* tile =
         cell >= 0 && cell < static_cast<int>(c->spawnedObjects.size()) ? c->spawnedObjects[cell].get() : nullptr;
     if (!tile) return;
     placed = true;
@@ -98,7 +98,7 @@ void BuildInterface() {
   canvas->add_component<engine::Canvas>();
   Button(canvas, "BtnBack", kTopLeft, {40, -48}, {520, 120}, colour::Teal, framework::tr("Ride_Back_Button"), 46,
          [] { engine::Engine::current().scenes().load_scene("GamePlay"); });
-  Text(canvas, "ControlsHint", framework::tr("Ride_Controls_Hint"), 36, colour::White, kBottom, {0, 40}, {1000, 90});
+  HudText(canvas, "ControlsHint", framework::tr("Ride_Controls_Hint"), 36, kBottom, {0, 32}, {1040, 120});
 }
 
 }  // namespace
@@ -133,12 +133,12 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   scene.fog_density = 0.0021f;
   scene.shadow_distance = 120.0f;
 
-  const TileMeshTablePtr table = TileMeshTable::Shared(DefaultModelDir());
+  const city::TileMeshTablePtr table = city::TileMeshTable::Shared(city::DefaultModelDir());
 
   // The cloud layer: a tiling picture scrolled by the wind, tinted by the day.
   auto cloudMaterial = std::make_shared<engine::Material>(std::string(engine::kShaderTransparent));
   cloudMaterial->name = "Clouds";
-  cloudMaterial->set_texture("_MainTex", engine::TextureBinding{"", MakeCloudTexture(), nullptr});
+  cloudMaterial->set_texture("_MainTex", engine::TextureBinding{"", city::MakeCloudTexture(), nullptr});
   cloudMaterial->set_texture_scale("_MainTex", glm::vec2(14.0f));
   GameObject* clouds = engine::create_object("Clouds");
   clouds->transform().set_position(glm::vec3(0, kCloudHeight, 0));
@@ -147,7 +147,7 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   cloudRenderer->set_material(cloudMaterial);
   cloudRenderer->cast_shadows = false;
   cloudRenderer->receive_shadows = false;
-  auto* drift = clouds->add_component<CloudAnimation>();
+  auto* drift = clouds->add_component<city::CloudAnimation>();
   drift->cloduMat = cloudMaterial;
   drift->dir = glm::vec2(0.0035f, 0.0012f);
 
@@ -155,8 +155,8 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   GameObject* sunObject = engine::create_object("Sun");
   auto* sun = sunObject->add_component<engine::Light>();
   sun->shadows = engine::LightShadows::Hard;
-  auto* tod = sunObject->add_component<TimeOfDay>();
-  ApplyAuthoredSky(*tod);
+  auto* tod = sunObject->add_component<city::TimeOfDay>();
+  city::ApplyAuthoredSky(*tod);
   tod->cam = cam;
   tod->sunLight = sun;
   // The palette glows faintly by night and the overlay of windows and lamps
@@ -176,14 +176,14 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
 
   // The city.
   GameObject* cityObject = engine::create_object("City");
-  auto* maker = cityObject->add_component<CityMaker>();
-  ApplyRideSceneCitySettings(*maker);
+  auto* maker = cityObject->add_component<city::CityMaker>();
+  city::ApplyRideSceneCitySettings(*maker);
   maker->cityWidth = options.cityWidth;
   maker->cityHeight = options.cityHeight;
   maker->spacing = static_cast<int>(kCell);
   maker->randomSeedOnStart = true;
   GameObject* tileTemplate = engine::create_object("Tile");
-  auto* tile = tileTemplate->add_component<WorldTile>();
+  auto* tile = tileTemplate->add_component<city::WorldTile>();
   tile->_cityMaker = maker;
   tile->meshes = table;
   tileTemplate->set_active(false);

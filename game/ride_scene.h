@@ -10,8 +10,8 @@ namespace engine {
 class Engine;
 }
 
-class CityMaker;
-class TimeOfDay;
+namespace city { class CityMaker; }
+namespace city { class TimeOfDay; }
 
 namespace game {
 
@@ -31,8 +31,8 @@ struct RideSceneOptions {
 
 // What the builder made, for tests and tools that drive the scene.
 struct RideSceneParts {
-  CityMaker* city = nullptr;
-  TimeOfDay* timeOfDay = nullptr;
+  city::CityMaker* city = nullptr;
+  city::TimeOfDay* timeOfDay = nullptr;
   FreeCamera* camera = nullptr;
 };
 

@@ -13,8 +13,8 @@
 namespace game {
 
 void install_layer_links() {
-  InstallUserRecordLinks();
-  InstallRideLinks();
+  progress::InstallUserRecordLinks();
+  ride::InstallRideLinks();
 }
 
 void register_scenes(engine::Engine& engine) {

@@ -44,7 +44,7 @@ float ShopScroll::max_offset() const {
   const GameObject* c = content.get();
   const GameObject* v = viewport.get();
   if (!c || !v) return 0.0f;
-  const int rows = (static_cast<int>(Items(*c).size()) + kShopColumns - 1) / kShopColumns;
+  const int rows = (static_cast<int>(Items(*c).size()) + progress::kShopColumns - 1) / progress::kShopColumns;
   const float height = rows > 0 ? rows * row_pitch - (row_pitch - row_height) : 0.0f;
   return std::max(0.0f, height - v->get_component<engine::UIRect>()->size.y);
 }
@@ -124,7 +124,7 @@ void ShopScroll::Apply() {
 
 void ShopBalance::update() {
   engine::UIText* t = text.get();
-  const auto& record = UserDataManager::Instance().userData;
+  const auto& record = progress::UserDataManager::Instance().userData;
   if (t && record) t->text = std::to_string(record->Gem);
 }
 
@@ -158,8 +158,8 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const std::st
   balance->text = Text(chip, "Count", "0", 52, colour::Gold, {1, 0.5f}, {-34, 0}, {190, 76}, true);
   balance->text->align = engine::TextAlign::Right;
 
-  const float view_h = kVisibleRows * kItemSize.y + (kVisibleRows - 1) * kShopGap;
-  GameObject* viewport = Rect(panel, "Viewport", kTop, {0, -290}, {kShopColumns * kItemSize.x + (kShopColumns - 1) * kShopGap + 20, view_h});
+  const float view_h = kVisibleRows * kItemSize.y + (kVisibleRows - 1) * progress::kShopGap;
+  GameObject* viewport = Rect(panel, "Viewport", kTop, {0, -290}, {progress::kShopColumns * kItemSize.x + (progress::kShopColumns - 1) * progress::kShopGap + 20, view_h});
   Image(viewport, "rounded", {0, 0, 0, 0}, 0.0f);  // catches the presses that start a drag between items
   GameObject* content = Rect(viewport, "Content", kTop, {0, 0}, {0, 0});
   GameObject* track = Rect(panel, "ScrollBar", kTopRight, {-22, -290}, {12, view_h});
@@ -170,7 +170,7 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const std::st
   scroll->viewport = viewport;
   scroll->content = content;
   scroll->thumb = thumb;
-  scroll->row_pitch = kItemSize.y + kShopGap;
+  scroll->row_pitch = kItemSize.y + progress::kShopGap;
   scroll->row_height = kItemSize.y;
 
   Text(panel, "Hint", hint, 40, colour::InkSoft, kBottom, {0, 56}, {size.x - 120, 110});
@@ -178,9 +178,9 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const std::st
   // The item template: frame, icon, chosen mark (ring, tick, "in use" tag) and price tag.
   GameObject* prefab = Rect(panel, "ItemPrefab", kTop, {0, 0}, kItemSize);
   auto* item = prefab->add_component<Item>();
-  item->sprKhungLock = ShopFrameSprite(ShopFrame::Locked);
-  item->sprKhungUnlock = ShopFrameSprite(ShopFrame::Unlocked);
-  item->sprKhungSelected = ShopFrameSprite(ShopFrame::Selected);
+  item->sprKhungLock = progress::ShopFrameSprite(progress::ShopFrame::Locked);
+  item->sprKhungUnlock = progress::ShopFrameSprite(progress::ShopFrame::Unlocked);
+  item->sprKhungSelected = progress::ShopFrameSprite(progress::ShopFrame::Selected);
   item->imgKhung = Image(prefab, item->sprKhungUnlock, colour::White, 0.0f);
   GameObject* ic = Rect(prefab, "Icon", kCenter, {0, 34}, {200, 200});
   item->imgIcon = Image(ic, "square", colour::White, 0.0f, false);
@@ -189,15 +189,17 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const std::st
   GameObject* badge = Rect(mark, "Tick", kTopRight, {-14, -14}, {66, 66});
   Image(badge, "circle", colour::Green, 0.0f, false);
   Text(badge, "Text", "\u2714", 40, colour::White, kCenter, {0, 0}, {60, 60}, true);
-  GameObject* in_use = Rect(mark, "InUse", kBottom, {0, 24}, {210, 64});
-  Image(in_use, "rounded", colour::Green, 32.0f, false);
-  Text(in_use, "Text", framework::tr("Shop_In_Use"), 34, colour::White, kCenter, {0, 0}, {200, 60}, true);
+  // Wide and tall enough for one line in every language: Arabic and
+  // Vietnamese letters stand taller than Latin ones.
+  GameObject* in_use = Rect(mark, "InUse", kBottom, {0, 16}, {240, 84});
+  Image(in_use, "rounded", colour::Green, 36.0f, false);
+  Text(in_use, "Text", framework::tr("Shop_In_Use"), 30, colour::White, kCenter, {0, 0}, {228, 80}, true);
   item->imgSelectd = mark;
   GameObject* price = Rect(prefab, "Price", kBottom, {0, 24}, {190, 64});
   Image(price, "rounded", colour::Ink, 32.0f, false);
   GameObject* price_gem = Rect(price, "Gem", {0, 0.5f}, {18, 0}, {44, 44});
   Image(price_gem, "gem", colour::Teal, 0.0f, false);
-  Text(price, "Text", std::to_string(kShopPrice), 40, colour::Gold, {1, 0.5f}, {-26, 0}, {110, 60}, true)->align =
+  Text(price, "Text", std::to_string(progress::kShopPrice), 40, colour::Gold, {1, 0.5f}, {-26, 0}, {110, 60}, true)->align =
       engine::TextAlign::Right;
   item->txtPrice = price;
   engine::Ref<Item> self(item);
@@ -205,7 +207,7 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const std::st
     if (Item* it = self.get()) it->ClickSelected();
   });
   prefab->set_active(false);
-  if constexpr (std::is_same_v<Item, ItemPen>) {
+  if constexpr (std::is_same_v<Item, progress::ItemPen>) {
     ctl->itemPenPrefab = prefab;
   } else {
     ctl->itemEraserPrefab = prefab;
@@ -218,12 +220,12 @@ Controller* BuildShop(GameObject& canvas, const std::string& name, const std::st
 }  // namespace
 
 void BuildShops(GameObject& canvas, puzzle::GamePlayManager& gpm) {
-  ResolveEraserPictures(GameManager::Instance().ListBaseEraser);
+  progress::ResolveEraserPictures(progress::GameManager::Instance().ListBaseEraser);
   gpm.penController =
-      BuildShop<UIPenColtroller, ItemPen>(canvas, "ShopPen", framework::tr("Shop_Pens_Title"),
+      BuildShop<progress::UIPenColtroller, progress::ItemPen>(canvas, "ShopPen", framework::tr("Shop_Pens_Title"),
                                           framework::tr("Shop_Pens_Hint"), [] { G()->CloseShopPen(); });
   gpm.eraserController =
-      BuildShop<UIEraserColtroller, ItemEraser>(canvas, "ShopEraser", framework::tr("Shop_Erasers_Title"),
+      BuildShop<progress::UIEraserColtroller, progress::ItemEraser>(canvas, "ShopEraser", framework::tr("Shop_Erasers_Title"),
                                                 framework::tr("Shop_Erasers_Hint"), [] { G()->CloseShopEraser(); });
 }
 

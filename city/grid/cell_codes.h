@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace city {
+
 // What one grid cell holds. The grid stores these as plain ints because the
 // passes compare and write raw codes, and later subsystems read them that way.
 namespace CellCode {
@@ -60,3 +62,5 @@ inline constexpr int Neighbourhood = 1;
 inline constexpr int Midtown = 2;
 inline constexpr int Downtown = 3;
 }  // namespace District
+
+}  // namespace city

@@ -5,6 +5,8 @@
 
 #include "city/grid/cell_codes.h"
 
+namespace city {
+
 namespace {
 
 glm::vec4 rgb(int r, int g, int b) { return glm::vec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
@@ -69,3 +71,5 @@ MapPixel MapColorOf(int32_t code, const std::vector<glm::vec4>& colors) {
   const glm::vec4& c = (code >= 0 && static_cast<size_t>(code) < colors.size()) ? colors[code] : colors[0];
   return MapPixel{to_byte(c.x), to_byte(c.y), to_byte(c.z), to_byte(c.w)};
 }
+
+}  // namespace city

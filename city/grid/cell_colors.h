@@ -8,6 +8,8 @@
 
 #include <glm/vec4.hpp>
 
+namespace city {
+
 // One colour per cell code 0 .. CellCode::Count - 1 (red, green, blue, alpha
 // in 0..1). Codes that generation never writes share the colour of code 0, so
 // a stray code reads as ground rather than as something that exists.
@@ -23,3 +25,5 @@ struct MapPixel {
   uint8_t r, g, b, a;
 };
 MapPixel MapColorOf(int32_t code, const std::vector<glm::vec4>& colors);
+
+}  // namespace city

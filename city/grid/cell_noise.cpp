@@ -2,6 +2,8 @@
 
 #include "engine/noise.h"
 
+namespace city {
+
 float CellNoiseXY(float scale, float offset, int x, int y, float seed) {
   return engine::perlin_noise(CellNoiseCoordinate(scale, x, seed, offset), CellNoiseCoordinate(scale, y, seed, offset));
 }
@@ -18,3 +20,5 @@ void CellNoiseField(float scale, float offset, int width, int height, float seed
   out.resize(xs.size() * ys.size());
   engine::perlin_noise_grid(xs, ys, out.data());
 }
+
+}  // namespace city

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace city {
+
 // Noise offsets of the city passes. The tile variants use their own offset so
 // that a tile's look does not follow the shape of the block it stands in.
 namespace NoiseOffset {
@@ -34,3 +36,5 @@ float CellNoise(float scale, float offset, int cellIndex, int width, float seed)
 // N(s, k, i) for every cell 0 .. width * height - 1, in index order. Bit for
 // bit equal to CellNoise, computed a row at a time.
 void CellNoiseField(float scale, float offset, int width, int height, float seed, std::vector<float>& out);
+
+}  // namespace city

@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/random.h"
 
+namespace city {
+
 namespace {
 
 // Road neighbours as a bit mask: above 1, right 2, below 4, left 8.
@@ -615,3 +617,5 @@ void CityGrid::MakeStorySpawnLocations() {
     if (cell != destinationIndex && cell != startingSpawnIndex) storySpawnLocations.push_back(cell);
   }
 }
+
+}  // namespace city

@@ -19,6 +19,8 @@ namespace engine {
 class Random;
 }
 
+namespace city {
+
 // How one generation attempt ended.
 enum class CityGenerationResult {
   Ok,
@@ -274,3 +276,5 @@ void CityGrid::ForEachRoadCellWithAtMostNeighbours(int maxRoadNeighbours, Fn&& f
     if (road(_CityGrid[i]) && count(i) <= maxRoadNeighbours) fn(i);
   }
 }
+
+}  // namespace city

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "city/outer/outside_world_cells.h"
+#include "city/tiles/city_ground.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
 #include "city/traffic/road_populator.h"
@@ -14,6 +15,8 @@
 #include "engine/texture2d.h"
 #include "city/grid/ride_link.h"
 #include "engine/service_table.h"
+
+namespace city {
 
 namespace {
 
@@ -92,6 +95,7 @@ bool CityMaker::MakeGrid() {
   _worldCells = container;
 
   SpawnTiles(*container);
+  LayCityGround(*container, cityWidth, cityHeight, static_cast<float>(spacing));
 
   if (centerGrid) {
     glm::vec3 p = container->transform().local_position();
@@ -262,3 +266,5 @@ void CityMaker::PlaceRider() {
   }
   link->StartRun(*rider, glm::distance(spawnPoint, destinationPos));
 }
+
+}  // namespace city

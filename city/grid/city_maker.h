@@ -17,6 +17,8 @@ namespace engine {
 class Texture2D;
 }
 
+namespace city {
+
 class WorldTile;
 class RoadPopulator;
 class OutsideWorldCells;
@@ -87,3 +89,5 @@ class CityMaker : public engine::Behaviour<CityMaker>, public CityGrid {
   void SpawnTiles(engine::GameObject& container);
   void PlaceRider();
 };
+
+}  // namespace city

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace city {
+
 struct MapTexture {
   int width = 0;   // cells (= cityWidth)
   int height = 0;  // cells (= cityHeight)
@@ -14,3 +16,5 @@ struct MapTexture {
   bool pointFilter = true;  // cells stay sharp squares, never blended
   bool mipmaps = false;
 };
+
+}  // namespace city

@@ -2,6 +2,8 @@
 // city and run on into the countryside. Plain data; main thread.
 #pragma once
 
+namespace city {
+
 // The outer ring keeps these (it continues the lines as country roads); the
 // grid passes read them for the border exception of the road types and write
 // them when they lay the lines.
@@ -11,3 +13,5 @@ struct OutOfTownRoadLines {
   int yRoadA = 0;  // row
   int yRoadB = 0;  // row
 };
+
+}  // namespace city

@@ -2,6 +2,8 @@
 
 #include "city/grid/city_grid.h"
 
+namespace city {
+
 void ApplyRideSceneCitySettings(CityGrid& grid) {
   // A shore instead of a cut-off rectangle, no stubs of road ending in
   // blocks, and four districts with their own buildings.
@@ -14,3 +16,5 @@ void ApplyRideSceneCitySettings(CityGrid& grid) {
   // into blocks around courtyards, parks and squares.
   grid.roadStopDist = 3.0f;
 }
+
+}  // namespace city

@@ -9,6 +9,8 @@
 
 #include "engine/object.h"
 
+namespace city {
+
 class RideLink {
  public:
   virtual ~RideLink() = default;
@@ -28,3 +30,5 @@ class RideLink {
 
 // The service table's link, or null when the ride installed none.
 std::shared_ptr<RideLink> ride_link();
+
+}  // namespace city

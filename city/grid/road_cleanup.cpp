@@ -8,6 +8,8 @@
 #include "city/grid/cell_noise.h"
 #include "engine/log.h"
 
+namespace city {
+
 namespace {
 
 struct CrawlStep {
@@ -212,3 +214,5 @@ std::vector<uint8_t> CityGrid::MakeMapPixels() const {
   }
   return pixels;
 }
+
+}  // namespace city

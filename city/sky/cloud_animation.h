@@ -8,6 +8,8 @@
 #include "engine/object.h"
 #include "engine/render3d_material.h"
 
+namespace city {
+
 class CloudAnimation : public engine::Behaviour<CloudAnimation> {
  public:
   glm::vec2 dir{0.004f, 0.001f};  // texture scroll velocity, per second
@@ -18,3 +20,5 @@ class CloudAnimation : public engine::Behaviour<CloudAnimation> {
   // Offset back to (0, 0), then the object hides itself.
   void ResetAndTurnoff();
 };
+
+}  // namespace city

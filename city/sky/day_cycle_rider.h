@@ -6,6 +6,8 @@
 
 #include "engine/object.h"
 
+namespace city {
+
 class DayCycleRider {
  public:
   virtual ~DayCycleRider() = default;
@@ -14,3 +16,5 @@ class DayCycleRider {
   // Whether the rider has an acid-mode object assigned (shown or not).
   virtual bool HasAcidMode(engine::GameObject& rider) = 0;
 };
+
+}  // namespace city

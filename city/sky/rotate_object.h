@@ -4,6 +4,8 @@
 
 #include "engine/object.h"
 
+namespace city {
+
 class RotateObject : public engine::Behaviour<RotateObject> {
  public:
   float rotSpeed = 1.0f;        // degrees per second
@@ -11,3 +13,5 @@ class RotateObject : public engine::Behaviour<RotateObject> {
 
   void update() override;
 };
+
+}  // namespace city

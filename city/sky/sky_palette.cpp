@@ -9,6 +9,8 @@
 #include "engine/noise.h"
 #include "engine/texture2d.h"
 
+namespace city {
+
 namespace {
 
 engine::Gradient Keys(std::initializer_list<engine::GradientKey> keys) { return engine::Gradient{keys}; }
@@ -135,3 +137,5 @@ std::shared_ptr<engine::Texture2D> MakeCloudTexture(int size, int seed) {
   tex->set_pixels(px);
   return tex;
 }
+
+}  // namespace city

@@ -8,6 +8,8 @@
 namespace engine {
 class Texture2D;
 }
+
+namespace city {
 class TimeOfDay;
 
 // On the cycle 0 is sunrise, 0.25 noon, 0.5 sunset and 0.75 midnight.
@@ -16,3 +18,5 @@ void ApplyAuthoredSky(TimeOfDay& tod);
 // A tileable picture of soft clouds (white, alpha from fractal noise) with
 // clear gaps between them; `size` pixels square.
 std::shared_ptr<engine::Texture2D> MakeCloudTexture(int size = 256, int seed = 7);
+
+}  // namespace city

@@ -8,6 +8,8 @@
 #include "engine/render3d_settings.h"
 #include "engine/service_table.h"
 
+namespace city {
+
 namespace {
 
 glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
@@ -79,3 +81,5 @@ void TimeOfDay::UpdateTimeOfDay() {
   if (rt_mainPallette) rt_mainPallette->set_color("_EmissionColor", look.paletteEmission);
   if (rt_lightOverlay) rt_lightOverlay->set_color("_TintColor", look.overlayTint);
 }
+
+}  // namespace city

@@ -12,6 +12,8 @@
 #include "engine/render3d_light.h"
 #include "engine/render3d_material.h"
 
+namespace city {
+
 // Everything one moment of the cycle sets, as plain values.
 struct DayLook {
   float shadowStrength = 0.6f;
@@ -62,3 +64,5 @@ class TimeOfDay : public engine::Behaviour<TimeOfDay> {
   // dayTime after `seconds` of automatic advance, wrapped into 0 .. 1.
   static float Advance(float t, float seconds);
 };
+
+}  // namespace city

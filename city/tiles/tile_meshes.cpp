@@ -21,6 +21,8 @@
 #define INKRIDE_MODEL_DIR ""
 #endif
 
+namespace city {
+
 namespace {
 
 // ---- merging a model's nodes into one mesh ----
@@ -191,14 +193,17 @@ struct Cell {
 
 // Road pieces at yaw 0: arms toward -z (below), +z (above), -x (left), +x (right).
 void Road(Builder& b, Cell c, bool up, bool down, bool left, bool right, bool bikeLane) {
-  b.Top({-c.h, -c.h}, {c.h, c.h}, 0.15f, kPavement);
   const float r = c.road(), top = 0.17f, line = 0.18f;
-  // The asphalt: the middle square, then each arm to the cell's edge.
-  b.Top({-r, -r}, {r, r}, top, kAsphalt);
-  if (down) b.Top({-r, -c.h}, {r, -r}, top, kAsphalt);
-  if (up) b.Top({-r, r}, {r, c.h}, top, kAsphalt);
-  if (left) b.Top({-c.h, -r}, {-r, r}, top, kAsphalt);
-  if (right) b.Top({r, -r}, {c.h, r}, top, kAsphalt);
+  // The cell in three bands each way: the middle square and the arms are
+  // asphalt, the rest pavement. Side by side, not the one over the other:
+  // the physics takes surfaces a hair apart for one, the lower.
+  const float edges[4] = {-c.h, -r, r, c.h};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const bool asphalt = (i == 1 && j == 1) || (i == 1 && j == 0 && down) || (i == 1 && j == 2 && up) ||
+                           (j == 1 && i == 0 && left) || (j == 1 && i == 2 && right);
+      b.Top({edges[i], edges[j]}, {edges[i + 1], edges[j + 1]}, asphalt ? top : 0.15f, asphalt ? kAsphalt : kPavement);
+    }
   // A dash down the middle of each arm.
   const float d = c.h * 0.12f, w = 0.15f;
   if (down) b.Top({-w, -c.h + d}, {w, -r - d}, line, kLine);
@@ -509,3 +514,5 @@ std::shared_ptr<const TileMeshTable> TileMeshTable::Shared(const std::filesystem
   if (!slot) slot = Load(modelDir);
   return slot;
 }
+
+}  // namespace city

@@ -14,6 +14,8 @@
 #include "engine/render3d_material.h"
 #include "engine/render3d_mesh.h"
 
+namespace city {
+
 struct TileMeshTable {
   // Indexed by mesh index (60 entries); an empty entry shows and collides
   // with nothing. Sub-mesh 0 is the piece itself; a piece with lit parts
@@ -49,3 +51,5 @@ using TileMeshTablePtr = std::shared_ptr<const TileMeshTable>;
 
 // Where the build puts the generated models (empty when it did not say).
 std::filesystem::path DefaultModelDir();
+
+}  // namespace city

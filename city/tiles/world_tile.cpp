@@ -7,6 +7,8 @@
 #include "city/grid/city_maker.h"
 #include "engine/log.h"
 
+namespace city {
+
 namespace {
 
 struct RoadShape {
@@ -243,3 +245,5 @@ bool WorldTile::CullingVisible(glm::ivec2 playerCell, float playerYaw) const {
 void WorldTile::SetShown(bool shown) {
   if (engine::MeshRenderer* r = _meshRenderer.get()) r->set_enabled(shown);
 }
+
+}  // namespace city

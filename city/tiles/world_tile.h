@@ -12,6 +12,8 @@
 #include "engine/ref.h"
 #include "engine/render3d_renderer.h"
 
+namespace city {
+
 class CityMaker;
 
 // Mesh indices of the tile table; the art behind each is the table's, the
@@ -88,3 +90,5 @@ class WorldTile : public engine::Behaviour<WorldTile> {
   // Neighbour indices of the last CheckSurroundings (-1 when outside).
   int indexAbove = -1, indexBelow = -1, indexLeft = -1, indexRight = -1;
 };
+
+}  // namespace city

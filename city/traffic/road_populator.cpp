@@ -3,6 +3,8 @@
 #include "city/grid/city_maker.h"
 #include "engine/engine.h"
 
+namespace city {
+
 engine::GameObject* RoadPopulator::EnsureContainer(engine::Ref<engine::GameObject>& slot, const char* name) {
   if (engine::GameObject* g = slot.get()) return g;
   engine::GameObject* g = engine::create_object(name, &game_object());
@@ -32,3 +34,5 @@ void RoadPopulator::GenerateRoads() {
   if (!city || !city->mapReady) return;
   ++generateCount;
 }
+
+}  // namespace city

@@ -7,6 +7,8 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 
+namespace city {
+
 class CityMaker;
 
 class RoadPopulator : public engine::Behaviour<RoadPopulator> {
@@ -30,3 +32,5 @@ class RoadPopulator : public engine::Behaviour<RoadPopulator> {
   engine::Routine DelayedRefresh();
   engine::GameObject* EnsureContainer(engine::Ref<engine::GameObject>& slot, const char* name);
 };
+
+}  // namespace city

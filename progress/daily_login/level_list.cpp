@@ -6,6 +6,8 @@
 #include "progress/game_manager/game_play_screen.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 void ItemLevel::Reload(int _lv) {
   level = _lv;
   if (engine::UIText* t = textLevel.get()) t->text = std::to_string(level);
@@ -49,3 +51,5 @@ void LevelListPanel::on_enable() {
   const int last = UserDataManager::Instance().GetService().Level_Last_Play;
   l->center_on_index(std::max(0, last - 1) / 3);
 }
+
+}  // namespace progress

@@ -11,6 +11,8 @@
 #include "engine/ui.h"
 #include "engine/ui_scroll_list.h"
 
+namespace progress {
+
 class ItemLevel : public engine::Behaviour<ItemLevel> {
  public:
   int level = 0;
@@ -45,3 +47,5 @@ class LevelListPanel : public engine::Behaviour<LevelListPanel> {
   engine::Ref<engine::ScrollList> list;
   void on_enable() override;
 };
+
+}  // namespace progress

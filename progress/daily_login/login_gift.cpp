@@ -1,11 +1,14 @@
 #include "progress/daily_login/login_gift.h"
 
 #include <chrono>
+#include <cstdint>
 
 #include "engine/prefs.h"
 #include "engine/trace.h"
 #include "engine/unbiased_clock.h"
 #include "progress/user_data/user_data_manager.h"
+
+namespace progress {
 
 namespace {
 
@@ -21,11 +24,9 @@ int LoginGift::NextDay() {
   return ((taken % 7) + 7) % 7;
 }
 
-bool LoginGift::TakenToday() { return engine::prefs().get_int(kClaimDayKey, -1) == TodayNumber(); }
+bool LoginGift::TakenToday() { return engine::prefs().get_int(kClaimDayKey, INT32_MIN) >= TodayNumber(); }
 
-bool LoginGift::ShouldOpen(bool countedThisStart) {
-  return countedThisStart && UserDataManager::Instance().GetService().Count_Login_Day >= 2 && !TakenToday();
-}
+bool LoginGift::Due() { return UserDataManager::Instance().GetService().Count_Login_Day >= 2 && !TakenToday(); }
 
 bool LoginGift::RecordClaim() {
   if (TakenToday()) return false;
@@ -37,3 +38,5 @@ bool LoginGift::RecordClaim() {
   game::Trace::Event("login_gift_claimed", {{"day", day + 1}, {"claimed", d.Count_Claim_Login_Day}});
   return true;
 }
+
+}  // namespace progress

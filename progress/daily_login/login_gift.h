@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+namespace progress {
+
 class LoginGift {
  public:
   static constexpr std::array<int, 7> kGems{20, 30, 40, 50, 70, 100, 150};
@@ -16,13 +18,18 @@ class LoginGift {
   static int NextDay();
   // Gems of the next gift.
   static int NextGems() { return kGems[static_cast<std::size_t>(NextDay())]; }
-  // Whether today's gift (UTC) has been taken.
+  // Whether today's gift (UTC) has been taken. A clock set back before the
+  // day of the last gift finds it taken too: turning the date back and forth
+  // brings no gift back.
   static bool TakenToday();
-  // The gift screen opens on a counted login of a returning player (the
-  // first day of all goes straight to the first level) while today's gift
-  // is still there.
-  static bool ShouldOpen(bool countedThisStart);
+  // Whether a gift waits for the player: a returning player (the first day of
+  // all goes straight to the first level) whose gift of today is not taken.
+  // The gift screen opens at every start while this holds, and the level
+  // screen offers it.
+  static bool Due();
   // Records the gift of NextDay() as taken today and saves the record.
   // Does nothing (returns false) when today's gift was already taken.
   static bool RecordClaim();
 };
+
+}  // namespace progress

@@ -4,6 +4,8 @@
 #include "progress/daily_login/login_gift.h"
 #include "progress/gems_rewards/open_box.h"
 
+namespace progress {
+
 int LoginGiftBox::TakenThisWeek() {
   const int next = LoginGift::NextDay();
   return next == 0 && LoginGift::TakenToday() ? 7 : next;
@@ -39,6 +41,9 @@ void LoginGiftBox::ClickClaim() {
     LoginGiftBox* me = self.get();
     if (!me || me->claim_ != Claim::Opening) return;
     reward.InitObject(gems);
+    // Taken as soon as the box pays, in the same save as the gems: a double
+    // claim pays the single share before its advert.
+    reward.onPaid = [] { LoginGift::RecordClaim(); };
     me->reward_ = &reward;
     me->claim_ = Claim::Open;
     me->Refresh();
@@ -57,14 +62,13 @@ void LoginGiftBox::update() {
   }
   if (claim_ != Claim::Open) return;
   OpenBox* reward = reward_.get();
-  // The reward box pays once (single or double); the day counts as taken then.
-  if (reward && reward->Paid()) {
-    LoginGift::RecordClaim();
-  } else if (reward && reward->game_object().active_in_hierarchy()) {
-    return;
-  }
-  // Paid, or closed unpaid (the gift then stays for later today).
+  // The box marks the day taken when it pays (onPaid).
+  if (reward && !reward->Paid() && reward->game_object().active_in_hierarchy()) return;
+  // Paid, or closed unpaid (the gift then stays for later today, and the
+  // screen opens again at the next start).
   reward_.reset();
   claim_ = Claim::Idle;
   Refresh();
 }
+
+}  // namespace progress

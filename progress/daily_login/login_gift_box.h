@@ -11,6 +11,8 @@
 #include "engine/ui.h"
 #include "framework/popups/base_box.h"
 
+namespace progress {
+
 class OpenBox;
 
 class LoginGiftBox : public engine::Behaviour<LoginGiftBox, framework::BaseBox> {
@@ -48,3 +50,5 @@ class LoginGiftBox : public engine::Behaviour<LoginGiftBox, framework::BaseBox> 
   float opening_for_ = 0;        // seconds spent waiting for the box to load
   engine::Ref<OpenBox> reward_;  // the reward box paying today's gift, while open
 };
+
+}  // namespace progress

@@ -2,12 +2,21 @@
 
 #include <chrono>
 
+#include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/trace.h"
 #include "engine/unbiased_clock.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 UILogin7Day* UILogin7Day::instance = nullptr;
+
+namespace {
+struct LoginClockNote {
+  bool said = false;
+};
+}  // namespace
 
 void UILogin7Day::awake() {
   if (!instance) instance = this;
@@ -27,8 +36,21 @@ bool UILogin7Day::CheckLogin() {
   if (d.dayLogin && !d.dayLogin->empty()) {
     // The whole date in UTC: comparing only the day of the month would miss a
     // player who comes back exactly one month later.
-    if (std::optional<DateTime> last = m.ConvertTime(*d.dayLogin))
-      if (std::chrono::floor<std::chrono::days>(*last) == today) return false;
+    if (std::optional<DateTime> last = m.ConvertTime(*d.dayLogin)) {
+      const auto last_day = std::chrono::floor<std::chrono::days>(*last);
+      if (last_day == today) return false;
+      if (today < last_day) {
+        // A clock set back: the days in between were counted already. Said
+        // once a run, however often the screen starts.
+        LoginClockNote& note = engine::Engine::current().store().get<LoginClockNote>();
+        if (!note.said) {
+          note.said = true;
+          engine::log_warning(engine::cat("Daily login: the date is before the last counted login (", *d.dayLogin,
+                                          " UTC); nothing is counted until that day has passed"));
+        }
+        return false;
+      }
+    }
   }
   d.Count_Login_Day += 1;
   d.dayLogin = m.TimeToString(now);
@@ -45,3 +67,5 @@ void UILogin7Day::SetCountLogin() {
   if (countLogin == 5 && p.get_int("Feature_selected_Login_Day_5", 0) == 0) p.set_int("Feature_selected_Login_Day_5", 1);
   if (onCounted) onCounted(countedThisStart);
 }
+
+}  // namespace progress

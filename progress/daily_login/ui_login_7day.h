@@ -7,6 +7,8 @@
 
 #include "engine/object.h"
 
+namespace progress {
+
 class UILogin7Day : public engine::Behaviour<UILogin7Day> {
  public:
   static UILogin7Day* instance;
@@ -27,3 +29,5 @@ class UILogin7Day : public engine::Behaviour<UILogin7Day> {
   // date, so a return exactly one month later on the same day still counts.
   static bool CheckLogin();
 };
+
+}  // namespace progress

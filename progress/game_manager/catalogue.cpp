@@ -4,6 +4,8 @@
 
 #include "engine/engine.h"
 
+namespace progress {
+
 namespace {
 
 using nlohmann::json;
@@ -111,3 +113,5 @@ std::vector<BaseEraser> LoadEraserCatalogue() {
   auto data = engine::resources().load_json("catalogue/erasers");
   return data ? ParseEraserCatalogue(*data, "catalogue/erasers") : std::vector<BaseEraser>{};
 }
+
+}  // namespace progress

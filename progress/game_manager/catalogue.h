@@ -11,6 +11,8 @@
 
 #include "engine/render.h"
 
+namespace progress {
+
 struct BasePen {
   int idPen = 0;                 // authored number; the game uses the index
   int price = 100;               // authored; the shop charges a fixed price
@@ -36,3 +38,5 @@ std::vector<BaseEraser> ParseEraserCatalogue(const nlohmann::json& data, std::st
 // (with an error line) when the asset is missing.
 std::vector<BasePen> LoadPenCatalogue();
 std::vector<BaseEraser> LoadEraserCatalogue();
+
+}  // namespace progress

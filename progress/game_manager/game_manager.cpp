@@ -7,6 +7,8 @@
 #include "framework/singletons/singleton.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 namespace {
 
 // Before the record is loaded the switches read as a new record's.
@@ -119,3 +121,5 @@ void GameManager::PlaySoundWin() { Play(audioWin); }
 void GameManager::PLaySoundButton() { Play(audioButton); }
 void GameManager::PlaySoundOutLevel() { Play(audioOutLevel); }
 void GameManager::PlaySoundAchieved() { Play(audioAchieved); }
+
+}  // namespace progress

@@ -11,6 +11,8 @@
 #include "engine/ref.h"
 #include "progress/game_manager/catalogue.h"
 
+namespace progress {
+
 class GameManager : public engine::Behaviour<GameManager> {
  public:
   // Scene data. Values the scene leaves unset are filled in awake: maxLevel
@@ -47,3 +49,5 @@ class GameManager : public engine::Behaviour<GameManager> {
   void PlaySoundOutLevel();
   void PlaySoundAchieved();
 };
+
+}  // namespace progress

@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 
+namespace progress {
+
 namespace {
 struct ScreenSlot {
   engine::Ref<GamePlayScreen> ref;
@@ -16,3 +18,5 @@ GamePlayScreen* GamePlayScreen::Current() {
 }
 
 void GamePlayScreen::SetCurrent(GamePlayScreen* screen) { engine::Engine::current().store().get<ScreenSlot>().ref = screen; }
+
+}  // namespace progress

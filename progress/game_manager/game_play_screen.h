@@ -12,6 +12,8 @@
 #include "engine/ref.h"
 #include "engine/ui.h"
 
+namespace progress {
+
 class itemAdsGem;
 class UIPenColtroller;
 class UIEraserColtroller;
@@ -37,4 +39,8 @@ class GamePlayScreen : public engine::Component {
   virtual void CreatFlyGem(glm::vec3 StartPos) = 0;
   virtual void DePool(engine::GameObject& obj) = 0;
   virtual void AnimateNum(int currentNum, int increment, engine::UIText& text, float time) = 0;
+  // Tells the player that no rewarded video could be shown just now.
+  virtual void ShowNoVideoNotice() = 0;
 };
+
+}  // namespace progress

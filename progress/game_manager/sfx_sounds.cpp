@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 
+namespace progress {
+
 void SFXsounds::update() {
   if (!test) return;
   test = false;
@@ -25,3 +27,5 @@ void SFXsounds::Honk() { PlaySound(1); }
 void SFXsounds::Gasp() { PlaySound(engine::random().value() < 0.6f ? 3 : 2); }
 void SFXsounds::BumpSound() { PlaySound(4); }
 void SFXsounds::DoorOpen() { PlaySound(5); }
+
+}  // namespace progress

@@ -9,6 +9,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace progress {
+
 class SFXsounds : public engine::Behaviour<SFXsounds> {
  public:
   bool disableSFX = false;               // set by the ride settings
@@ -30,3 +32,5 @@ class SFXsounds : public engine::Behaviour<SFXsounds> {
   void DoorOpen();
   void BumpSound();
 };
+
+}  // namespace progress

@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 
+namespace progress {
+
 void SoundtrackAudio::start() {
   if (trackList.empty()) return;
   PlayTrack(engine::random().range(0, static_cast<int>(trackList.size())));
@@ -22,3 +24,5 @@ void SoundtrackAudio::PlayTrack(int i) {
   source->clip = trackList[static_cast<std::size_t>(i)];
   source->play();
 }
+
+}  // namespace progress

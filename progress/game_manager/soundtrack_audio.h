@@ -9,6 +9,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace progress {
+
 class SoundtrackAudio : public engine::Behaviour<SoundtrackAudio> {
  public:
   engine::Ref<engine::AudioSource> _audio;  // the music source
@@ -22,3 +24,5 @@ class SoundtrackAudio : public engine::Behaviour<SoundtrackAudio> {
   // Plays track i, only while the music source is enabled.
   void PlayTrack(int i);
 };
+
+}  // namespace progress

@@ -3,6 +3,8 @@
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 namespace {
 
 void ShowFaces(const engine::Ref<engine::GameObject>& on_face, const engine::Ref<engine::GameObject>& off_face,
@@ -44,3 +46,5 @@ void UISettingController::ButtonVibrate() {
   SetupVibrateSetting();
   GameManager::Instance().PLaySoundButton();
 }
+
+}  // namespace progress

@@ -7,6 +7,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace progress {
+
 class UISettingController : public engine::Behaviour<UISettingController> {
  public:
   // The faces are shown inverted: while a switch is on its off face shows
@@ -28,3 +30,5 @@ class UISettingController : public engine::Behaviour<UISettingController> {
   void SetupSoundSetting();
   void SetupVibrateSetting();
 };
+
+}  // namespace progress

@@ -9,6 +9,8 @@
 
 #include "engine/object.h"
 
+namespace progress {
+
 class BoxAnimator : public engine::Component {
  public:
   static constexpr const char* kOpen = "open";
@@ -26,3 +28,5 @@ class BoxAnimator : public engine::Component {
  private:
   std::string current_;
 };
+
+}  // namespace progress

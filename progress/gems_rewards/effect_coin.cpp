@@ -4,6 +4,8 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 
+namespace progress {
+
 void EffectCoin::Leg(glm::vec3 to, float seconds, std::function<void()> then) {
   engine::GameObject& g = game_object();
   engine::Ref<EffectCoin> self(this);
@@ -48,3 +50,5 @@ void EffectCoin::SetUp(glm::vec3 posMid, glm::vec3 posEnd) {
 }
 
 void EffectCoin::SetUpInGame(glm::vec3 posMid, glm::vec3 posEnd) { SetUp(posMid, posEnd); }
+
+}  // namespace progress

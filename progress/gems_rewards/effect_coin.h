@@ -9,6 +9,8 @@
 
 #include "engine/object.h"
 
+namespace progress {
+
 class EffectCoin : public engine::Behaviour<EffectCoin> {
  public:
   static constexpr float kSingleLegSeconds = 0.5f;
@@ -26,3 +28,5 @@ class EffectCoin : public engine::Behaviour<EffectCoin> {
   // Moves to `to` in `seconds` with the default ease, then runs `then`.
   void Leg(glm::vec3 to, float seconds, std::function<void()> then);
 };
+
+}  // namespace progress

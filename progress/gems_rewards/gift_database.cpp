@@ -1,5 +1,7 @@
 #include "progress/gems_rewards/gift_database.h"
 
+namespace progress {
+
 bool GiftDatabase::GetGift(GiftType giftType, Gift& gift) const {
   auto it = giftList.find(giftType);
   if (it == giftList.end()) return false;
@@ -14,3 +16,5 @@ std::optional<std::string> GiftDatabase::GetIconItem(GiftType giftType) const {
 }
 
 void GiftDatabase::Claim(GiftType /*giftType*/, int /*amount*/, Reason /*reason*/) {}
+
+}  // namespace progress

@@ -8,6 +8,8 @@
 
 #include "progress/gems_rewards/gift_type.h"
 
+namespace progress {
+
 class Gift {
  public:
   Gift() = default;
@@ -36,3 +38,5 @@ class GiftDatabase {
   // Whether a gift of this type is a character (a skin).
   static bool IsCharacter(GiftType giftType) { return giftType == GiftType::RandomSkin; }
 };
+
+}  // namespace progress

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace progress {
+
 enum class GiftType : int32_t {
   None = 0,
   Coin = 1,
@@ -20,3 +22,5 @@ enum class Reason : int32_t {
   unlock_skin_in_special_gift = 5,
   reward_accumulate = 6,
 };
+
+}  // namespace progress

@@ -5,6 +5,8 @@
 #include "engine/ui.h"
 #include "progress/game_manager/game_play_screen.h"
 
+namespace progress {
+
 glm::vec3 ItemFly::UIPoint(const engine::GameObject& ui) {
   if (auto* r = ui.get_component<engine::UIRect>()) return glm::vec3(r->canvas_rect().center(), 0.0f);
   return ui.transform().position();
@@ -98,3 +100,5 @@ void ItemFly::Fly() {
     move.set_ignore_time_scale();
   }
 }
+
+}  // namespace progress

@@ -11,6 +11,8 @@
 
 #include "engine/object.h"
 
+namespace progress {
+
 class ItemFly : public engine::Behaviour<ItemFly> {
  public:
   glm::vec3 trs{0.0f};            // target (z is always 0)
@@ -48,3 +50,5 @@ class ItemFly : public engine::Behaviour<ItemFly> {
   glm::vec3 Position() const;
   float Unit() const;
 };
+
+}  // namespace progress

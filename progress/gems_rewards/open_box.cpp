@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "engine/engine.h"
 #include "engine/texture2d.h"
@@ -12,6 +13,8 @@
 #include "progress/game_manager/game_play_screen.h"
 #include "progress/gems_rewards/item_fly.h"
 #include "progress/user_data/user_data_manager.h"
+
+namespace progress {
 
 namespace {
 void Show(engine::GameObject* g, bool on) {
@@ -56,6 +59,7 @@ void OpenBox::InitObject(int _countObj, const std::vector<int>& _itemid, const s
   itemIndex.clear();
   itemvalue.clear();
   paid_ = false;
+  onPaid = nullptr;
   const int n = std::clamp(_countObj, 0, static_cast<int>(listITemBox.size()));
   for (int i = 0; i < static_cast<int>(listITemBox.size()); ++i) {
     const itemBox& cell = listITemBox[static_cast<size_t>(i)];
@@ -93,6 +97,30 @@ void OpenBox::endanim() {
   }
 }
 
+namespace {
+
+// Adds indexCount x the gem cells' amounts to the balance (saturating), counts
+// the label up and sends gems flying from `from` (one point per cell). Returns
+// the gems paid.
+int PayGems(const std::vector<int>& amounts, const std::vector<glm::vec3>& from, int indexCount) {
+  UserData& d = UserDataManager::Instance().GetService();
+  GamePlayScreen* screen = GamePlayScreen::Current();
+  int paid = 0;
+  for (size_t i = 0; i < amounts.size(); ++i) {
+    const int old = d.Gem;
+    const int64_t grown = std::clamp<int64_t>(int64_t{old} + int64_t{indexCount} * amounts[i], 0, INT32_MAX);
+    d.Gem = static_cast<int32_t>(grown);
+    paid += static_cast<int>(grown - old);
+    if (screen) {
+      if (engine::UIText* label = screen->GemText()) screen->AnimateNum(old, d.Gem, *label, 0.5f);
+      if (i < from.size()) screen->CreatFlyGem(from[i]);
+    }
+  }
+  return paid;
+}
+
+}  // namespace
+
 void OpenBox::ClaimReward(int indexCount) {
   Enable(btnClaim, false);
   Enable(btnClaimX2, false);
@@ -100,28 +128,39 @@ void OpenBox::ClaimReward(int indexCount) {
   // comes back after an advert: whichever lands second finds nothing to pay.
   if (paid_) return;
   paid_ = true;
-  UserData& d = UserDataManager::Instance().GetService();
-  GamePlayScreen* screen = GamePlayScreen::Current();
-  int paid = 0;
+  std::vector<int> amounts;
+  std::vector<glm::vec3> from;
   for (int i = 0; i < countObj && i < static_cast<int>(listITemBox.size()); ++i) {
     engine::UIImage* img = listITemBox[static_cast<size_t>(i)].imgItem.get();
-    const glm::vec3 from = img ? ItemFly::UIPoint(img->game_object()) : glm::vec3(0.0f);
+    const glm::vec3 at = img ? ItemFly::UIPoint(img->game_object()) : glm::vec3(0.0f);
     Show(CellObject(listITemBox[static_cast<size_t>(i)]), false);
     if (itemid[static_cast<size_t>(i)] != kGemItem) continue;
-    const int old = d.Gem;
-    const int64_t grown = std::clamp<int64_t>(
-        int64_t{old} + int64_t{indexCount} * itemIndex[static_cast<size_t>(i)], 0, INT32_MAX);
-    const int gems = static_cast<int>(grown - old);
-    d.Gem = static_cast<int32_t>(grown);
-    paid += gems;
-    if (screen) {
-      if (engine::UIText* label = screen->GemText()) screen->AnimateNum(old, d.Gem, *label, 0.5f);
-      if (img) screen->CreatFlyGem(from);
-    }
-    UserDataManager::Instance().Save();
+    amounts.push_back(itemIndex[static_cast<size_t>(i)]);
+    if (img) from.push_back(at);
   }
+  const int paid = PayGems(amounts, from, indexCount);
+  paidAmounts_ = std::move(amounts);
+  paidFrom_ = std::move(from);
+  if (std::function<void()> done = std::move(onPaid)) done();
+  onPaid = nullptr;
+  UserDataManager::Instance().Save();
+  UserData& d = UserDataManager::Instance().GetService();
   game::Trace::Event("reward_box_claimed", {{"multiplier", indexCount}, {"gems", paid}, {"balance", d.Gem}});
   if (BoxAnimator* a = anim.get()) a->Play(BoxAnimator::kClaimGift);
+}
+
+std::function<void()> OpenBox::ClaimBeforeDouble() {
+  if (paid_) return {};
+  ClaimReward(1);
+  auto pending = std::make_shared<bool>(true);
+  return [pending, amounts = paidAmounts_, from = paidFrom_] {
+    if (!*pending) return;
+    *pending = false;
+    const int paid = PayGems(amounts, from, 1);
+    UserDataManager::Instance().Save();
+    game::Trace::Event("reward_box_doubled",
+                       {{"gems", paid}, {"balance", UserDataManager::Instance().GetService().Gem}});
+  };
 }
 
 void OpenBox::Restart() {
@@ -131,3 +170,5 @@ void OpenBox::Restart() {
     game_object().set_active(false);
   }
 }
+
+}  // namespace progress

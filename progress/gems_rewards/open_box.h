@@ -3,12 +3,15 @@
 // filling, times the claim's multiplier) into the user record. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "progress/gems_rewards/box_animator.h"
+
+namespace progress {
 
 // One reward cell of the box.
 struct itemBox {
@@ -31,6 +34,9 @@ class OpenBox : public engine::Behaviour<OpenBox> {
   std::vector<int> itemIndex;  // amounts parsed from the values
   std::vector<std::string> itemvalue;
   int countObj = 0;
+  // Runs once when the box pays, before the record is saved (whoever filled
+  // the box marks its gift taken here). InitObject clears it.
+  std::function<void()> onPaid;
 
   // Fills the first _countObj cells with the pictures of _itemid and the
   // texts of _itemvalue ("x50" pays 50) and hides the rest.
@@ -40,6 +46,11 @@ class OpenBox : public engine::Behaviour<OpenBox> {
   // Pays the cells in use times `indexCount` (1 for the claim button, 2 for
   // the double claim); a box pays once per filling.
   void ClaimReward(int indexCount);
+  // The double claim: pays the single reward now (saved, so an advert that
+  // never ends loses nothing) and returns what pays the second share once
+  // the advert has earned it; empty when the box had paid already. The
+  // returned step works once, even after the box has closed.
+  std::function<void()> ClaimBeforeDouble();
   // Hides the box.
   void Restart();
   // Animation events: the cells appear; the box is open.
@@ -55,4 +66,8 @@ class OpenBox : public engine::Behaviour<OpenBox> {
 
  private:
   bool paid_ = false;
+  std::vector<int> paidAmounts_;       // gem amounts of the last claim, for its second share
+  std::vector<glm::vec3> paidFrom_;    // where their gems flew from
 };
+
+}  // namespace progress

@@ -4,6 +4,8 @@
 
 #include "progress/gems_rewards/gift_type.h"
 
+namespace progress {
+
 struct RewardRandom {
   int id = 0;
   GiftType typeItem = GiftType::None;
@@ -13,3 +15,5 @@ struct RewardRandom {
   RewardRandom() = default;
   RewardRandom(GiftType item, int amount_, int weight_) : typeItem(item), amount(amount_), weight(weight_) {}
 };
+
+}  // namespace progress

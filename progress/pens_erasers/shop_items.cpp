@@ -8,6 +8,8 @@
 #include "progress/pens_erasers/shop_pictures.h"
 #include "progress/user_data/user_data_manager.h"
 
+namespace progress {
+
 namespace {
 
 bool Owned(const std::optional<std::vector<bool>>& unlock, int id) {
@@ -161,3 +163,5 @@ void UIEraserColtroller::Refresh() {
   for (auto& item : listItemEraser)
     if (ItemEraser* p = item.get()) p->Init();
 }
+
+}  // namespace progress

@@ -9,6 +9,8 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 
+namespace progress {
+
 // What the pen and eraser items share: their frame, icon, chosen mark and
 // price label, and their catalogue index.
 struct ShopItemFields {
@@ -63,3 +65,5 @@ inline constexpr int kShopColumns = 3;
 inline constexpr float kShopGap = 30.0f;
 // The price every item that is not owned costs, in gems.
 inline constexpr int kShopPrice = 100;
+
+}  // namespace progress

@@ -11,6 +11,8 @@
 #include "engine/texture2d.h"
 #include "progress/game_manager/catalogue.h"
 
+namespace progress {
+
 namespace {
 
 using glm::vec2;
@@ -306,3 +308,5 @@ void ResolveEraserPictures(std::vector<BaseEraser>& erasers) {
   for (BaseEraser& e : erasers)
     if (std::find(recipes.begin(), recipes.end(), e.sprEraser) != recipes.end()) e.sprEraser = EraserRecipeSprite(e.sprEraser);
 }
+
+}  // namespace progress

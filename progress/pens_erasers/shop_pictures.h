@@ -10,6 +10,8 @@
 
 #include "engine/render.h"
 
+namespace progress {
+
 struct BaseEraser;
 
 // The frame pictures of a shop item.
@@ -31,3 +33,5 @@ std::vector<std::string_view> EraserRecipes();
 // level's eraser picture and the shop icon show the same thing. Entries that
 // already name a texture or a plain sprite stay.
 void ResolveEraserPictures(std::vector<BaseEraser>& erasers);
+
+}  // namespace progress

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace progress {
+
 namespace {
 
 using namespace std::chrono;
@@ -193,3 +195,5 @@ std::optional<DateTime> ParseDateText(std::string_view text, const DateConventio
   if (!in.done()) return std::nullopt;
   return MakeDateTime(year, month, day, hour, minute, second);
 }
+
+}  // namespace progress

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace progress {
+
 // A UTC date and time to the second.
 using DateTime = std::chrono::sys_seconds;
 
@@ -37,3 +39,5 @@ std::optional<DateTime> ParseExactDateText(std::string_view text);
 // with AM/PM, and a trailing "Z", "UTC" or "GMT". Two-digit years fall in
 // 1950..2049. Returns nothing for text that is not a real date.
 std::optional<DateTime> ParseDateText(std::string_view text, const DateConventions& conventions);
+
+}  // namespace progress

@@ -7,6 +7,8 @@
 
 #include "engine/log.h"
 
+namespace progress {
+
 struct DesEncryption::Cipher {
   EVP_CIPHER* algorithm = nullptr;
 };
@@ -118,3 +120,5 @@ CipherResult DesEncryption::Run(std::span<const uint8_t> in, bool encrypt) const
   r.ok = true;
   return r;
 }
+
+}  // namespace progress

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace progress {
+
 struct CipherResult {
   bool ok = false;
   std::vector<uint8_t> bytes;
@@ -48,3 +50,5 @@ class DesEncryption {
   std::array<uint8_t, KeyLength> key_{};
   std::array<uint8_t, IVLength> iv_{};
 };
+
+}  // namespace progress

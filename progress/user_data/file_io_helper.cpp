@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 
+namespace progress {
+
 FileIOHelper& FileIOHelper::Instance() { return engine::Engine::current().store().get<FileIOHelper>(); }
 
 void FileIOHelper::InitDesEnc(std::string_view key) { desEncrypt = std::make_unique<DesEncryption>(key); }
@@ -30,3 +32,5 @@ SaveReadResult FileIOHelper::ReadFile(const std::filesystem::path& filePath) {
   }
   return ReadSaveFile(filePath, *desEncrypt);
 }
+
+}  // namespace progress

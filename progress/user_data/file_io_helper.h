@@ -10,6 +10,8 @@
 #include "progress/user_data/save_file.h"
 #include "progress/user_data/user_data.h"
 
+namespace progress {
+
 class FileIOHelper {
  public:
   static FileIOHelper& Instance();
@@ -26,3 +28,5 @@ class FileIOHelper {
   // Tests stop a save part-way through here.
   SaveWriteOptions writeOptions;
 };
+
+}  // namespace progress

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace progress {
+
 struct GlobalConstants {
   // The key text the save file is written under when the settings say nothing else.
   static constexpr std::string_view DefaultDesKey = "Pond.Maze.KR@1987";
@@ -18,3 +20,5 @@ struct GlobalConstants {
   // engine. An empty setting is a key like any other (24 '0' characters).
   static std::string DesKey();
 };
+
+}  // namespace progress

@@ -13,6 +13,8 @@
 #include "engine/log.h"
 #include "progress/user_data/nrbf_records.h"
 
+namespace progress {
+
 namespace {
 
 using nrbf::BinaryArrayType;
@@ -702,3 +704,5 @@ UserDataStreamResult ReadUserDataStream(std::span<const uint8_t> bytes) {
     return result;
   }
 }
+
+}  // namespace progress

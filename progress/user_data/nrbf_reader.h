@@ -10,6 +10,8 @@
 
 #include "progress/user_data/user_data.h"
 
+namespace progress {
+
 struct UserDataStreamResult {
   std::optional<UserData> record;  // set on success
   // The stream is well formed but its root object is not a UserData record.
@@ -26,3 +28,5 @@ struct UserDataStreamResult {
 // not have are ignored; members it has that the stream lacks keep the values
 // of a new record. Bytes after MessageEnd are ignored.
 UserDataStreamResult ReadUserDataStream(std::span<const uint8_t> bytes);
+
+}  // namespace progress

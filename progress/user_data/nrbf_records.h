@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace progress {
+
 namespace nrbf {
 
 enum class RecordType : uint8_t {
@@ -70,3 +72,5 @@ enum class BinaryArrayType : uint8_t {
 };
 
 }  // namespace nrbf
+
+}  // namespace progress

@@ -6,6 +6,8 @@
 
 #include "progress/user_data/nrbf_records.h"
 
+namespace progress {
+
 namespace {
 
 using nrbf::BinaryType;
@@ -141,3 +143,5 @@ std::vector<uint8_t> SerializeUserData(const UserData& record) {
   SerializeUserDataInto(record, bytes);
   return bytes;
 }
+
+}  // namespace progress

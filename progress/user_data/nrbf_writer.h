@@ -8,6 +8,8 @@
 
 #include "progress/user_data/user_data.h"
 
+namespace progress {
+
 // The library name written in the BinaryLibrary record. Readers do not check it.
 inline constexpr std::string_view kUserDataLibraryName = "inkride";
 
@@ -21,3 +23,5 @@ std::vector<uint8_t> SerializeUserData(const UserData& record);
 
 // The same, appended to `out` (lets a caller reuse one buffer).
 void SerializeUserDataInto(const UserData& record, std::vector<uint8_t>& out);
+
+}  // namespace progress

@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 
+namespace progress {
+
 namespace {
 
 std::string Errno(const char* what, const fs::path& p, int err) {
@@ -304,3 +306,5 @@ MoveAsideResult MoveAside(const fs::path& path, std::chrono::system_clock::time_
   result.error = "cannot move aside " + path.string() + ": no free name";
   return result;
 }
+
+}  // namespace progress

@@ -15,6 +15,8 @@
 #include "progress/user_data/des_encryption.h"
 #include "progress/user_data/user_data.h"
 
+namespace progress {
+
 // Why a save file could not be read.
 enum class SaveReadFailure {
   None,
@@ -76,3 +78,5 @@ struct MoveAsideResult {
   std::string error;
 };
 MoveAsideResult MoveAside(const std::filesystem::path& path, std::chrono::system_clock::time_point now);
+
+}  // namespace progress

@@ -4,6 +4,8 @@
 
 #include "engine/log.h"
 
+namespace progress {
+
 namespace {
 
 std::vector<bool> FreshUnlocks(std::size_t count) {
@@ -64,3 +66,5 @@ UserDataUpdate UpdateUserDataToCatalogues(UserData& d, std::size_t pen_count, st
   d.CurrentVersion = std::string(app_version);
   return out;
 }
+
+}  // namespace progress

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace progress {
+
 // Field names are the names written in the save file, so they keep the
 // record's historical spelling. The member initialisers are the values of a
 // new record, except the unlock arrays, which a new record sizes to the
@@ -92,3 +94,5 @@ struct UserDataUpdate {
 // negative Gem as 0; CurrentVersion becomes `app_version`.
 UserDataUpdate UpdateUserDataToCatalogues(UserData& d, std::size_t pen_count, std::size_t eraser_count,
                                           std::string_view app_version);
+
+}  // namespace progress

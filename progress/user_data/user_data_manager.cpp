@@ -11,6 +11,8 @@
 
 namespace fs = std::filesystem;
 
+namespace progress {
+
 namespace {
 
 struct CatalogueSizes {
@@ -216,3 +218,5 @@ std::optional<DateTime> UserDataManager::ConvertTime(std::string_view timeCheck)
   engine::log_warning(engine::cat("User record: date text \"", timeCheck, "\" cannot be read; treated as absent"));
   return std::nullopt;
 }
+
+}  // namespace progress

@@ -14,6 +14,8 @@
 #include "progress/user_data/save_file.h"
 #include "progress/user_data/user_data.h"
 
+namespace progress {
+
 class UserDataManager {
  public:
   // Where the record in memory came from.
@@ -80,3 +82,5 @@ class UserDataManager {
   // Unreadable files that could not be moved aside: nothing is saved over them.
   std::vector<std::filesystem::path> not_moved_;
 };
+
+}  // namespace progress

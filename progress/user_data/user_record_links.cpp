@@ -7,6 +7,8 @@
 #include "progress/user_data/user_data_manager.h"
 #include "services/ads/advert_record.h"
 
+namespace progress {
+
 namespace {
 
 class UserRecordForAdverts final : public services::AdvertRecord {
@@ -29,3 +31,5 @@ class UserRecordForAdverts final : public services::AdvertRecord {
 void InstallUserRecordLinks() {
   engine::service_table().install<services::AdvertRecord>(std::make_shared<UserRecordForAdverts>());
 }
+
+}  // namespace progress

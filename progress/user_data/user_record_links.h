@@ -3,5 +3,9 @@
 // tests of those pieces install it once per engine. Main thread only.
 #pragma once
 
+namespace progress {
+
 // Installs the record's link for the advert facade (services::AdvertRecord).
 void InstallUserRecordLinks();
+
+}  // namespace progress

@@ -5,16 +5,22 @@
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/level_flow/game_play_manager.h"
+#include "puzzle/drawing_tool/tool_pictures.h"
+#include "puzzle/drawing_tool/tool_templates.h"
 #include "puzzle/level_goals/level_manager.h"
 
 namespace puzzle {
 
 namespace {
-const BasePen* SelectedPen() {
-  GameManager& gm = GameManager::Instance();
-  const int i = UserDataManager::Instance().GetService().PenSelected;
-  if (i < 0 || i >= static_cast<int>(gm.ListBasePen.size())) return gm.ListBasePen.empty() ? nullptr : &gm.ListBasePen[0];
-  return &gm.ListBasePen[static_cast<size_t>(i)];
+const progress::BasePen* SelectedPen() {
+  const int i = SelectedPenIndex();
+  return i < 0 ? nullptr : &progress::GameManager::Instance().ListBasePen[static_cast<size_t>(i)];
+}
+
+// The pen node's place for the tip to sit at `finger`.
+glm::vec3 PenPlace(engine::GameObject& pen, glm::vec2 finger) {
+  const PenTip* tip = pen.get_component<PenTip>();
+  return {finger - (tip ? tip->tip : glm::vec2(0.0f)), 0.0f};
 }
 }  // namespace
 
@@ -56,7 +62,7 @@ void DrawOrDeleteTools::SetContro() {
   if (level->typeLevel == TypeLevel::Draw) {
     if (engine::GameObject* pen = Pen.get())
       if (auto* sprite = pen->get_component<engine::SpriteRenderer>())
-        if (const BasePen* p = SelectedPen()) sprite->sprite = p->sprPen;
+        if (const int i = SelectedPenIndex(); i >= 0) sprite->sprite = PenPicture(i);
   } else if (level->typeLevel == TypeLevel::Delete) {
     fingerPositions = {};
   }
@@ -87,6 +93,9 @@ void DrawOrDeleteTools::update() {
       if (engine::GameObject* tmpl = eraserFollow.get()) {
         engine::GameObject* eraser = engine::instantiate(*tmpl, {p, 0.0f}, glm::quat(1, 0, 0, 0));
         eraser->set_active(true);
+        // It rubs in the look of the eraser the player chose.
+        if (auto* sprite = eraser->get_component<engine::SpriteRenderer>())
+          if (const int i = SelectedEraserIndex(); i >= 0) sprite->sprite = EraserPicture(i);
         temp = eraser->get_component<EraserFollow>();
         if (EraserFollow* t = temp.get()) t->target = postMouse.get();
       }
@@ -103,7 +112,7 @@ void DrawOrDeleteTools::update() {
     if (in.pointer_held() && (!sel || sel->layer != engine::kUILayer)) {
       const glm::vec2 p = PointerWorld();
       if (!fingerPositions.empty() && glm::distance(p, fingerPositions.back()) > kPointSpacing) UpdateLine(p);
-      if (engine::GameObject* pen = Pen.get()) pen->transform().set_position({p, 0.0f});
+      if (engine::GameObject* pen = Pen.get()) pen->transform().set_position(PenPlace(*pen, p));
     }
   }
 
@@ -136,7 +145,7 @@ void DrawOrDeleteTools::CreateLine() {
   lineRenderer = line->get_component<engine::LineRenderer>();
   edgeCollider = line->get_component<engine::EdgeCollider2D>();
   if (engine::LineRenderer* lr = lineRenderer.get())
-    if (const BasePen* pen = SelectedPen()) lr->color_gradient = pen->color;
+    if (const progress::BasePen* pen = SelectedPen()) lr->color_gradient = pen->color;
   const glm::vec2 p = PointerWorld();
   fingerPositions.clear();
   fingerPositions.push_back(p);
@@ -149,7 +158,7 @@ void DrawOrDeleteTools::CreateLine() {
   if (engine::EdgeCollider2D* ec = edgeCollider.get()) ec->set_points(fingerPositions);
   if (engine::GameObject* pen = Pen.get()) {
     pen->set_active(true);
-    pen->transform().set_position({p, 0.0f});
+    pen->transform().set_position(PenPlace(*pen, p));
   }
 }
 

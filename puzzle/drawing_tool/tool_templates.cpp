@@ -86,6 +86,9 @@ void BuildPen(engine::GameObject& root, const nlohmann::json* data) {
   s->color = d.colour("color", {1, 1, 1, 1});
   s->size = d.vec2("size", {0.8f, 0.8f});
   s->sorting_order = d.integer("sorting_order", 10);
+  s->flip_x = d.flag("flip_x", false);
+  s->flip_y = d.flag("flip_y", false);
+  root.add_component<PenTip>()->tip = d.vec2("tip", {0.0f, 0.0f});
 }
 
 void BuildPointer(engine::GameObject& root, const nlohmann::json* data) {

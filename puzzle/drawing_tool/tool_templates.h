@@ -9,6 +9,13 @@
 
 namespace puzzle {
 
+// On the pen picture: where its tip is, from the node, in world units (the
+// node is placed so that the tip sits under the finger, where the ink leaves).
+class PenTip : public engine::Behaviour<PenTip> {
+ public:
+  glm::vec2 tip{0.0f};
+};
+
 void RegisterToolTemplates();
 engine::GameObject* LineTemplate();
 engine::GameObject* EraserTemplate();

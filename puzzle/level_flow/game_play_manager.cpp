@@ -14,6 +14,7 @@
 #include "progress/pens_erasers/shop_items.h"
 #include "progress/user_data/user_data_manager.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/drawing_tool/tool_pictures.h"
 #include "puzzle/imposter/imposter_level.h"
 #include "puzzle/level_flow/escape_manager.h"
 #include "puzzle/level_flow/level_screen_texts.h"
@@ -27,9 +28,9 @@ namespace puzzle {
 
 namespace {
 
-UserData& Record() { return UserDataManager::Instance().GetService(); }
+progress::UserData& Record() { return progress::UserDataManager::Instance().GetService(); }
 
-void ButtonSound() { GameManager::Instance().PLaySoundButton(); }
+void ButtonSound() { progress::GameManager::Instance().PLaySoundButton(); }
 
 void SetActive(const engine::Ref<engine::GameObject>& g, bool on) {
   if (engine::GameObject* o = g.get()) o->set_active(on);
@@ -56,27 +57,84 @@ RemoteLevels Remote() {
 }
 
 void Save(const char* after) {
-  UserDataManager::Instance().Save();
+  progress::UserDataManager::Instance().Save();
   game::Trace::Event("record_saved", {{"after", after}});
 }
 
 framework::AnimationPopup& Popups() { return *framework::AnimationPopup::Instance(); }
 
+// What a button that asked for a rewarded video does when none can be shown.
+std::function<void()> NoVideo(engine::Ref<GamePlayManager> self) {
+  return [self] {
+    if (GamePlayManager* me = self.get()) me->ShowNoVideoNotice();
+  };
+}
+
 }  // namespace
 
 engine::UIText* GamePlayManager::GemText() const { return txtGem.get(); }
-UIPenColtroller* GamePlayManager::PenList() const { return penController.get(); }
-UIEraserColtroller* GamePlayManager::EraserList() const { return eraserController.get(); }
+progress::UIPenColtroller* GamePlayManager::PenList() const { return penController.get(); }
+progress::UIEraserColtroller* GamePlayManager::EraserList() const { return eraserController.get(); }
 
 void GamePlayManager::awake() {
   Register(this);
-  GamePlayScreen::SetCurrent(this);
+  progress::GamePlayScreen::SetCurrent(this);
   listPool.clear();
 }
+
+namespace {
+// The level state carried over a rebuild of the screen.
+struct KeptLevelState {
+  bool set = false;
+  int level = 0;
+  std::string asset;
+  bool won = false;
+  bool watchHint = false;
+};
+}  // namespace
 
 void GamePlayManager::start() {
   SetupLevel();
   SetupUILevel();
+  RestoreKeptState();
+}
+
+void GamePlayManager::KeepStateForReload() const {
+  KeptLevelState& k = engine::Engine::current().store().get<KeptLevelState>();
+  k = {true, currentLevel, currentAsset_, show_win, Watch_Hint};
+}
+
+void GamePlayManager::RestoreKeptState() {
+  KeptLevelState& slot = engine::Engine::current().store().get<KeptLevelState>();
+  if (!slot.set) return;
+  const KeptLevelState kept = slot;
+  slot = {};
+  // Only for the same level: a record changed in between sets up another.
+  if (kept.level != currentLevel || kept.asset != currentAsset_ || currentAsset_.empty()) return;
+  engine::GameObject* parent = parentLevel.get();
+  LevelManager* lm = parent ? parent->get_component_in_children<LevelManager>(true) : nullptr;
+  Watch_Hint = kept.watchHint;
+  game::Trace::Event("level_kept", {{"level", currentLevel}, {"won", kept.won}});
+  if (!kept.won) {
+    if (kept.watchHint) invoke("ShowHintSuccess", 0.1f, [this] { ShowHintSuccess(); });
+    return;
+  }
+  // Won already: the solved picture, the win effects and Next, without a
+  // second win (no sound, no save, no rate request).
+  show_win = true;
+  if (lm) lm->startSolved = true;
+  if (ticker_) stop_routine(ticker_);
+  ticker_ = 0;
+  SetActive(tutorial, false);
+  SetActive(fxWin, true);
+  SetActive(btnHint, false);
+  if (PulseAnimation* p = animHint.get()) p->Stop();
+  if (engine::GameObject* icon = iconSuccess.get())
+    if (lm && lm->iconSuccess) {
+      icon->transform().set_position(lm->iconSuccess->transform().position());
+      icon->set_active(true);
+    }
+  ShowButtonNext();
 }
 
 void GamePlayManager::SetPopup(CurrentPopup popup) { EscapeManager::Instance()->ChangeCurrentPopup(popup); }
@@ -92,8 +150,8 @@ void GamePlayManager::Shown(const GO& g, bool on, const char* popup_name) {
 // ---- level set-up ----
 
 void GamePlayManager::SetupLevel() {
-  UserData& d = Record();
-  GameManager& gm = GameManager::Instance();
+  progress::UserData& d = Record();
+  progress::GameManager& gm = progress::GameManager::Instance();
   currentLevel = d.Level_Last_Play;
   if (currentLevel > gm.maxLevel) currentLevel = gm.maxLevel;
   // A damaged record must not send the screen to a level before the first.
@@ -179,6 +237,9 @@ void GamePlayManager::SetupUILevel() {
   const int gems = Record().Gem;
   if (engine::UIText* t = txtGem.get()) t->text = std::to_string(gems);
   if (gems >= 100) SetActive(notiRed, true);
+  // The tool buttons and indicators show the chosen pen and eraser from the start.
+  ChangePen(SelectedPenIndex());
+  ChangeEraser(SelectedEraserIndex());
   if (!level_on_board) return;
   ticker_ = start_routine([](GamePlayManager* self) -> engine::Routine {
     while (true) {
@@ -196,7 +257,7 @@ void GamePlayManager::SetupUILevel() {
 
 void GamePlayManager::WinLevel(float timeDelay) {
   show_win = true;
-  GameManager::Instance().PlaySoundWin();
+  progress::GameManager::Instance().PlaySoundWin();
   SetActive(tutorial, false);
   SetActive(fxWin, true);
   SetActive(btnHint, false);
@@ -212,7 +273,7 @@ void GamePlayManager::WinLevel(float timeDelay) {
     }
   }
   invoke("ShowButtonNext", timeDelay, [this] { ShowButtonNext(); });
-  UserData& d = Record();
+  progress::UserData& d = Record();
   game::Trace::Event("level_won", {{"level", currentLevel}, {"asset", currentAsset_}});
   engine::log_info(engine::cat("Level ", currentLevel, " won"));
   if (currentLevel >= d.Level_Unlock) {
@@ -239,20 +300,20 @@ void GamePlayManager::TakeNextLevel(uint64_t setup, int gems, const char* how) {
   // One move per win: a second press, or an advert that closes after the
   // screen has moved on, finds another set-up on screen and does nothing.
   if (setup != setups_) return;
-  UserData& d = Record();
+  progress::UserData& d = Record();
   d.Level_Last_Play = currentLevel + 1;
   const int old = d.Gem;
-  AddGems(d, gems);
+  progress::AddGems(d, gems);
   game::Trace::Event(how, {{"from", currentLevel}, {"to", d.Level_Last_Play}, {"gems", gems}});
   if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
-  if (engine::GameObject* next = btnNext.get()) CreatFlyGem(ItemFly::UIPoint(*next));
+  if (engine::GameObject* next = btnNext.get()) CreatFlyGem(progress::ItemFly::UIPoint(*next));
   SetupLevel();
   SetupUILevel();
   Save(how);
 }
 
 void GamePlayManager::SkipUnopenedLevel() {
-  UserData& d = Record();
+  progress::UserData& d = Record();
   game::Trace::Event("next", {{"from", currentLevel}, {"to", currentLevel + 1}, {"gems", 0}, {"skipped", true}});
   // Passing a level that cannot be opened unlocks the next one, so the list
   // still reaches the level now played.
@@ -266,7 +327,7 @@ void GamePlayManager::SkipUnopenedLevel() {
 void GamePlayManager::ClickButtonNext() {
   ButtonSound();
   if (!show_win && !levelFailed_) return;  // nothing to move on from yet
-  if (currentLevel >= GameManager::Instance().maxLevel) {
+  if (currentLevel >= progress::GameManager::Instance().maxLevel) {
     ShowComingSoon();
     return;
   }
@@ -295,14 +356,14 @@ void GamePlayManager::ClickX2Gem() {
       [self, setup] {
         GamePlayManager* me = self.get();
         if (!me || me->nextTaken_ || me->setups_ != setup) return;
-        if (me->currentLevel < GameManager::Instance().maxLevel) {
+        if (me->currentLevel < progress::GameManager::Instance().maxLevel) {
           me->nextTaken_ = true;
           me->TakeNextLevel(setup, 20, "doubled_reward");
         } else {
           me->ShowComingSoon();
         }
       },
-      "ads_x2_gem");
+      "ads_x2_gem", NoVideo(self));
 }
 
 // ---- hints and tutorial ----
@@ -318,7 +379,7 @@ void GamePlayManager::ClickButtonHint() {
           me->Watch_Hint = true;
         }
       },
-      "ads_hint");
+      "ads_hint", NoVideo(self));
 }
 
 void GamePlayManager::ShowHintSuccess() {
@@ -327,7 +388,7 @@ void GamePlayManager::ShowHintSuccess() {
 }
 
 bool GamePlayManager::CheckShowTutorial() {
-  UserData& d = Record();
+  progress::UserData& d = Record();
   bool* flag = nullptr;
   if (currentLevel == 1 && !d.End_Tut_Level1) flag = &d.End_Tut_Level1;
   if (currentLevel == 2 && !d.End_Tut_Level2) flag = &d.End_Tut_Level2;
@@ -342,21 +403,23 @@ bool GamePlayManager::CheckShowTutorial() {
 // ---- pens and erasers ----
 
 void GamePlayManager::ChangePen(int index) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBasePen.size())) return;
-  const BasePen& pen = gm.ListBasePen[static_cast<size_t>(index)];
+  // The button and the tool indicator show the pen's own picture, as the board does.
   if (engine::GameObject* g = sprPen.get())
     if (auto* img = g->get_component<engine::UIImage>()) {
-      img->sprite = pen.sprPen;
-      img->color = pen.color.evaluate(0.5f);
+      img->sprite = PenPicture(index);
+      img->color = glm::vec4(1.0f);
     }
+  if (engine::UIImage* ind = penImg.get()) ind->sprite = PenPicture(index);
 }
 
 void GamePlayManager::ChangeEraser(int index) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   if (index < 0 || index >= static_cast<int>(gm.ListBaseEraser.size())) return;
   if (engine::GameObject* g = sprEraser.get())
-    if (auto* img = g->get_component<engine::UIImage>()) img->sprite = gm.ListBaseEraser[static_cast<size_t>(index)].sprEraser;
+    if (auto* img = g->get_component<engine::UIImage>()) img->sprite = EraserPicture(index);
+  if (engine::UIImage* ind = eraserImg.get()) ind->sprite = EraserPicture(index);
 }
 
 // ---- panels ----
@@ -396,13 +459,13 @@ void GamePlayManager::ClickShopPen() {
   if (engine::UIImage* p = penImg.get()) p->game_object().set_active(false);
   if (engine::UIImage* e = eraserImg.get()) e->game_object().set_active(false);
   SetPopup(CurrentPopup::PopupSelectPen);
-  if (UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), true, "pen_shop");
+  if (progress::UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), true, "pen_shop");
 }
 
 void GamePlayManager::CloseShopPen() {
   ButtonSound();
   SetPopup(CurrentPopup::None);
-  if (UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), false, "pen_shop");
+  if (progress::UIPenColtroller* c = penController.get()) Shown(GO(&c->game_object()), false, "pen_shop");
   // However the shop closes (its button or the back key), the indicators come back.
   EnableTypeLevel();
 }
@@ -413,13 +476,13 @@ void GamePlayManager::ClickShopEraser() {
   if (engine::UIImage* p = penImg.get()) p->game_object().set_active(false);
   if (engine::UIImage* e = eraserImg.get()) e->game_object().set_active(false);
   SetPopup(CurrentPopup::PopupSelectEraser);
-  if (UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), true, "eraser_shop");
+  if (progress::UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), true, "eraser_shop");
 }
 
 void GamePlayManager::CloseShopEraser() {
   ButtonSound();
   SetPopup(CurrentPopup::None);
-  if (UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), false, "eraser_shop");
+  if (progress::UIEraserColtroller* c = eraserController.get()) Shown(GO(&c->game_object()), false, "eraser_shop");
   EnableTypeLevel();
 }
 
@@ -431,13 +494,13 @@ void GamePlayManager::EnableTypeLevel() {
 void GamePlayManager::ClickButtonSetting() {
   ButtonSound();
   SetPopup(CurrentPopup::Setting);
-  if (UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), true, "settings");
+  if (progress::UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), true, "settings");
 }
 
 void GamePlayManager::ClickButtonCloseSetting() {
   ButtonSound();
   bool pen_shop = false;
-  if (UIPenColtroller* c = penController.get()) pen_shop = c->game_object().active_self();
+  if (progress::UIPenColtroller* c = penController.get()) pen_shop = c->game_object().active_self();
   if (IsShown(levelController)) {
     SetPopup(CurrentPopup::SelectLevel);
   } else if (pen_shop) {
@@ -445,7 +508,7 @@ void GamePlayManager::ClickButtonCloseSetting() {
   } else {
     SetPopup(CurrentPopup::None);
   }
-  if (UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), false, "settings");
+  if (progress::UISettingController* s = settingController.get()) Shown(GO(&s->game_object()), false, "settings");
 }
 
 void GamePlayManager::ClickNoInernet() {
@@ -524,7 +587,7 @@ void GamePlayManager::QuitGame() {
 
 void GamePlayManager::RefreshFreeGemSlots() {
   for (size_t i = 0; i < listItemAdsGems.size() && i < 7; ++i)
-    if (itemAdsGem* slot = listItemAdsGems[i].get()) slot->Init();
+    if (progress::itemAdsGem* slot = listItemAdsGems[i].get()) slot->Init();
 }
 
 void GamePlayManager::ShowFreeGem() {
@@ -547,29 +610,17 @@ void GamePlayManager::CloseFreeGem() {
 }
 
 void GamePlayManager::GrantFreeGem(bool fromButton) {
-  UserData& d = Record();
-  const int k = d.Count_Ads_Gem;
   if (fromButton) Shown(popupFreeGem, true, "free_gem");
-  // With all seven slots taken (7) the reward is the last slot's.
-  const int slot_index = std::clamp(k, 0, 6);
-  itemAdsGem* slot = slot_index < static_cast<int>(listItemAdsGems.size())
-                         ? listItemAdsGems[static_cast<size_t>(slot_index)].get()
-                         : nullptr;
-  const int old = d.Gem;
-  AddGems(d, slot ? slot->countGem : 0);
-  if (engine::UIText* t = txtGem.get()) AnimateNum(old, d.Gem, *t, 0.5f);
-  if (slot)
-    if (engine::GameObject* icon = slot->imgIconGem.get()) CreatFlyGem(ItemFly::UIPoint(*icon));
-  if (fromButton) {
-    d.Count_Ads_Gem = k < 7 ? k + 1 : 0;
-  } else {
-    d.Count_Ads_Gem = k < 6 ? k + 1 : 0;
+  // The popup's buttons pay the slot that is due, as the slot's own button
+  // does: the marks always show what was paid.
+  const int due = progress::itemAdsGem::DueSlot();
+  progress::itemAdsGem* slot = due < static_cast<int>(listItemAdsGems.size()) ? listItemAdsGems[static_cast<size_t>(due)].get()
+                                                                     : nullptr;
+  if (!slot) {
+    engine::log_warning(engine::cat("Free gems: the screen has no slot ", due + 1, "; the reward pays nothing"));
+    return;
   }
-  itemAdsGem::TraceReward(slot_index, slot ? slot->countGem : 0, k, d.Count_Ads_Gem, d.Gem);
-  RefreshFreeGemSlots();
-  if (d.Count_Ads_Gem == 0 && engine::prefs().get_int("Feature_selected_End_7_Ads_Gem", 0) == 0)
-    engine::prefs().set_int("Feature_selected_End_7_Ads_Gem", 1);
-  if (!fromButton) Save("free_gem");
+  slot->Pay();
 }
 
 void GamePlayManager::ViewAdsFreeGem() {
@@ -578,7 +629,7 @@ void GamePlayManager::ViewAdsFreeGem() {
       [self] {
         if (GamePlayManager* me = self.get()) me->GrantFreeGem(false);
       },
-      "ads_free_gem");
+      "ads_free_gem", NoVideo(self));
 }
 
 void GamePlayManager::ClickBtnFreeGem() {
@@ -587,7 +638,7 @@ void GamePlayManager::ClickBtnFreeGem() {
       [self] {
         if (GamePlayManager* me = self.get()) me->GrantFreeGem(true);
       },
-      "ads_free_gem");
+      "ads_free_gem", NoVideo(self));
 }
 
 // ---- social page ----
@@ -620,16 +671,16 @@ void GamePlayManager::LikeFanPage() {
 
 void GamePlayManager::CreatFlyGem(glm::vec3 StartPos) {
   engine::GameObject* target = btnGem.get();
-  const glm::vec3 end = target ? ItemFly::UIPoint(*target) : StartPos;
+  const glm::vec3 end = target ? progress::ItemFly::UIPoint(*target) : StartPos;
   for (int i = 0; i < 6; ++i) CreateItemFly(StartPos, end, false, glm::vec3(0.0f));
 }
 
 void GamePlayManager::CreateItemFly(glm::vec3 trs1, glm::vec3 trs2, bool iswait, glm::vec3 sc) {
-  ItemFly* tmpl = GemFly.get();
+  progress::ItemFly* tmpl = GemFly.get();
   if (!tmpl) return;
   engine::GameObject* obj = Pool(tmpl->game_object(), game_object());
   if (sc == glm::vec3(0.0f)) sc = glm::vec3(0.7f);
-  if (ItemFly* item = obj->get_component<ItemFly>()) item->Init(trs1, trs2, iswait, sc);
+  if (progress::ItemFly* item = obj->get_component<progress::ItemFly>()) item->Init(trs1, trs2, iswait, sc);
 }
 
 engine::GameObject* GamePlayManager::Pool(const engine::GameObject& obj, engine::GameObject& trs) {
@@ -655,6 +706,23 @@ void GamePlayManager::DePool(engine::GameObject& obj) {
   if (!obj.active_self()) return;
   listPool[obj.name].push_back(&obj);
   obj.set_active(false);
+}
+
+void GamePlayManager::ShowNoVideoNotice() {
+  engine::GameObject* notice = noVideoNotice.get();
+  game::Trace::Event("no_video", {{"level", currentLevel}});
+  if (!notice) return;
+  for (engine::UIText* t : notice->get_components_in_children<engine::UIText>(true))
+    t->text = framework::tr("Ads_NoVideo");
+  notice->set_active(true);
+  noVideoLeft_ = kNoVideoSeconds;
+}
+
+void GamePlayManager::update() {
+  if (noVideoLeft_ <= 0) return;
+  // Real time: the notice must go even while the game's time is stopped.
+  noVideoLeft_ -= engine::Engine::current().time().unscaled_delta_time();
+  if (noVideoLeft_ <= 0) SetActive(noVideoNotice, false);
 }
 
 void GamePlayManager::AnimateNum(int currentNum, int increment, engine::UIText& text, float time) {

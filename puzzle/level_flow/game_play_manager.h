@@ -19,11 +19,11 @@
 #include "puzzle/level_flow/current_popup.h"
 #include "puzzle/level_goals/type_level.h"
 
-class ItemFly;
-class itemAdsGem;
-class UIPenColtroller;
-class UIEraserColtroller;
-class UISettingController;
+namespace progress { class ItemFly; }
+namespace progress { class itemAdsGem; }
+namespace progress { class UIPenColtroller; }
+namespace progress { class UIEraserColtroller; }
+namespace progress { class UISettingController; }
 
 namespace puzzle {
 
@@ -37,7 +37,7 @@ struct SpriteLook {
   glm::vec4 color{1.0f};
 };
 
-class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen>,
+class GamePlayManager : public engine::Behaviour<GamePlayManager, progress::GamePlayScreen>,
                         public framework::Singleton<GamePlayManager> {
  public:
   using GO = engine::Ref<engine::GameObject>;
@@ -76,16 +76,16 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   std::vector<int> Level_Rate{5, 10, 15, 30, 50, 100};
   GO hintObject;  // hint point template
   GO popupFreeGem;
-  std::vector<engine::Ref<itemAdsGem>> listItemAdsGems;
-  engine::Ref<UIPenColtroller> penController;
-  engine::Ref<UIEraserColtroller> eraserController;
-  engine::Ref<UISettingController> settingController;
+  std::vector<engine::Ref<progress::itemAdsGem>> listItemAdsGems;
+  engine::Ref<progress::UIPenColtroller> penController;
+  engine::Ref<progress::UIEraserColtroller> eraserController;
+  engine::Ref<progress::UISettingController> settingController;
   GO levelController;
   bool showTut = false;  // when true the drawing tool ignores input
   bool Watch_Hint = false;
   bool show_win = false;
   float time_start_level = 0;  // kept, not used
-  engine::Ref<ItemFly> GemFly;  // flying gem template
+  engine::Ref<progress::ItemFly> GemFly;  // flying gem template
   std::map<std::string, std::vector<GO>> listPool;
   engine::Ref<engine::UIText> txtGem;
   float timeInPlayLevel = 0;  // seconds counted by the hint ticker
@@ -96,9 +96,12 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   bool closeRate = false;
   GO levelNotOpened;  // notice on the board when the level's asset could not be opened
   GO strokeVerdict;   // on the board: why the last stroke did not fit the shape (a UIText inside)
+  GO noVideoNotice;   // short notice when no rewarded video could be shown (a UIText inside)
+  static constexpr float kNoVideoSeconds = 2.5f;
 
   void awake() override;
   void start() override;
+  void update() override;
 
   void SetupLevel();
   void SetupUILevel();
@@ -144,19 +147,27 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   engine::GameObject* Pool(const engine::GameObject& obj, engine::GameObject& trs);
   void DePool(engine::GameObject& obj);
   // Counts `text` from currentNum up to increment (the end value) over `time` seconds.
-  void AnimateNum(int currentNum, int increment, engine::UIText& text, float time);
+  void AnimateNum(int currentNum, int increment, engine::UIText& text, float time) override;
+  // Shows noVideoNotice for kNoVideoSeconds of real time.
+  void ShowNoVideoNotice() override;
 
   // The screen as progress/ reaches it.
   engine::UIText* GemText() const override;
-  const std::vector<engine::Ref<itemAdsGem>>& AdsGemSlots() const override { return listItemAdsGems; }
-  UIPenColtroller* PenList() const override;
-  UIEraserColtroller* EraserList() const override;
+  const std::vector<engine::Ref<progress::itemAdsGem>>& AdsGemSlots() const override { return listItemAdsGems; }
+  progress::UIPenColtroller* PenList() const override;
+  progress::UIEraserColtroller* EraserList() const override;
+
+  // Keeps the level's state (won, Next waiting, hint bought) for the screen
+  // about to be built again (a language change); the new screen's start
+  // takes it back when it sets up the same level.
+  void KeepStateForReload() const;
 
   // Resource path of the level on screen ("" when none is loaded).
   const std::string& currentAsset() const { return currentAsset_; }
 
  private:
   void ShowButtonNext();
+  void RestoreKeptState();
   // Moves on from the set-up numbered `setup`, if it is still on screen.
   void TakeNextLevel(uint64_t setup, int gems, const char* how);
   void SkipUnopenedLevel();
@@ -170,6 +181,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager, GamePlayScreen
   bool levelFailed_ = false;  // the asset of currentLevel could not be opened
   bool nextTaken_ = false;    // Next was pressed for the level on screen
   uint64_t setups_ = 0;       // counts SetupLevel calls: which screen an advert belongs to
+  float noVideoLeft_ = 0;     // real seconds the no-video notice stays up
 };
 
 }  // namespace puzzle

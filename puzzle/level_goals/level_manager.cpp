@@ -83,6 +83,10 @@ void LevelManager::start() {
     if (engine::GameObject* g = w.get()) WallSprite(*g);
   presentcount = 0;
   totalpoint = static_cast<int>(listHint.size());
+  if (startSolved) {
+    ShowSolved();
+    return;
+  }
   if (GamePlayManager* gpm = GamePlayManager::Existing()) gpm->CheckShowTutorial();
 }
 
@@ -243,8 +247,14 @@ void LevelManager::CollisionWall(engine::GameObject& wall) {
 }
 
 void LevelManager::ShowSuccess() {
-  GameManager::Instance().PlaySoundAchieved();
-  if (UserDataManager::Instance().GetService().VibrationEnabled) engine::app().vibrate();
+  progress::GameManager::Instance().PlaySoundAchieved();
+  if (progress::UserDataManager::Instance().GetService().VibrationEnabled) engine::app().vibrate();
+  ShowSolved();
+  Win();
+}
+
+void LevelManager::ShowSolved() {
+  isWin = true;
   SetActive(hintInstan, false);
   if (typeLevel == TypeLevel::Delete) {
     // The pictures stop reacting to the rub marks; the animation shows the result.
@@ -259,7 +269,6 @@ void LevelManager::ShowSuccess() {
   SetActive(anim, true);
   if (engine::GameObject* a = anim.get())
     if (SmartAnim* smart = a->get_component<SmartAnim>()) smart->CheckAndSetUp();
-  Win();
 }
 
 void LevelManager::Win() {

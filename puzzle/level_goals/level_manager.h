@@ -33,6 +33,9 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
   engine::Ref<engine::GameObject> anim;  // success animation (SmartAnim)
   bool collisionWall = false;
   bool isWin = false;
+  // Set before the level starts: it comes back already won (the screen was
+  // rebuilt after a win), showing its solved picture without a new win.
+  bool startSolved = false;
   float distance = 1.8f;  // world units between the outermost points and the walls
   float posX_left = 0, posX_right = 0, posY_bottom = 0, posY_top = 0;  // world units
   ShapeRule shapeRule;  // the level file's limits for the shape rule (defaults when empty)
@@ -61,6 +64,8 @@ class LevelManager : public engine::Behaviour<LevelManager>, public framework::S
   // The same, naming the wall that was touched (for the failed stroke's feedback).
   void CollisionWall(engine::GameObject& wall);
   void ShowSuccess();
+  // The solved picture and its animation (the look of a win, without its report).
+  void ShowSolved();
   // After 0.2 s reports the win to the level flow.
   void Win();
 

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "puzzle/drawing_tool/draw_or_delete_tools.h"
+#include "puzzle/level_goals/level_manager.h"
 
 namespace puzzle {
 
@@ -29,11 +30,13 @@ void DrawLines::start() {
   Drawing = false;
   pressed_ = false;
   painted_ = {};
+  restoreAge_ = -1;
 }
 
 void DrawLines::update() {
   if (!m_Texture) return;
   const engine::Input& in = engine::Engine::current().input();
+  if (restoring()) Restoring(engine::time().delta_time());
   if (in.pointer_down()) {
     const engine::Collider2D* own = get_component<engine::Collider2D>();
     if (own && own->enabled() && own->overlap_point(PointerWorld())) {
@@ -50,17 +53,52 @@ void DrawLines::update() {
 }
 
 void DrawLines::on_disable() {
-  if (!pressed_ && !Drawing) return;
+  // Hidden (a won level): whole again at once, whatever was under way.
+  if (!pressed_ && !Drawing && !restoring()) return;
   pressed_ = false;
-  OnMouseUp();
+  Drawing = false;
+  BackDefault();
 }
 
-void DrawLines::OnMouseDown() { PointerStep(); }
+void DrawLines::OnMouseDown() {
+  // A new stroke starts on the whole picture.
+  if (restoring()) BackDefault();
+  PointerStep();
+}
 void DrawLines::OnMouseDrag() { PointerStep(); }
 
 void DrawLines::OnMouseUp() {
   Drawing = false;
-  BackDefault();
+  // The player sees what the failed rub took before it comes back; a won
+  // level keeps nothing to show.
+  const LevelManager* level = LevelManager::Current();
+  if (restoreSeconds <= 0 || painted_.empty() || (level && level->isWin)) {
+    BackDefault();
+    return;
+  }
+  restoreAge_ = 0;
+}
+
+void DrawLines::Restoring(float dt) {
+  restoreAge_ += dt;
+  const LevelManager* level = LevelManager::Current();
+  if (restoreAge_ >= restoreSeconds || (level && level->isWin)) {
+    BackDefault();
+    return;
+  }
+  const float hold = restoreSeconds * 0.4f;
+  if (restoreAge_ <= hold) return;
+  // The rubbed pixels come back in their own colours, growing opaque.
+  const float k = (restoreAge_ - hold) / (restoreSeconds - hold);
+  const engine::PixelRect box = painted_;
+  const int W = m_Texture->width();
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) {
+      const size_t i = static_cast<size_t>(x) + static_cast<size_t>(y) * W;
+      const glm::vec4& d = m_ColorDefault[i];
+      if (m_Colors[i] != d) m_Colors[i] = glm::vec4(glm::vec3(d), d.a * k);
+    }
+  m_Texture->set_pixels(box, m_Colors);
 }
 
 void DrawLines::PointerStep() {
@@ -127,6 +165,7 @@ void DrawLines::BackDefault() {
   // Only what the strokes touched differs from the starting pixels.
   const engine::PixelRect box = painted_;
   painted_ = {};
+  restoreAge_ = -1;
   if (box.empty()) return;
   const int W = m_Texture->width();
   for (int y = box.y0; y < box.y1; ++y) {

@@ -1,8 +1,10 @@
 // DrawLines: a picture (sprite + 2D collider on the same object) the player
 // rubs away pixel by pixel. A press on the picture's collider starts a
 // stroke, every held frame clears a capsule of `erSize` pixels along the
-// finger's path on a private copy of the picture, and the release restores
-// it. The shared picture never changes. Main thread only.
+// finger's path on a private copy of the picture. After the release the
+// rubbed part stays a moment, as a failed line does, and then fades back in
+// (a new press or a won level restores it at once). The shared picture never
+// changes. Main thread only.
 #pragma once
 
 #include <memory>
@@ -26,6 +28,10 @@ class DrawLines : public engine::Behaviour<DrawLines> {
   int erSize = 24;  // brush radius, texture pixels
   glm::ivec2 lastPos{0};
   bool Drawing = false;
+  // How long a released rub stays visible before the picture is whole again;
+  // the first 40% it is held as rubbed, then the pixels fade back in.
+  float restoreSeconds = kRestoreSeconds;
+  static constexpr float kRestoreSeconds = 0.6f;
 
   DrawLines() = default;
   // A copy makes its own working texture when it starts.
@@ -43,17 +49,22 @@ class DrawLines : public engine::Behaviour<DrawLines> {
 
   // One brush step at `hit`.
   void UpdateTexture();
-  // Back to the starting pixels.
+  // Back to the starting pixels, at once.
   void BackDefault();
+  // Whether a released rub is still on its way back.
+  bool restoring() const { return restoreAge_ >= 0; }
 
   // The pixels the strokes changed since the last restore (texture pixels).
   const engine::PixelRect& painted() const { return painted_; }
 
  private:
   void PointerStep();
+  // One frame of a released rub coming back.
+  void Restoring(float dt);
 
   bool pressed_ = false;  // the press began on the picture
   engine::PixelRect painted_;
+  float restoreAge_ = -1;  // seconds since the release; negative when nothing is coming back
 };
 
 }  // namespace puzzle

@@ -12,6 +12,8 @@
 
 using engine::GameObject;
 
+namespace ride {
+
 namespace {
 
 // Frame and wheels, in metres: wheel radius 0.35, wheel base 1.1.
@@ -145,3 +147,5 @@ BikeController* BuildWheelBike(const glm::vec3& position) {
   bike->add_component<BikeCollider>();
   return bc;
 }
+
+}  // namespace ride

@@ -8,6 +8,8 @@
 
 #include "engine/object.h"
 
+namespace ride {
+
 class PlayerController;
 class BikeController;
 
@@ -15,3 +17,5 @@ class BikeController;
 PlayerController* BuildRideBike(const glm::vec3& position);
 // The wheel bike at `position`, facing +z.
 BikeController* BuildWheelBike(const glm::vec3& position);
+
+}  // namespace ride

@@ -2,7 +2,11 @@
 
 #include "engine/log.h"
 
+namespace ride {
+
 void BikeCollider::on_collision_enter(const engine::Collision3D& collision) {
   lastImpactSpeed = collision.relative_speed;
   engine::log_info(engine::cat("COLLISION WITH VELOCITY OF ", collision.relative_speed));
 }
+
+}  // namespace ride

@@ -5,8 +5,12 @@
 #include "engine/object.h"
 #include "engine/physics3d.h"
 
+namespace ride {
+
 class BikeCollider : public engine::Behaviour<BikeCollider> {
  public:
   float lastImpactSpeed = 0;
   void on_collision_enter(const engine::Collision3D& collision) override;
 };
+
+}  // namespace ride

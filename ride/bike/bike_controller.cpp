@@ -8,6 +8,8 @@
 using engine::GameObject;
 using engine::Ref;
 
+namespace ride {
+
 namespace {
 void show(const Ref<GameObject>& g, bool on) {
   if (GameObject* o = g.get()) o->set_active(on);
@@ -179,3 +181,5 @@ void BikeController::fixed_update() {
                                                                  engine::euler_to_quat({0, 0, tilt}), 0.5f, dt));
   }
 }
+
+}  // namespace ride

@@ -9,6 +9,8 @@
 #include "engine/physics3d.h"
 #include "engine/ref.h"
 
+namespace ride {
+
 struct AxleInfoDual {
   engine::Ref<engine::WheelCollider> leftWheel;
   engine::Ref<engine::WheelCollider> rightWheel;
@@ -46,3 +48,5 @@ class BikeController : public engine::Behaviour<BikeController> {
   void ApplyLocalPositionToVisuals(engine::WheelCollider& collider, bool isMotor);
   void fixed_update() override;
 };
+
+}  // namespace ride

@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 #include "engine/math.h"
 
+namespace ride {
+
 namespace {
 void wake(engine::Ref<TrailEffect>& trail, float& wake_time) {
   if (TrailEffect* t = trail.get()) t->time = 0;
@@ -20,3 +22,5 @@ void TireSkid::on_enable() { wake(trail, wakeTime); }
 void TireSkid::update() { grow(trail, wakeTime, 1.05f, 5.0f); }
 void TrailLength::on_enable() { wake(trail, wakeTime); }
 void TrailLength::update() { grow(trail, wakeTime, 0.9f, static_cast<float>(finalLength)); }
+
+}  // namespace ride

@@ -7,6 +7,8 @@
 #include "engine/ref.h"
 #include "ride/bike/trail_effect.h"
 
+namespace ride {
+
 class TireSkid : public engine::Behaviour<TireSkid> {
  public:
   engine::Ref<TrailEffect> trail;
@@ -23,3 +25,5 @@ class TrailLength : public engine::Behaviour<TrailLength> {
   void on_enable() override;
   void update() override;
 };
+
+}  // namespace ride

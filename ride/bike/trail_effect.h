@@ -5,7 +5,11 @@
 
 #include "engine/object.h"
 
+namespace ride {
+
 class TrailEffect : public engine::Behaviour<TrailEffect> {
  public:
   float time = 0;  // lifetime of the trail's points, seconds
 };
+
+}  // namespace ride

@@ -6,6 +6,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace ride {
+
 class CameraRig : public engine::Behaviour<CameraRig> {
  public:
   engine::Ref<engine::GameObject> followTarget;  // what the rig follows (the bike)
@@ -15,3 +17,5 @@ class CameraRig : public engine::Behaviour<CameraRig> {
   int viewCount = 6;
   void NextCameraAngle() { currentView = (currentView + 1) % viewCount; }
 };
+
+}  // namespace ride

@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 
+namespace ride {
+
 void OutfitCustomizer::Randomize() {
   engine::Random& random = engine::random();
   const auto count = [](const std::vector<engine::Ref<engine::GameObject>>& v) { return static_cast<int>(v.size()); };
@@ -28,3 +30,5 @@ void OutfitCustomizer::UpdateAppearance() {
   lastFacialhair = currentFacialhair;
   lastHat = currentHat;
 }
+
+}  // namespace ride

@@ -7,6 +7,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace ride {
+
 class OutfitCustomizer : public engine::Behaviour<OutfitCustomizer> {
  public:
   // Indexed by style; the last hair style is the helmet hair.
@@ -26,3 +28,5 @@ class OutfitCustomizer : public engine::Behaviour<OutfitCustomizer> {
   // Shows the chosen style of each kind and hides the others.
   void UpdateAppearance();
 };
+
+}  // namespace ride

@@ -8,9 +8,11 @@
 #include "ride/looks/outfit_customizer.h"
 #include "ride/rider/player_controller.h"
 
+namespace ride {
+
 namespace {
 
-class RiderForCity final : public RideLink {
+class RiderForCity final : public city::RideLink {
  public:
   bool IsRider(engine::GameObject& rider) override { return rider.get_component<PlayerController>() != nullptr; }
   int CurrentLevel(engine::GameObject& rider) override {
@@ -23,7 +25,7 @@ class RiderForCity final : public RideLink {
   }
   engine::GameObject* CameraRig(engine::GameObject& rider) override {
     PlayerController* p = rider.get_component<PlayerController>();
-    ::CameraRig* rig = p ? p->camRig.get() : nullptr;
+    ride::CameraRig* rig = p ? p->camRig.get() : nullptr;
     return rig ? &rig->game_object() : nullptr;
   }
   void StartRun(engine::GameObject& rider, float workDistance) override {
@@ -39,4 +41,6 @@ class RiderForCity final : public RideLink {
 
 }  // namespace
 
-void InstallRideLinks() { engine::service_table().install<RideLink>(std::make_shared<RiderForCity>()); }
+void InstallRideLinks() { engine::service_table().install<city::RideLink>(std::make_shared<RiderForCity>()); }
+
+}  // namespace ride

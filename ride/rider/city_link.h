@@ -3,5 +3,9 @@
 // install it once per engine. Main thread only.
 #pragma once
 
+namespace ride {
+
 // Installs the ride's RideLink in the engine's service table.
 void InstallRideLinks();
+
+}  // namespace ride

@@ -4,10 +4,15 @@
 #include <unicode/numberformatter.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
 #include <cstdio>
+
+namespace ride {
 
 std::string FormatNumber(double value, int decimals, const std::string& locale) {
   using namespace icu::number;
+  // What rounds to zero is zero, without the sign of the tiny value it was.
+  if (std::round(std::fabs(value) * std::pow(10.0, decimals)) == 0) value = 0;
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale loc = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
   const LocalizedNumberFormatter f = NumberFormatter::withLocale(loc)
@@ -24,3 +29,5 @@ std::string FormatNumber(double value, int decimals, const std::string& locale) 
   n.toString(status).toUTF8String(out);
   return out;
 }
+
+}  // namespace ride

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace ride {
+
 // `decimals` digits after the point ("n0", "n2"). An empty locale means the
 // device's default.
 std::string FormatNumber(double value, int decimals, const std::string& locale = "");
+
+}  // namespace ride

@@ -12,6 +12,8 @@
 using engine::GameObject;
 using engine::Ref;
 
+namespace ride {
+
 namespace {
 
 void show(const Ref<GameObject>& g, bool on) {
@@ -41,12 +43,34 @@ void ease_lean(const Ref<GameObject>& g, const glm::quat& target, float time, fl
 void PlayerController::start() {
   if (!_rb) _rb = get_component<engine::Rigidbody>();
   oldPosition = transform().position();
+  lastGroundedPosition = transform().position();
+  lastGroundedYaw = transform().euler_angles().y;
 }
 
 void PlayerController::fixed_update() {
   RunBookkeeping();
+  // Fallen through the world (off its edge, or through a gap): never for long.
+  belowGroundFor = transform().position().y < belowGroundY ? belowGroundFor + engine::time().delta_time() : 0.0f;
+  if (belowGroundFor >= belowGroundRespawn) RespawnFromFall();
   if (freezeControls) return;
   RideStep();
+}
+
+void PlayerController::RespawnFromFall() {
+  engine::log_info(engine::cat("The rider was below the ground for ", belowGroundFor, " s and starts again at (",
+                               lastGroundedPosition.x, ", ", lastGroundedPosition.y, ", ", lastGroundedPosition.z, ")"));
+  belowGroundFor = 0;
+  // A little above the spot, so the wheels settle onto the ground again.
+  transform().set_position(lastGroundedPosition + glm::vec3(0, 0.1f, 0));
+  transform().set_euler_angles({0, lastGroundedYaw, 0});
+  oldPosition = transform().position();
+  if (engine::Rigidbody* rb = _rb.get()) {
+    rb->set_velocity(glm::vec3(0));
+    rb->set_angular_velocity(glm::vec3(0));
+  }
+  momentum = 0;
+  overcharge = 0;
+  ragdollMode = false;
 }
 
 float PlayerController::Pitch() const {
@@ -106,6 +130,10 @@ void PlayerController::RideStep() {
 
   // 1. Ground probes.
   CheckRaycasts();
+  if (frontWheelGrounded && rearWheelGrounded && !ragdollMode) {
+    lastGroundedPosition = t.position();
+    lastGroundedYaw = t.euler_angles().y;
+  }
 
   // 2. Speed measure.
   if (useRigidbodyForce) {
@@ -244,7 +272,10 @@ void PlayerController::RideStep() {
         const glm::vec3 at = forcePoint ? forcePoint->transform().position() : t.position();
         rb->add_force_at_position(t.forward() * d * topSpeed * dt, at);
       } else {
-        rb->move_position(t.position() + t.forward() * d * topSpeedB * dt);
+        // A step's move at speed is longer than a wall is thick: the bike
+        // goes as far as the first wall in its way (slopes and kerbs it rides
+        // up are left to the contacts, as a direct move leaves them).
+        engine::Engine::current().physics3d().move_swept(*rb, t.forward() * d * topSpeedB * dt, kRideUpNormalY);
       }
     }
     if (forceZrotationToZero && rb) {
@@ -307,3 +338,5 @@ void PlayerController::RideStep() {
     ease_lean(vehicleTiltNull, engine::euler_to_quat({0, 0, engine::clamp(c, -10.0f, 10.0f)}), 0.9f, dt);
   }
 }
+
+}  // namespace ride

@@ -12,11 +12,18 @@
 #include "engine/ref.h"
 #include "engine/ui.h"
 
+namespace ride {
+
 class CameraRig;
 class RiderAnimator;
 
 class PlayerController : public engine::Behaviour<PlayerController> {
  public:
+  // Position mode: what the drive's direct move rides up rather than stops
+  // at (a surface whose normal's y is at least this: slopes to 60 degrees
+  // and kerb edges).
+  static constexpr float kRideUpNormalY = 0.5f;
+
   // ---- run state (the city maker and the run logic) ----
   int currentLevel = 0;  // story checkpoint; the city places the rider itself only on 0 and 1
   engine::Ref<engine::GameObject> vehicleTiltNull;  // lean pivot of the bike's visuals
@@ -55,6 +62,15 @@ class PlayerController : public engine::Behaviour<PlayerController> {
   bool freezeControls = false;
   float lastChangeCamera = -100;
 
+  // A rider who has been below the ground (under this world height) for
+  // `belowGroundRespawn` seconds is put back, upright and still, where both
+  // wheels last stood on something.
+  float belowGroundY = -2.0f;
+  float belowGroundRespawn = 1.0f;
+  float belowGroundFor = 0;
+  glm::vec3 lastGroundedPosition{0};
+  float lastGroundedYaw = 0;
+
   engine::Ref<engine::Rigidbody> _rb;
   engine::Ref<engine::GameObject> forcePoint, frontWheelCastPoint, backWheelCastPoint;
   engine::Ref<engine::GameObject> visualFrontWheel, visualBackWheel, cranks, pedalPlatformA, pedalPlatformB;
@@ -80,6 +96,8 @@ class PlayerController : public engine::Behaviour<PlayerController> {
   void CheckRaycasts();
   // The bike's pitch in (-180, 180].
   float Pitch() const;
+  // Puts the rider back where both wheels last stood (see belowGroundY).
+  void RespawnFromFall();
 
  private:
   // The run's own per-step work (idle tracking, arrows, wrong way, ...)
@@ -89,3 +107,5 @@ class PlayerController : public engine::Behaviour<PlayerController> {
   float SliderTarget() const;
   void PlaceKnob();
 };
+
+}  // namespace ride

@@ -9,6 +9,8 @@
 
 #include "engine/object.h"
 
+namespace ride {
+
 class RiderAnimator : public engine::Behaviour<RiderAnimator> {
  public:
   std::string state;          // last state played
@@ -22,3 +24,5 @@ class RiderAnimator : public engine::Behaviour<RiderAnimator> {
   }
   void SetFloat(const std::string& name, float v) { floats[name] = v; }
 };
+
+}  // namespace ride

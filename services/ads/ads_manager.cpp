@@ -70,17 +70,24 @@ void AdsManager::ShowAdUnit(std::function<void()> actionDone, std::string_view p
   });
 }
 
-void AdsManager::ShowRewardVideo(std::function<void()> actionDone, std::string_view position) {
+void AdsManager::ShowRewardVideo(std::function<void()> actionDone, std::string_view position,
+                                 std::function<void()> notShown) {
   game::Trace::Event("advert_requested", {{"kind", "rewarded"}, {"placement", position}});
   MediationAds* m = Wrapper();
-  if (!m) return;
+  if (!m) {
+    if (notShown) notShown();
+    return;
+  }
   std::shared_ptr<AdvertRecord> record = advert_record();
   const std::string level = std::to_string(record ? record->LastLevelPlayed() : 0);
   m->ShowVideoReward(
       [done = std::move(actionDone)] {
         if (done) done();
       },
-      [] {}, [] {}, ActionWatchVideo::None, level);
+      [none = std::move(notShown)] {
+        if (none) none();
+      },
+      [] {}, ActionWatchVideo::None, level);
 }
 
 void AdsManager::ShowBanner() {

@@ -31,8 +31,11 @@ class AdsManager : public engine::Behaviour<AdsManager>, public framework::Singl
   // advert is up drops it. `position` and `ignore_ads_interval` are not used.
   void ShowAdUnit(std::function<void()> actionDone, std::string_view position, bool ignore_ads_interval = false);
   // A rewarded advert: `actionDone` runs only when the reward is earned;
-  // when no advert can be shown the caller hears nothing. `position` is not used.
-  void ShowRewardVideo(std::function<void()> actionDone, std::string_view position);
+  // `notShown` runs instead when no advert can be shown (none loaded, no
+  // connection, no wrapper), so the caller can tell the player. `position`
+  // is not used.
+  void ShowRewardVideo(std::function<void()> actionDone, std::string_view position,
+                       std::function<void()> notShown = {});
   // Whether a rewarded video can be offered: always.
   bool CheckAdsReward() const { return true; }
   void ShowBanner();

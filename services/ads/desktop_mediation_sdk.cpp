@@ -162,11 +162,11 @@ void DesktopMediationSdk::HideBanner(const std::string& /*unit*/) {
 void DesktopMediationSdk::MakeBannerView() {
   if (banner_view_) return;
   const double revenue = sim_->settings().revenue_usd / 10;
-  if (sim_->settings().draw) {
-    PlaceholderBanner* v = PlaceholderBanner::Create(banner_width_, banner_background_);
-    v->on_click = Guard([this] { Banner.OnAdClickedEvent.Raise(banner_.id, Info(banner_, "")); });
-    banner_view_ = v;
-  }
+  // Made headless too: the strip lifts the game's bottom row, and a recording
+  // made in a window must find its buttons where a headless replay puts them.
+  PlaceholderBanner* v = PlaceholderBanner::Create(banner_width_, banner_background_);
+  v->on_click = Guard([this] { Banner.OnAdClickedEvent.Raise(banner_.id, Info(banner_, "")); });
+  banner_view_ = v;
   Later(0, [this, revenue] { Banner.OnAdRevenuePaidEvent.Raise(banner_.id, Info(banner_, "", revenue)); });
 }
 

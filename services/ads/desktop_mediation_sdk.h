@@ -2,7 +2,9 @@
 // Loads succeed after a latency at the configured fill rate and fail
 // otherwise; a shown advert is a placeholder (drawn in the window, or only
 // counted down when headless) that raises displayed, revenue, clicked,
-// reward and hidden events as a real SDK would, on the main thread.
+// reward and hidden events as a real SDK would, on the main thread. The
+// banner's strip is laid out headless too, so the screen's rows sit where
+// they do in a window.
 #pragma once
 
 #include <functional>

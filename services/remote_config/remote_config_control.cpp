@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ref.h"
+#include "services/remote_config/remote_config_controller.h"
 
 namespace services {
 
@@ -22,7 +23,30 @@ RemoteConfigControl* RemoteConfigControl::instance() {
 
 void RemoteConfigControl::awake() { engine::Engine::current().store().get<InstanceSlot>().ref = this; }
 
-void RemoteConfigControl::start() { LoadScene(); }
+void RemoteConfigControl::start() {
+  if (fromRemoteValues) ApplyRemoteValues();
+  LoadScene();
+}
+
+void RemoteConfigControl::ApplyRemoteValues() {
+  struct Tunable {
+    const char* key;
+    int32_t* value;
+  };
+  const Tunable tunables[] = {{"fullads_enable", &fullads_enable},
+                              {"banner_enable", &banner_enable},
+                              {"startapp_enable", &startapp_enable},
+                              {"ads_interval", &ads_interval},
+                              {"time_load_startapp", &time_load_startapp},
+                              {"first_10_level", &first_10_level},
+                              {"level_turn_on_wifi", &level_turn_on_wifi},
+                              {"level_imposter", &level_imposter}};
+  for (const Tunable& t : tunables) {
+    const int32_t was = *t.value;
+    *t.value = RemoteConfigController::GetIntConfig(t.key, was);
+    if (*t.value != was) engine::log_info(engine::cat("RemoteConfigControl: ", t.key, " = ", *t.value, " (remote)"));
+  }
+}
 
 // Straight through the scene manager, as GameManager::LoadScene does: the game
 // manager lives in progress/, above this layer.

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless_backend.h"
 #include "engine/render.h"
 #include "game/boot.h"
+#include "game/replay.h"
 #include "game/scenes.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/user_data/user_data_manager.h"
@@ -22,6 +24,7 @@
 #include "puzzle/level_flow/game_play_manager.h"
 #include "puzzle/level_goals/level_manager.h"
 #include "tests/backend/desktop_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace backendtest {
 namespace {
@@ -98,9 +101,9 @@ TEST_F(GameWindow, FirstLevelIsDrawnAndWonWithTheMouse) {
   const engine::Rect lr = label->game_object().get_component<engine::UIRect>()->screen_rect();
   EXPECT_GT(f.count_near(glm::ivec2(lr.min), glm::ivec2(lr.max), label->color, 0.1f), 300);
   // The stroke between the points has the chosen pen's colour.
-  const auto& record = UserDataManager::Instance().userData;
+  const auto& record = progress::UserDataManager::Instance().userData;
   ASSERT_TRUE(record);
-  const BasePen& pen = GameManager::Instance().ListBasePen.at(static_cast<size_t>(record->PenSelected));
+  const progress::BasePen& pen = progress::GameManager::Instance().ListBasePen.at(static_cast<size_t>(record->PenSelected));
   int in_pen_colour = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(samples.size());
@@ -195,6 +198,92 @@ TEST_F(GameWindow, TheBannerKeepsItsStripToItselfAndPopupsCoverIt) {
   const glm::vec4 dimmed = de.capture().at(probe.x, probe.y);
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (banner_colour.r + banner_colour.g + banner_colour.b) * 0.75f)
       << "the banner is drawn over the popup's dimming";
+}
+
+// The program as shipped, with every advert filling: booted until level 1
+// shows under the banner, then won; returns once Next has popped in.
+puzzle::GamePlayManager* boot_and_win_level_one(DesktopEngine& de) {
+  services::FakePlatform fakes = services::install_fake_platform();
+  game::register_scenes(de.eng());
+  game::run_boot_hook(de.eng());
+  de.eng().app().set_reachability_probe([] { return true; });
+  if (!de.eng().scenes().load_scene_now(game::boot_scene())) return nullptr;
+  de.step(70);
+  if (!fakes.dependencies->Answer(services::DependencyStatus::Available)) return nullptr;
+  de.step();
+  fakes.remote_config->CompleteFetch();
+  if (!step_until(de, [] {
+        return engine::find_objects_of_type<services::PlaceholderAdvert>().empty() && label_showing("LEVEL 1");
+      }, 300))
+    return nullptr;
+  de.step(60);  // the banner loads (0.2 s) and shows
+  puzzle::GamePlayManager* gpm = engine::find_object_of_type<puzzle::GamePlayManager>();
+  if (!gpm) return nullptr;
+  gpm->WinLevel(0.0f);
+  if (!step_until(de, [&] { return gpm->btnNext.get() && gpm->btnNext.get()->active_in_hierarchy(); }, 300)) return nullptr;
+  de.step(30);  // its pop-in tween
+  return gpm;
+}
+
+const std::vector<std::pair<std::string, std::string>> kFillingAdverts = {
+    {"ads.sim.fill_rate", "1"},           {"ads.sim.auto_close", "true"},
+    {"ads.sim.init_latency_s", "0.1"},    {"ads.sim.load_latency_s", "0.2"},
+    {"ads.sim.app_open_seconds", "1"},    {"ads.sim.interstitial_seconds", "1"}};
+
+TEST_F(GameWindow, ATapRecordedOnNextInTheWindowTakesNextWhenReplayedHeadless) {
+  testsupport::TempDir dir("inkride-recording");
+  const std::filesystem::path file = dir.path() / "session.json";
+  engine::Rect window_next, window_pen;
+  {
+    std::string why;
+    auto backend = open_window(why);
+    ASSERT_TRUE(backend) << why;
+    DesktopEngine de(std::move(backend), kFillingAdverts);
+    puzzle::GamePlayManager* gpm = boot_and_win_level_one(de);
+    ASSERT_TRUE(gpm) << "no Next in the window";
+    window_next = gpm->btnNext.get()->get_component<engine::UIRect>()->screen_rect();
+    window_pen = gpm->btnPen.get()->get_component<engine::UIRect>()->screen_rect();
+    ASSERT_GT(engine::screen_insets().bottom, 0.0f) << "the banner lifts nothing";
+    // The player's tap on Next, recorded as the program records it.
+    engine::GameObject* g = engine::create_object("InputRecorder");
+    auto* rec = g->add_component<game::InputRecorder>();
+    rec->file = file;
+    std::string error;
+    ASSERT_TRUE(rec->Open(error)) << error;
+    de.step();
+    const glm::ivec2 w = to_window(window_next.center(), de.eng().input().screen_height());
+    push_motion(w.x, w.y);
+    push_mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, w.x, w.y);
+    de.step(3);
+    push_mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, w.x, w.y);
+    de.step(3);
+    ASSERT_TRUE(step_until(de, [] { return label_showing("LEVEL 2") != nullptr; }, 600)) << "Next did not take the tap in the window";
+  }
+
+  std::string error;
+  std::optional<std::vector<game::InputEvent>> session = game::ReadSession(file, error);
+  ASSERT_TRUE(session) << error;
+  ASSERT_GE(session->size(), 2u);
+
+  // The same program headless, on a screen of the window's size.
+  DesktopEngine de(std::make_unique<engine::HeadlessBackend>(), kFillingAdverts);
+  de.eng().input().set_screen_size(540, 960);
+  puzzle::GamePlayManager* gpm = boot_and_win_level_one(de);
+  ASSERT_TRUE(gpm) << "no Next headless";
+  // Laid out alike: the banner's strip lifts the bottom row here too.
+  const engine::Rect next = gpm->btnNext.get()->get_component<engine::UIRect>()->screen_rect();
+  const engine::Rect pen = gpm->btnPen.get()->get_component<engine::UIRect>()->screen_rect();
+  EXPECT_NEAR(next.min.y, window_next.min.y, 0.5f);
+  EXPECT_NEAR(next.max.y, window_next.max.y, 0.5f);
+  EXPECT_NEAR(next.min.x, window_next.min.x, 0.5f);
+  EXPECT_NEAR(pen.min.y, window_pen.min.y, 0.5f);
+  // The recorded tap, its times moved to now, as a replay feeds it.
+  const double shift = de.eng().time().unscaled_time() + 0.1 - session->front().t;
+  for (game::InputEvent& e : *session) e.t += shift;
+  engine::GameObject* r = engine::create_object("ReplayPlayer");
+  r->add_component<game::ReplayPlayer>()->events = *session;
+  EXPECT_TRUE(step_until(de, [] { return label_showing("LEVEL 2") != nullptr; }, 600))
+      << "the replayed tap missed Next";
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(ImposterWindow, TheCharacterStopsInTheMiddleAndFallsWhenTapped) {
     rc->set_enabled(false);  // its start would open the scene again
   }
   rc->level_imposter = 10;
-  UserData& d = UserDataManager::Instance().GetService();
+  progress::UserData& d = progress::UserDataManager::Instance().GetService();
   d.StarRateGame = 5;
   d.End_Tut_Level1 = true;  // the hand stays out of the picture
   open_level(*gpm, 3);

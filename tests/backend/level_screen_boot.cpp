@@ -17,7 +17,7 @@ puzzle::GamePlayManager* boot_to_level_screen(DesktopEngine& de) {
 }
 
 void open_level(puzzle::GamePlayManager& gpm, int level) {
-  UserDataManager::Instance().GetService().Level_Last_Play = level;
+  progress::UserDataManager::Instance().GetService().Level_Last_Play = level;
   gpm.SetupLevel();
   gpm.SetupUILevel();
 }

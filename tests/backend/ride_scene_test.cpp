@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 #include "city/grid/city_maker.h"
 #include "city/sky/time_of_day.h"
 #include "engine/image_io.h"
+#include "engine/physics3d.h"
 #include "engine/render3d.h"
 #include "engine/ui.h"
 #include "game/free_camera.h"
@@ -173,6 +176,74 @@ TEST_F(RideWindow, FromAboveTheCityIsStreetsBetweenBlocksUnderTheSky) {
   EXPECT_GT(nightBelow.dark, strip / 2);
 }
 
+// How well a text stands out in its rect: the contrast ratio (relative
+// luminance, as for readable text) of the text's brightest pixels against the
+// rect's median pixel. 4.5 is what small text needs to be read.
+float TextContrast(const Frame& f, const engine::Rect& r) {
+  auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+  std::vector<float> lum;
+  for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
+    for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
+      if (x < 0 || y < 0 || x >= f.width || y >= f.height) continue;
+      const glm::vec4 p = f.at(x, y);
+      lum.push_back(0.2126f * linear(p.r) + 0.7152f * linear(p.g) + 0.0722f * linear(p.b));
+    }
+  if (lum.size() < 100) return 0;
+  std::sort(lum.begin(), lum.end());
+  const float median = lum[lum.size() / 2];
+  const float text = lum[lum.size() * 99 / 100];
+  return (text + 0.05f) / (median + 0.05f);
+}
+
+// The object of that name with a text under it (itself or a child).
+const engine::UIText* TextNamed(const std::string& name) {
+  for (engine::UIText* t : engine::find_objects_of_type<engine::UIText>(true)) {
+    for (const engine::GameObject* g = &t->game_object(); g; g = g->parent_object())
+      if (g->name == name) return t;
+  }
+  return nullptr;
+}
+
+TEST_F(RideWindow, TheHintCanBeReadOverTheNoonStreetAndPavement) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  game::RideSceneOptions o;
+  o.dayTime = 0.25f;
+  o.cityWidth = 200;
+  o.cityHeight = 120;
+  game::RideSceneParts parts = BuildFixedRide(de.eng(), o, [&de](int n) { de.step(n); });
+  const engine::UIText* hint = TextNamed("ControlsHint");
+  ASSERT_TRUE(hint);
+  const engine::UIRect* rect = hint->get_component<engine::UIRect>();
+  ASSERT_TRUE(rect);
+  const glm::vec3 eye = parts.camera->transform().position();
+  const float yaw = parts.camera->transform().euler_angles().y;
+  // Pavement near the start (the brightest ground at noon): a spot whose
+  // ground stands above the asphalt but below a roof.
+  glm::vec3 pavement = eye;
+  bool found = false;
+  for (float dz = -10; dz <= 10 && !found; dz += 1)
+    for (float dx = -10; dx <= 10 && !found; dx += 1) {
+      const engine::RaycastHit h = de.eng().physics3d().raycast(eye + glm::vec3(dx, 3, dz), {0, -1, 0}, 10);
+      if (h && h.point.y > 0.1f && h.point.y < 0.3f) {
+        pavement = h.point + glm::vec3(0, 1.7f, 0);
+        found = true;
+      }
+    }
+  ASSERT_TRUE(found) << "no pavement near the start";
+  // Down the street (asphalt under the hint), then straight down at the pavement.
+  for (const float pitch : {2.0f, 89.0f}) {
+    parts.camera->SetPose(pitch > 45 ? pavement : eye, yaw, pitch);
+    de.step(1);
+    const Frame noon = de.capture();
+    Save(noon, pitch > 45 ? "ride_hint_pavement.png" : "ride_hint_street.png");
+    EXPECT_GE(TextContrast(noon, rect->screen_rect()), 4.5f) << "the hint cannot be read looking down at " << pitch
+                                                             << " degrees";
+  }
+}
+
 // The button of that name, shown or not.
 engine::UIButton* ButtonNamed(const std::string& name) {
   for (engine::UIButton* b : engine::find_objects_of_type<engine::UIButton>(true))
@@ -196,7 +267,7 @@ TEST_F(RideWindow, TheSettingsPanelOpensTheRideAndTheRideGoesBack) {
   ride->click();
   de.step(3);
   EXPECT_EQ(de.eng().scenes().active_scene(), "Ride");
-  const CityMaker* city = engine::find_object_of_type<CityMaker>();
+  const city::CityMaker* city = engine::find_object_of_type<city::CityMaker>();
   ASSERT_TRUE(city);
   EXPECT_TRUE(city->mapReady);
   engine::UIButton* back = ButtonNamed("BtnBack");
@@ -204,7 +275,7 @@ TEST_F(RideWindow, TheSettingsPanelOpensTheRideAndTheRideGoesBack) {
   back->click();
   de.step(3);
   EXPECT_EQ(de.eng().scenes().active_scene(), "GamePlay");
-  EXPECT_FALSE(engine::find_object_of_type<CityMaker>());
+  EXPECT_FALSE(engine::find_object_of_type<city::CityMaker>());
 }
 
 }  // namespace

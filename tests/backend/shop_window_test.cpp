@@ -4,6 +4,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/backend/text_cache.h"
+#include "framework/localization/languages.h"
+#include "framework/localization/localization.h"
+#include "framework/localization/localization_store.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,9 +36,9 @@ void keep_screenshot(const Frame& f, const char* name) {
   EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
 }
 
-UserData& record() { return UserDataManager::Instance().GetService(); }
+progress::UserData& record() { return progress::UserDataManager::Instance().GetService(); }
 
-engine::Rect icon_rect(const ShopItemFields& item) {
+engine::Rect icon_rect(const progress::ShopItemFields& item) {
   return item.imgIcon->game_object().get_component<engine::UIRect>()->screen_rect();
 }
 
@@ -70,13 +75,13 @@ TEST_F(ShopWindow, EveryPenShowsItsOwnGradientAndEveryEraserItsOwnPicture) {
   de.step(40);
   Frame f = de.capture();
   keep_screenshot(f, "shop_pens.png");
-  const GameManager& gm = GameManager::Instance();
-  UIPenColtroller* pens = gpm->penController.get();
+  const progress::GameManager& gm = progress::GameManager::Instance();
+  progress::UIPenColtroller* pens = gpm->penController.get();
   ASSERT_TRUE(pens);
   ASSERT_EQ(pens->listItemPen.size(), gm.ListBasePen.size());
   int shown = 0;
   for (size_t i = 0; i < pens->listItemPen.size(); ++i) {
-    const ItemPen& item = *pens->listItemPen[i];
+    const progress::ItemPen& item = *pens->listItemPen[i];
     if (!item.game_object().active_in_hierarchy()) continue;
     ++shown;
     SCOPED_TRACE(i);
@@ -98,12 +103,12 @@ TEST_F(ShopWindow, EveryPenShowsItsOwnGradientAndEveryEraserItsOwnPicture) {
   de.step(40);
   f = de.capture();
   keep_screenshot(f, "shop_erasers.png");
-  UIEraserColtroller* erasers = gpm->eraserController.get();
+  progress::UIEraserColtroller* erasers = gpm->eraserController.get();
   ASSERT_TRUE(erasers);
   // Each icon as an 8 x 8 grid of samples; any two must differ in a good part of it.
   std::vector<std::vector<glm::vec4>> seen;
   for (size_t i = 0; i < erasers->listItemEraser.size(); ++i) {
-    const ItemEraser& item = *erasers->listItemEraser[i];
+    const progress::ItemEraser& item = *erasers->listItemEraser[i];
     if (!item.game_object().active_in_hierarchy()) continue;
     SCOPED_TRACE(i);
     const engine::Rect r = icon_rect(item);
@@ -134,7 +139,7 @@ TEST_F(ShopWindow, ADragScrollsTheGridWithoutBuyingAndATapStillBuys) {
   record().Gem = 250;
   gpm->ClickShopPen();
   de.step(40);
-  UIPenColtroller* shop = gpm->penController.get();
+  progress::UIPenColtroller* shop = gpm->penController.get();
   ASSERT_TRUE(shop);
   auto* scroll = shop->game_object().get_component<game::ShopScroll>();
   ASSERT_TRUE(scroll);
@@ -169,6 +174,55 @@ TEST_F(ShopWindow, ADragScrollsTheGridWithoutBuyingAndATapStillBuys) {
   EXPECT_EQ(record().Gem, 150);
   EXPECT_EQ(record().PenSelected, static_cast<int>(last));
   EXPECT_TRUE(shop->listItemPen[last]->imgSelectd->active_in_hierarchy());
+}
+
+// The "IN USE" badge of the chosen item holds its text in every language:
+// the text, laid out as the window draws it in the badge's label, stays
+// inside the badge.
+TEST_F(ShopWindow, TheInUseBadgeHoldsItsTextInEveryLanguage) {
+  std::string why;
+  auto backend = open_window(why);
+  ASSERT_TRUE(backend) << why;
+  DesktopEngine de(std::move(backend));
+  de.eng().prefs().set_string("Language", "Arabic");  // the player's language from the start
+  puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
+  ASSERT_TRUE(gpm) << "the game never came up";
+  auto* texts = const_cast<engine::TextCache*>(de.desktop()->text_cache());
+  ASSERT_TRUE(texts && texts->available());
+  gpm->ClickShopPen();
+  de.step(40);
+  keep_screenshot(de.capture(), "shop_pens_arabic.png");
+  progress::UIPenColtroller* pens = gpm->penController.get();
+  ASSERT_TRUE(pens);
+  const progress::ItemPen& chosen = *pens->listItemPen.at(static_cast<size_t>(record().PenSelected));
+  engine::Transform* badge = chosen.game_object().transform().find("Selected/InUse");
+  ASSERT_TRUE(badge);
+  engine::UIText* label = badge->game_object().get_component_in_children<engine::UIText>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text, "\u0642\u064A\u062F \u0627\u0644\u0627\u0633\u062A\u062E\u062F\u0627\u0645");
+  const engine::UIRect* box = badge->game_object().get_component<engine::UIRect>();
+  const engine::Rect b = box->screen_rect();
+  const engine::Rect t = label->game_object().get_component<engine::UIRect>()->screen_rect();
+  const float scale = b.size().x / box->size.x;  // screen pixels per reference pixel
+  for (const framework::Language& lang : framework::kLanguages) {
+    SCOPED_TRACE(std::string(lang.name));
+    framework::LocalizationStore::Instance().SetCurrentLanguage(std::string(lang.name));
+    const std::string text = framework::tr("Shop_In_Use");
+    texts->set_language(std::string(lang.code));
+    int px = static_cast<int>(std::lround(label->font_size * scale));
+    const int wrap = static_cast<int>(std::lround(t.size().x));
+    engine::TextureRef tex = texts->text(text, px, label->bold, wrap, label->align);
+    // A word wider than its box is drawn smaller, down to half its size.
+    if (tex.width > wrap) {
+      px = std::max(px / 2, static_cast<int>(static_cast<float>(px) * wrap / tex.width));
+      tex = texts->text(text, px, label->bold, wrap, label->align);
+    }
+    ASSERT_GT(tex.id, 0u);
+    EXPECT_LE(tex.width, b.size().x) << text;
+    EXPECT_LE(tex.height, b.size().y) << text << " runs out of its badge (" << tex.height << " of " << b.size().y << " px high)";
+  }
+  framework::LocalizationStore::Instance().SetCurrentLanguage("English");
+  texts->set_language("en");
 }
 
 }  // namespace

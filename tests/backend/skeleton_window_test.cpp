@@ -38,7 +38,7 @@ TEST_F(SkeletonWindow, AWonLevelsPictureMovesThroughItsEntranceAndIdle) {
   DesktopEngine de(std::move(backend));
   puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
   ASSERT_TRUE(gpm) << "the game never came up";
-  UserDataManager::Instance().GetService().StarRateGame = 5;  // no rate request over the picture
+  progress::UserDataManager::Instance().GetService().StarRateGame = 5;  // no rate request over the picture
   open_level(*gpm, 2);
   de.step(40);
   puzzle::LevelManager* level = puzzle::LevelManager::Current();

@@ -25,7 +25,7 @@ TEST_F(TutorialWindow, TheFirstLevelShowsTheHandTracingTheHintPath) {
   DesktopEngine de(std::move(backend));
   puzzle::GamePlayManager* gpm = boot_to_level_screen(de);
   ASSERT_TRUE(gpm) << "the game never came up";
-  UserDataManager::Instance().GetService().End_Tut_Level1 = false;
+  progress::UserDataManager::Instance().GetService().End_Tut_Level1 = false;
   open_level(*gpm, 1);
   de.step(3);
   ASSERT_TRUE(gpm->tutorial && gpm->tutorial->active_self()) << "no hand on the first play";

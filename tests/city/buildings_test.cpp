@@ -17,14 +17,14 @@ namespace {
 
 TEST(BuildingPass, EveryOpenCellBecomesABuildingOrALot) {
   for (const int frequency : {1, 2, 3}) {
-    CityGrid g;
+    city::CityGrid g;
     g.randomSeed = 2024;
     g.randomVal2 = 0.35f;  // a broad field so that low values occur on a small grid
     g.parkingLotFrequency = frequency;
     g.ResetGrid(80, 60);
     std::mt19937 rng(5);
     for (int i = 0; i < g.citySize; ++i) g._CityGrid[i] = static_cast<int32_t>(rng() % 5);  // 0 .. 4
-    const CityGrid before = g;
+    const city::CityGrid before = g;
     g.BuildingPass();
     int lots = 0;
     for (int i = 0; i < g.citySize; ++i) {
@@ -35,7 +35,7 @@ TEST(BuildingPass, EveryOpenCellBecomesABuildingOrALot) {
       }
       const float n = g.CellNoiseAt(g.randomVal2, 9999.0f, i);
       const bool lot = n < 0.2f && (static_cast<int>(n * 10.0f) + 3) % frequency != 0;
-      EXPECT_EQ(g._CityGrid[i], lot ? CellCode::ParkingLot : CellCode::UptownBuilding) << i << " n=" << n;
+      EXPECT_EQ(g._CityGrid[i], lot ? city::CellCode::ParkingLot : city::CellCode::UptownBuilding) << i << " n=" << n;
       lots += lot;
     }
     if (frequency == 1) {
@@ -48,7 +48,7 @@ TEST(BuildingPass, EveryOpenCellBecomesABuildingOrALot) {
 }
 
 TEST(BuildingAccess, BuildingsWithoutARoadNeighbourBecomeEmpty) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {
                     ".B.B.P",
                     "Q=D..R",
@@ -69,14 +69,14 @@ TEST(BuildingAccess, BuildingsWithoutARoadNeighbourBecomeEmpty) {
 }
 
 TEST(BuildingAccess, MatchesTheRuleOnALargeRandomGrid) {
-  CityGrid g;
+  city::CityGrid g;
   g.ResetGrid(57, 41);
   std::mt19937 rng(11);
   const int codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 46, -1};
   for (int i = 0; i < g.citySize; ++i) g._CityGrid[i] = codes[rng() % 13];
-  const CityGrid before = g;
+  const city::CityGrid before = g;
   g.RemoveNonRoadBuildings();
-  const auto road = [&](int j) { return j >= 1 && j < before.citySize && IsRoadCode(before._CityGrid[j]); };
+  const auto road = [&](int j) { return j >= 1 && j < before.citySize && city::IsRoadCode(before._CityGrid[j]); };
   for (int i = 0; i < g.citySize; ++i) {
     const int c = before._CityGrid[i];
     const bool building = c == 1 || (c >= 5 && c <= 9);
@@ -86,7 +86,7 @@ TEST(BuildingAccess, MatchesTheRuleOnALargeRandomGrid) {
 }
 
 TEST(Squares, NeedThreeOpenCellsTowardUpperRightInTheSameRow) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {
                     "......",
                     ".B.#..",
@@ -100,7 +100,7 @@ TEST(Squares, NeedThreeOpenCellsTowardUpperRightInTheSameRow) {
 }
 
 TEST(Squares, ThePassRootsThemInIndexOrder) {
-  CityGrid g;
+  city::CityGrid g;
   // Each root needs its right neighbour open: a row of buildings makes none.
   SetPicture(g, {
                     "......",
@@ -120,14 +120,14 @@ TEST(Squares, ThePassRootsThemInIndexOrder) {
 }
 
 TEST(DoubleWides, TakeTheOpenCellAboveWhenTheNoiseAdmitsThem) {
-  CityGrid g;
+  city::CityGrid g;
   g.randomSeed = 777;
   g.ResetGrid(60, 3);
   for (int x = 0; x < 60; ++x) {
-    g._CityGrid[Cell(g, x, 0)] = CellCode::MainRoad;
-    g._CityGrid[Cell(g, x, 1)] = x % 2 ? CellCode::ParkingLot : CellCode::UptownBuilding;
+    g._CityGrid[Cell(g, x, 0)] = city::CellCode::MainRoad;
+    g._CityGrid[Cell(g, x, 1)] = x % 2 ? city::CellCode::ParkingLot : city::CellCode::UptownBuilding;
   }
-  g._CityGrid[Cell(g, 7, 2)] = CellCode::SideStreet;  // a road above: never a double-wide
+  g._CityGrid[Cell(g, 7, 2)] = city::CellCode::SideStreet;  // a road above: never a double-wide
   g.MakeDoubleWides();
   int made = 0;
   for (int x = 0; x < 60; ++x) {
@@ -135,8 +135,8 @@ TEST(DoubleWides, TakeTheOpenCellAboveWhenTheNoiseAdmitsThem) {
     const float n = g.CellNoiseAt(g.randomVal1, 9999.0f, root);
     const int band = static_cast<int>(n * 10.0f);
     const bool admitted = (band == 0 || band == 3 || band == 6 || band == 9) && x != 7;
-    EXPECT_EQ(g._CityGrid[root], admitted ? CellCode::DoubleWide : (x % 2 ? 8 : 7)) << x << " n=" << n;
-    EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], admitted ? CellCode::Covered : (x == 7 ? 4 : 0)) << x;
+    EXPECT_EQ(g._CityGrid[root], admitted ? city::CellCode::DoubleWide : (x % 2 ? 8 : 7)) << x << " n=" << n;
+    EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], admitted ? city::CellCode::Covered : (x == 7 ? 4 : 0)) << x;
     made += admitted;
   }
   EXPECT_GT(made, 0);
@@ -149,14 +149,14 @@ TEST(DoubleWides, TakeTheOpenCellAboveWhenTheNoiseAdmitsThem) {
 }
 
 TEST(Woodland, BandsKindsAndTheNeighbourRule) {
-  CityGrid g;
+  city::CityGrid g;
   g.randomSeed = 4242;
   g.ResetGrid(70, 50);
   std::mt19937 rng(3);
   for (int i = 0; i < g.citySize; ++i) {
-    if (rng() % 23 == 0) g._CityGrid[i] = CellCode::UptownBuilding;
+    if (rng() % 23 == 0) g._CityGrid[i] = city::CellCode::UptownBuilding;
   }
-  const CityGrid before = g;
+  const city::CityGrid before = g;
   g.WoodlandPass();
   const auto okNeighbour = [](int c) { return c == 0 || c == 46 || c == 47 || c == 48; };
   int kinds[2] = {};
@@ -191,7 +191,7 @@ TEST(Woodland, KindBBlocksTheCellsAfterIt) {
   // With every cell in the densest band, a kind-B cell stops its right and
   // upper neighbours (they see 53, which is not an allowed neighbour). A
   // coarse second field makes neighbouring kinds independent.
-  CityGrid g;
+  city::CityGrid g;
   g.cutOff = -10.0f;
   g.stepSize = 0.0f;
   g.forestNoiseScaleB = 3.7f;
@@ -201,12 +201,12 @@ TEST(Woodland, KindBBlocksTheCellsAfterIt) {
     if (!kindB(1) && kindB(2)) break;
   }
   ASSERT_LT(g.randomSeed, 99999);
-  g._CityGrid[0] = CellCode::UptownBuilding;
+  g._CityGrid[0] = city::CellCode::UptownBuilding;
   g.WoodlandPass();
-  EXPECT_EQ(g._CityGrid[1], CellCode::WoodlandA1) << "cell 1 does not read cell 0 as its left neighbour";
-  EXPECT_EQ(g._CityGrid[2], CellCode::WoodlandB1);
-  EXPECT_EQ(g._CityGrid[3], CellCode::Empty) << "blocked by the kind-B cell to its left";
-  EXPECT_NE(g._CityGrid[4], CellCode::Empty);
+  EXPECT_EQ(g._CityGrid[1], city::CellCode::WoodlandA1) << "cell 1 does not read cell 0 as its left neighbour";
+  EXPECT_EQ(g._CityGrid[2], city::CellCode::WoodlandB1);
+  EXPECT_EQ(g._CityGrid[3], city::CellCode::Empty) << "blocked by the kind-B cell to its left";
+  EXPECT_NE(g._CityGrid[4], city::CellCode::Empty);
 }
 
 TEST(SpecialCells, ComeFromTheParkingList) {
@@ -215,12 +215,12 @@ TEST(SpecialCells, ComeFromTheParkingList) {
     int start, destination, quest;  // positions in the parking list
   } cases[] = {{1, 0, 0, 0}, {2, 0, 0, 0}, {4, 1, 2, 1}, {7, 1, 4, 3}, {10, 2, 6, 4}};
   for (const Case& c : cases) {
-    CityGrid g;
+    city::CityGrid g;
     g.ResetGrid(30, 3);
     std::vector<int> lots;
     for (int k = 0; k < c.lots; ++k) {
       const int cell = Cell(g, 2 + 2 * k, 1 + k % 2);
-      g._CityGrid[cell] = CellCode::ParkingLot;
+      g._CityGrid[cell] = city::CellCode::ParkingLot;
       lots.push_back(cell);
     }
     std::sort(lots.begin(), lots.end());
@@ -242,7 +242,7 @@ TEST(SpecialCells, ComeFromTheParkingList) {
 }
 
 TEST(MapPixels, OneColourPerCellWithFallbacks) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {"=F", "~P"});
   g.cellColors = {glm::vec4(0.0f, 0.0f, 1.0f, 1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f),
                   glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f),
@@ -257,8 +257,8 @@ TEST(MapPixels, OneColourPerCellWithFallbacks) {
 
   // The default table has a colour for every generated code and tells roads,
   // lots and water apart.
-  const auto colors = DefaultCellColors();
-  ASSERT_EQ(colors.size(), static_cast<size_t>(CellCode::Count));
+  const auto colors = city::DefaultCellColors();
+  ASSERT_EQ(colors.size(), static_cast<size_t>(city::CellCode::Count));
   EXPECT_NE(colors[3], colors[0]);
   EXPECT_NE(colors[8], colors[0]);
   EXPECT_NE(colors[8], colors[7]);

@@ -23,18 +23,18 @@ namespace {
 
 class CityMakerTest : public testsupport::EngineTest {
  protected:
-  CityMaker* maker = nullptr;
+  city::CityMaker* maker = nullptr;
   engine::GameObject* cityObject = nullptr;
   engine::GameObject* tileTemplate = nullptr;
   engine::GameObject* riderObject = nullptr;
-  PlayerController* rider = nullptr;
-  CameraRig* rig = nullptr;
+  ride::PlayerController* rider = nullptr;
+  ride::CameraRig* rig = nullptr;
   engine::GameObject* tilt = nullptr;
   engine::GameObject* destination = nullptr;
   engine::GameObject* quest = nullptr;
-  OutfitCustomizer* outfit = nullptr;
-  RoadPopulator* roads = nullptr;
-  OutsideWorldCells* outside = nullptr;
+  ride::OutfitCustomizer* outfit = nullptr;
+  city::RoadPopulator* roads = nullptr;
+  city::OutsideWorldCells* outside = nullptr;
   engine::GameObject* loading = nullptr;
   engine::GameObject* mapPlane = nullptr;
   engine::GameObject* minimapPlane = nullptr;
@@ -44,11 +44,11 @@ class CityMakerTest : public testsupport::EngineTest {
   // positions differ), a rider with its camera rig, the markers and the
   // traffic and outer-ring objects.
   void BuildScene(bool seedOnStart = true) {
-    InstallRideLinks();  // as the program does: the city reaches the rider through it
+    ride::InstallRideLinks();  // as the program does: the city reaches the rider through it
     cityObject = engine::create_object("City");
     cityObject->transform().set_position(glm::vec3(100.0f, 0.0f, 50.0f));
-    maker = cityObject->add_component<CityMaker>();
-    ApplyRideSceneCitySettings(*maker);
+    maker = cityObject->add_component<city::CityMaker>();
+    city::ApplyRideSceneCitySettings(*maker);
     maker->randomSeedOnStart = seedOnStart;
     maker->cityWidth = 120;
     maker->cityHeight = 70;
@@ -57,12 +57,12 @@ class CityMakerTest : public testsupport::EngineTest {
 
     tileTemplate = engine::create_object("Tile template");
     tileTemplate->tag = "Tile";
-    tileTemplate->add_component<WorldTile>()->_cityMaker = maker;
+    tileTemplate->add_component<city::WorldTile>()->_cityMaker = maker;
     tileTemplate->set_active(false);
     maker->cubePrefab = tileTemplate;
 
     riderObject = engine::create_object("Rider");
-    rider = riderObject->add_component<PlayerController>();
+    rider = riderObject->add_component<ride::PlayerController>();
     rider->currentLevel = 1;
     rider->quitYourJob = true;
     tilt = engine::create_object("Tilt", riderObject);
@@ -70,7 +70,7 @@ class CityMakerTest : public testsupport::EngineTest {
     rider->vehicleTiltNull = tilt;
     engine::GameObject* rigObject = engine::create_object("Rig");
     rigObject->transform().set_position(glm::vec3(3.0f, 2.0f, 1.0f));
-    rig = rigObject->add_component<CameraRig>();
+    rig = rigObject->add_component<ride::CameraRig>();
     rider->camRig = rig;
     maker->player = riderObject;
 
@@ -79,14 +79,14 @@ class CityMakerTest : public testsupport::EngineTest {
     maker->destinationCollider = destination;
     maker->questCollider = quest;
     engine::GameObject* person = engine::create_object("Waiting person");
-    outfit = person->add_component<OutfitCustomizer>();
+    outfit = person->add_component<ride::OutfitCustomizer>();
     for (int i = 0; i < 4; ++i) outfit->hairStyleObjects.push_back(engine::create_object("Hair", person));
     maker->destinationOutfit = outfit;
 
-    roads = engine::create_object("Roads")->add_component<RoadPopulator>();
+    roads = engine::create_object("Roads")->add_component<city::RoadPopulator>();
     roads->_cityMaker = maker;
     maker->roadMaker = roads;
-    outside = engine::create_object("Outside")->add_component<OutsideWorldCells>();
+    outside = engine::create_object("Outside")->add_component<city::OutsideWorldCells>();
     maker->_outsideCells = outside;
 
     loading = engine::create_object("Loading");
@@ -134,8 +134,8 @@ TEST_F(CityMakerTest, StartingTheObjectBuildsACityFromAFreshSeed) {
   int tiles = 0, squares = 0;
   for (int i = 0; i < maker->citySize; ++i) {
     const int code = maker->_CityGrid[i];
-    WorldTile* tile = maker->spawnedObjects[i].get();
-    if (code == CellCode::Covered || code == CellCode::Empty || code == CellCode::Reserved) {
+    city::WorldTile* tile = maker->spawnedObjects[i].get();
+    if (code == city::CellCode::Covered || code == city::CellCode::Empty || code == city::CellCode::Reserved) {
       ASSERT_EQ(tile, nullptr) << i;
       continue;
     }
@@ -148,15 +148,17 @@ TEST_F(CityMakerTest, StartingTheObjectBuildsACityFromAFreshSeed) {
     ASSERT_EQ(tile->myIndex, i);
     ASSERT_EQ(tile->myXvalue, x);
     ASSERT_EQ(tile->myYvalue, y);
-    ASSERT_EQ(tile->isRoad, IsRoadCode(code));
+    ASSERT_EQ(tile->isRoad, city::IsRoadCode(code));
     glm::vec3 expected(x * 2.0f, 0.0f, y * 2.0f);
-    if (code == CellCode::Square) {
+    if (code == city::CellCode::Square) {
       expected += glm::vec3(1.0f, 0.0f, 1.0f);  // half a pitch toward +x and +z
       ++squares;
     }
     ASSERT_EQ(tile->transform().local_position(), expected) << i;
   }
-  EXPECT_EQ(static_cast<size_t>(tiles), container->transform().child_count());
+  // The tiles and the ground under them.
+  EXPECT_EQ(static_cast<size_t>(tiles) + 1, container->transform().child_count());
+  EXPECT_EQ(container->transform().child(container->transform().child_count() - 1)->game_object().name, "Ground");
   EXPECT_GT(squares, 0);
 }
 
@@ -172,8 +174,8 @@ TEST_F(CityMakerTest, NothingIsBuiltUntilAskedWithoutTheStartFlag) {
   maker->randomSeed = 4242;
   ASSERT_TRUE(maker->MakeGrid());
   EXPECT_TRUE(maker->mapReady);
-  CityGrid same;
-  ApplyRideSceneCitySettings(same);
+  city::CityGrid same;
+  city::ApplyRideSceneCitySettings(same);
   same.randomSeed = 4242;
   same.cityWidth = 120;
   same.cityHeight = 70;
@@ -318,7 +320,7 @@ TEST_F(CityMakerTest, AnUnusableCityLeavesNoTilesAndTheMapNotReady) {
 // ready, so a failed generation must leave the finished city in place.
 struct GenerationFailure {
   const char* why;
-  void (*set)(CityMaker&);
+  void (*set)(city::CityMaker&);
 };
 
 class CityMakerFailureTest : public CityMakerTest, public ::testing::WithParamInterface<GenerationFailure> {};
@@ -339,7 +341,7 @@ TEST_P(CityMakerFailureTest, AFailedGenerationKeepsTheCityThatWasThere) {
   const auto texture = maker->mapTex;
   const glm::vec3 spawn = maker->spawnPoint;
   const int resets = roads->resetCount;
-  const WorldTile* startTile = maker->spawnedObjects[start].get();
+  const city::WorldTile* startTile = maker->spawnedObjects[start].get();
   ASSERT_NE(startTile, nullptr);
 
   GetParam().set(*maker);
@@ -383,10 +385,10 @@ TEST_P(CityMakerFailureTest, AFailedGenerationKeepsTheCityThatWasThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, CityMakerFailureTest,
-    ::testing::Values(GenerationFailure{"NoMajorIntersection", [](CityMaker& m) { m.cityIntersectThreshold = 2.0f; }},
+    ::testing::Values(GenerationFailure{"NoMajorIntersection", [](city::CityMaker& m) { m.cityIntersectThreshold = 2.0f; }},
                       // Gets past the out-of-town lines, which move, before it fails.
-                      GenerationFailure{"NoParkingLot", [](CityMaker& m) { m.parkingLotFrequency = 1; }},
-                      GenerationFailure{"UnusableSize", [](CityMaker& m) { m.cityWidth = 0; }}),
+                      GenerationFailure{"NoParkingLot", [](city::CityMaker& m) { m.parkingLotFrequency = 1; }},
+                      GenerationFailure{"UnusableSize", [](city::CityMaker& m) { m.cityWidth = 0; }}),
     [](const ::testing::TestParamInfo<GenerationFailure>& info) { return std::string(info.param.why); });
 
 TEST_F(CityMakerTest, ATemplateWithMoreThanATileIsClonedWhole) {
@@ -399,7 +401,7 @@ TEST_F(CityMakerTest, ATemplateWithMoreThanATileIsClonedWhole) {
   ASSERT_TRUE(maker->MakeGrid());
   int checked = 0;
   for (int i = 0; i < maker->citySize; ++i) {
-    WorldTile* tile = maker->spawnedObjects[i].get();
+    city::WorldTile* tile = maker->spawnedObjects[i].get();
     if (!tile) continue;
     ASSERT_EQ(tile->game_object().transform().child_count(), 1);
     EXPECT_EQ(tile->game_object().transform().child(0)->game_object().name, "Roof");

@@ -20,9 +20,9 @@ namespace {
 
 class Generation : public testsupport::EngineTest {
  protected:
-  static CityGrid RideCity(int seed, int width = 160, int height = 90) {
-    CityGrid g;
-    ApplyRideSceneCitySettings(g);
+  static city::CityGrid RideCity(int seed, int width = 160, int height = 90) {
+    city::CityGrid g;
+    city::ApplyRideSceneCitySettings(g);
     g.randomSeed = seed;
     g.cityWidth = width;
     g.cityHeight = height;
@@ -32,7 +32,7 @@ class Generation : public testsupport::EngineTest {
 
 TEST_F(Generation, TheSameSeedGivesTheSameCity) {
   for (int seed : {999, 12345, 99998}) {
-    CityGrid a = RideCity(seed), b = RideCity(seed);
+    city::CityGrid a = RideCity(seed), b = RideCity(seed);
     // Twice each: the second generation starts from the out-of-town lines the
     // first one left, as every later generation of the ride does.
     for (int round = 0; round < 2; ++round) {
@@ -44,7 +44,7 @@ TEST_F(Generation, TheSameSeedGivesTheSameCity) {
       EXPECT_EQ(a.randomSeed, seed) << "a full-size city needs no retry";
     }
   }
-  CityGrid c = RideCity(12346), d = RideCity(12345);
+  city::CityGrid c = RideCity(12346), d = RideCity(12345);
   ASSERT_TRUE(c.GenerateGrid());
   ASSERT_TRUE(d.GenerateGrid());
   EXPECT_NE(c._CityGrid, d._CityGrid);
@@ -57,7 +57,7 @@ TEST_F(Generation, SeedsTheNoiseCouldConfuseGiveDifferentCities) {
   const int pairs[][2] = {{999, 999 + 256}, {12345, 12345 + 256}, {40000, 40000 + 512},
                           {99000, 99000 + 256 * 3}, {1000, 1000 + 65536}};
   for (const auto& pair : pairs) {
-    CityGrid a = RideCity(pair[0]), b = RideCity(pair[1]);
+    city::CityGrid a = RideCity(pair[0]), b = RideCity(pair[1]);
     ASSERT_TRUE(a.GenerateGrid());
     ASSERT_TRUE(b.GenerateGrid());
     int differing = 0;
@@ -90,7 +90,7 @@ TEST_F(Generation, RecordedCitiesStayTheSame) {
   };
   const Recorded recorded[] = {{999, 0xa7964ed23e82f3a5ull}, {31337, 0x5a31f217c92bf878ull}, {99998, 0xd405d21c04268014ull}};
   for (const Recorded& r : recorded) {
-    CityGrid g = RideCity(r.seed, 400, 200);
+    city::CityGrid g = RideCity(r.seed, 400, 200);
     ASSERT_TRUE(g.GenerateGrid());
     EXPECT_EQ(g.randomSeed, r.seed);
     EXPECT_EQ(GridHash(g._CityGrid), r.hash) << "seed " << r.seed << ": 0x" << std::hex << GridHash(g._CityGrid);
@@ -101,7 +101,7 @@ TEST_F(Generation, SeedsAreDrawnFrom999ToBelow99999) {
   engine::Random random(7);
   int lo = 1 << 30, hi = 0;
   for (int i = 0; i < 20000; ++i) {
-    const int s = CityGrid::DrawSeed(random);
+    const int s = city::CityGrid::DrawSeed(random);
     lo = std::min(lo, s);
     hi = std::max(hi, s);
   }
@@ -113,7 +113,7 @@ TEST_F(Generation, SeedsAreDrawnFrom999ToBelow99999) {
 
 TEST_F(Generation, AFinishedCityKeepsTheRulesLaterPartsRelyOn) {
   for (int seed : {1001, 4242, 77777}) {
-    CityGrid g = RideCity(seed, 200, 120);
+    city::CityGrid g = RideCity(seed, 200, 120);
     ASSERT_TRUE(g.GenerateGrid());
     SCOPED_TRACE(seed);
     const int w = g.cityWidth;
@@ -121,12 +121,12 @@ TEST_F(Generation, AFinishedCityKeepsTheRulesLaterPartsRelyOn) {
     std::vector<int> lots;
     for (int i = 0; i < g.citySize; ++i) {
       const int c = g._CityGrid[i];
-      ASSERT_NE(c, CellCode::BlockCandidate) << i;
+      ASSERT_NE(c, city::CellCode::BlockCandidate) << i;
       const bool building = c == 5 || c == 6 || c == 7 || c == 8 || (c >= 11 && c <= 13);
       if (building) {
         EXPECT_TRUE(road(i + w) || road(i - w) || road(i + 1) || road(i - 1)) << "no access at " << i;
       }
-      if (c == CellCode::ParkingLot) lots.push_back(i);
+      if (c == city::CellCode::ParkingLot) lots.push_back(i);
     }
     EXPECT_EQ(g.parkingList, lots);
     const std::set<int> lotSet(lots.begin(), lots.end());
@@ -139,27 +139,27 @@ TEST_F(Generation, AFinishedCityKeepsTheRulesLaterPartsRelyOn) {
       EXPECT_NE(s, g.destinationIndex);
     }
     // The four lines cross the whole grid as main road.
-    const OutOfTownRoadLines& l = g.outOfTownLines();
+    const city::OutOfTownRoadLines& l = g.outOfTownLines();
     for (int y = 0; y < g.cityHeight; ++y) {
-      EXPECT_EQ(g._CityGrid[Cell(g, l.xRoadA, y)], CellCode::MainRoad);
-      EXPECT_EQ(g._CityGrid[Cell(g, l.xRoadB, y)], CellCode::MainRoad);
+      EXPECT_EQ(g._CityGrid[Cell(g, l.xRoadA, y)], city::CellCode::MainRoad);
+      EXPECT_EQ(g._CityGrid[Cell(g, l.xRoadB, y)], city::CellCode::MainRoad);
     }
     for (int x = 0; x < w; ++x) {
-      EXPECT_EQ(g._CityGrid[Cell(g, x, l.yRoadA)], CellCode::MainRoad);
-      EXPECT_EQ(g._CityGrid[Cell(g, x, l.yRoadB)], CellCode::MainRoad);
+      EXPECT_EQ(g._CityGrid[Cell(g, x, l.yRoadA)], city::CellCode::MainRoad);
+      EXPECT_EQ(g._CityGrid[Cell(g, x, l.yRoadB)], city::CellCode::MainRoad);
     }
     // Listed intersections are junctions (those on a line became main road).
     ASSERT_FALSE(g._majorIntersections.empty());
     for (int c : g._majorIntersections) {
       const bool onLine = g.CellX(c) == l.xRoadA || g.CellX(c) == l.xRoadB || g.CellY(c) == l.yRoadA ||
                           g.CellY(c) == l.yRoadB;
-      EXPECT_EQ(g._CityGrid[c], onLine ? CellCode::MainRoad : CellCode::MajorIntersection) << c;
+      EXPECT_EQ(g._CityGrid[c], onLine ? city::CellCode::MainRoad : city::CellCode::MajorIntersection) << c;
     }
   }
 }
 
 TEST_F(Generation, DistrictsOnlyRecodeUptownBuildings) {
-  CityGrid plain = RideCity(31337), districts = RideCity(31337);
+  city::CityGrid plain = RideCity(31337), districts = RideCity(31337);
   plain.useBiomes = false;
   ASSERT_TRUE(plain.GenerateGrid());
   ASSERT_TRUE(districts.GenerateGrid());
@@ -175,7 +175,7 @@ TEST_F(Generation, DistrictsOnlyRecodeUptownBuildings) {
       }
       continue;
     }
-    ASSERT_EQ(a, CellCode::UptownBuilding) << i;
+    ASSERT_EQ(a, city::CellCode::UptownBuilding) << i;
     ASSERT_GE(b, 11);
     ASSERT_LE(b, 13);
     EXPECT_EQ(districts.GetBiome(i), b - 10) << i;
@@ -185,7 +185,7 @@ TEST_F(Generation, DistrictsOnlyRecodeUptownBuildings) {
 }
 
 TEST_F(Generation, TheWaterBandTakesRoadsOnlyWithEdgeErosion) {
-  CityGrid g;
+  city::CityGrid g;
   g.randomSeed = 2718;
   g.ResetGrid(50, 40);
   // Row 0 is inside every water band wherever the noise is above 0.
@@ -193,26 +193,26 @@ TEST_F(Generation, TheWaterBandTakesRoadsOnlyWithEdgeErosion) {
   ASSERT_TRUE(g.EdgeTest(edge, g.waterEdgeStart));
   ASSERT_TRUE(g.EdgeTest(edgeBuilding, g.waterEdgeStart));
   ASSERT_FALSE(g.EdgeTest(inner, g.beachEdgeStart));
-  g._CityGrid[edge] = CellCode::MainRoad;
-  g._CityGrid[edgeBuilding] = CellCode::UptownBuilding;
-  g._CityGrid[inner] = CellCode::MainRoad;
+  g._CityGrid[edge] = city::CellCode::MainRoad;
+  g._CityGrid[edgeBuilding] = city::CellCode::UptownBuilding;
+  g._CityGrid[inner] = city::CellCode::MainRoad;
 
-  CityGrid cleared = g;
+  city::CityGrid cleared = g;
   cleared.ClearWater();  // runs whether or not the edges erode
-  EXPECT_EQ(cleared._CityGrid[edge], CellCode::MainRoad) << "water clearing keeps roads";
-  EXPECT_EQ(cleared._CityGrid[edgeBuilding], CellCode::Empty);
+  EXPECT_EQ(cleared._CityGrid[edge], city::CellCode::MainRoad) << "water clearing keeps roads";
+  EXPECT_EQ(cleared._CityGrid[edgeBuilding], city::CellCode::Empty);
 
   g.ErodeEdges();
-  EXPECT_EQ(g._CityGrid[edge], CellCode::Empty) << "erosion overwrites roads";
-  EXPECT_EQ(g._CityGrid[inner], CellCode::MainRoad);
+  EXPECT_EQ(g._CityGrid[edge], city::CellCode::Empty) << "erosion overwrites roads";
+  EXPECT_EQ(g._CityGrid[inner], city::CellCode::MainRoad);
   // Between the bands lies the beach: block candidates, whatever stood there.
   int beach = 0;
   for (int i = 0; i < g.citySize; ++i) {
     const bool inBeach = g.EdgeTest(i, g.beachEdgeStart), inWater = g.EdgeTest(i, g.waterEdgeStart);
     if (inWater) {
-      EXPECT_EQ(g._CityGrid[i], CellCode::Empty) << i;
+      EXPECT_EQ(g._CityGrid[i], city::CellCode::Empty) << i;
     } else if (inBeach) {
-      EXPECT_EQ(g._CityGrid[i], CellCode::BlockCandidate) << i;
+      EXPECT_EQ(g._CityGrid[i], city::CellCode::BlockCandidate) << i;
       ++beach;
     }
   }
@@ -220,9 +220,9 @@ TEST_F(Generation, TheWaterBandTakesRoadsOnlyWithEdgeErosion) {
 }
 
 TEST_F(Generation, UnusableSettingsAreRefusedWithoutRetrying) {
-  for (auto set : {+[](CityGrid& g) { g.cityWidth = 0; }, +[](CityGrid& g) { g.streetSpacing = 0; },
-                   +[](CityGrid& g) { g.doubleWideFrequency = 0; }, +[](CityGrid& g) { g.parkingLotFrequency = -2; }}) {
-    CityGrid g = RideCity(5000);
+  for (auto set : {+[](city::CityGrid& g) { g.cityWidth = 0; }, +[](city::CityGrid& g) { g.streetSpacing = 0; },
+                   +[](city::CityGrid& g) { g.doubleWideFrequency = 0; }, +[](city::CityGrid& g) { g.parkingLotFrequency = -2; }}) {
+    city::CityGrid g = RideCity(5000);
     set(g);
     clear_logs();
     EXPECT_FALSE(g.GenerateGrid());
@@ -238,7 +238,7 @@ TEST_F(Generation, OversizedGridsAreRefusedBeforeAnythingIsMade) {
   // would leave the int range.
   const int sizes[][2] = {{70000, 70000}, {65536, 65536}, {40000, 2000}, {1 << 26, 1}};
   for (const auto& size : sizes) {
-    CityGrid g = RideCity(5000);
+    city::CityGrid g = RideCity(5000);
     g.cityWidth = size[0];
     g.cityHeight = size[1];
     SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
@@ -251,7 +251,7 @@ TEST_F(Generation, OversizedGridsAreRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(g.citySize, 0);
   }
   // The largest accepted grid is still an int's worth of indices.
-  CityGrid g = RideCity(5000);
+  city::CityGrid g = RideCity(5000);
   g.cityWidth = 8192;
   g.cityHeight = 8192;
   EXPECT_EQ(g.SizeProblem(), "");
@@ -260,7 +260,7 @@ TEST_F(Generation, OversizedGridsAreRefusedBeforeAnythingIsMade) {
 
 TEST_F(Generation, ASeedWithoutIntersectionsOrLotsIsReplacedABoundedNumberOfTimes) {
   {
-    CityGrid g = RideCity(5000);
+    city::CityGrid g = RideCity(5000);
     g.cityIntersectThreshold = 2.0f;  // no block candidates: no intersection from any seed
     g.seedRetries = 4;
     EXPECT_FALSE(g.GenerateGrid());
@@ -270,7 +270,7 @@ TEST_F(Generation, ASeedWithoutIntersectionsOrLotsIsReplacedABoundedNumberOfTime
   }
   clear_logs();
   {
-    CityGrid g = RideCity(5000);
+    city::CityGrid g = RideCity(5000);
     g.parkingLotFrequency = 1;  // every noise value divides by 1: never a lot
     g.seedRetries = 2;
     EXPECT_FALSE(g.GenerateGrid());
@@ -284,14 +284,14 @@ TEST_F(Generation, ARetriedSeedIsKeptAndTheRetryIsReproducible) {
   // fails but a retry succeeds.
   int seed = 999;
   for (; seed < 20000; ++seed) {
-    CityGrid probe = RideCity(seed, 24, 16);
+    city::CityGrid probe = RideCity(seed, 24, 16);
     probe.seedRetries = 0;
     if (probe.GenerateGrid()) continue;
-    CityGrid retried = RideCity(seed, 24, 16);
+    city::CityGrid retried = RideCity(seed, 24, 16);
     if (retried.GenerateGrid()) break;
   }
   ASSERT_LT(seed, 20000);
-  CityGrid a = RideCity(seed, 24, 16), b = RideCity(seed, 24, 16);
+  city::CityGrid a = RideCity(seed, 24, 16), b = RideCity(seed, 24, 16);
   clear_logs();
   ASSERT_TRUE(a.GenerateGrid());
   EXPECT_GE(count_logged("City seed " + std::to_string(seed) + " gave no"), 1);
@@ -300,7 +300,7 @@ TEST_F(Generation, ARetriedSeedIsKeptAndTheRetryIsReproducible) {
   EXPECT_EQ(a.randomSeed, b.randomSeed);
   EXPECT_EQ(a._CityGrid, b._CityGrid);
   // Generating again from the kept seed gives the same city at once.
-  CityGrid c = RideCity(a.randomSeed, 24, 16);
+  city::CityGrid c = RideCity(a.randomSeed, 24, 16);
   c.seedRetries = 0;
   ASSERT_TRUE(c.GenerateGrid());
   EXPECT_EQ(c._CityGrid, a._CityGrid);
@@ -312,8 +312,8 @@ TEST_F(Generation, TinyAndThinGridsEndInACityOrAReportedFailure) {
   const int sizes[][2] = {{1, 1}, {1, 40}, {40, 1}, {2, 2}, {3, 90}, {90, 3}, {7, 7}, {25, 25}};
   for (const auto& size : sizes) {
     for (bool ride : {false, true}) {
-      CityGrid g;
-      if (ride) ApplyRideSceneCitySettings(g);
+      city::CityGrid g;
+      if (ride) city::ApplyRideSceneCitySettings(g);
       g.randomSeed = 4321;
       g.cityWidth = size[0];
       g.cityHeight = size[1];
@@ -330,7 +330,7 @@ TEST_F(Generation, TinyAndThinGridsEndInACityOrAReportedFailure) {
       for (int c : {g.startingSpawnIndex, g.destinationIndex, g.questIndex}) {
         ASSERT_GE(c, 0);
         ASSERT_LT(c, g.citySize);
-        EXPECT_EQ(g._CityGrid[c], CellCode::ParkingLot);
+        EXPECT_EQ(g._CityGrid[c], city::CellCode::ParkingLot);
       }
     }
   }

@@ -26,7 +26,7 @@ char CharOf(int code) {
   return '?';
 }
 
-void SetPicture(CityGrid& grid, const std::vector<std::string>& rows) {
+void SetPicture(city::CityGrid& grid, const std::vector<std::string>& rows) {
   const int h = static_cast<int>(rows.size());
   const int w = h ? static_cast<int>(rows[0].size()) : 0;
   grid.ResetGrid(w, h);
@@ -37,7 +37,7 @@ void SetPicture(CityGrid& grid, const std::vector<std::string>& rows) {
   }
 }
 
-std::vector<std::string> Picture(const CityGrid& grid) {
+std::vector<std::string> Picture(const city::CityGrid& grid) {
   std::vector<std::string> rows;
   for (int y = grid.cityHeight - 1; y >= 0; --y) {
     std::string row;

@@ -17,13 +17,13 @@ int CodeOf(char c);
 char CharOf(int code);
 
 // Sizes the grid to the picture and writes its codes; settings stay as they are.
-void SetPicture(CityGrid& grid, const std::vector<std::string>& rows);
+void SetPicture(city::CityGrid& grid, const std::vector<std::string>& rows);
 // The grid as a picture in the same form.
-std::vector<std::string> Picture(const CityGrid& grid);
+std::vector<std::string> Picture(const city::CityGrid& grid);
 // A joined picture for readable failure output.
 std::string Show(const std::vector<std::string>& rows);
 
 // Cell index of column x, row y where row 0 is the bottom (last picture line).
-inline int Cell(const CityGrid& g, int x, int y) { return y * g.cityWidth + x; }
+inline int Cell(const city::CityGrid& g, int x, int y) { return y * g.cityWidth + x; }
 
 }  // namespace citytest

@@ -15,11 +15,11 @@ namespace {
 // The crawl reports through the engine log, so these run with an engine.
 class DeadEnds : public testsupport::EngineTest {
  protected:
-  CityGrid g;
+  city::CityGrid g;
   void SetUp() override {
     EngineTest::SetUp();
     // No out-of-town line on these pictures unless a test sets one.
-    g.outOfTownLines() = OutOfTownRoadLines{-9, -9, -9, -9};
+    g.outOfTownLines() = city::OutOfTownRoadLines{-9, -9, -9, -9};
   }
 };
 
@@ -75,15 +75,15 @@ TEST_F(DeadEnds, ACrawlTakesAtMostTwentyFourCellsAndStopsAtAJunction) {
   for (int r = 0; r < 5; ++r) rows[r][31] = '=';   // column 31 from the bottom to the top row
   SetPicture(g, rows);
   // Column 31 continues out of town at both ends, so its border cells are no dead ends.
-  g.outOfTownLines() = OutOfTownRoadLines{31, 31, -9, -9};
+  g.outOfTownLines() = city::OutOfTownRoadLines{31, 31, -9, -9};
   g.EraseDeadEnds();
-  for (int x = 1; x <= 25; ++x) EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], CellCode::Empty) << x;
-  for (int x = 26; x <= 31; ++x) EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], CellCode::MainRoad) << x;
-  for (int y = 0; y < 5; ++y) EXPECT_EQ(g._CityGrid[Cell(g, 31, y)], CellCode::MainRoad) << y;
+  for (int x = 1; x <= 25; ++x) EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], city::CellCode::Empty) << x;
+  for (int x = 26; x <= 31; ++x) EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], city::CellCode::MainRoad) << x;
+  for (int y = 0; y < 5; ++y) EXPECT_EQ(g._CityGrid[Cell(g, 31, y)], city::CellCode::MainRoad) << y;
 
   g.EraseDeadEnds();  // the next pass takes the rest of the run up to the junction
-  for (int x = 1; x <= 30; ++x) EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], CellCode::Empty) << x;
-  EXPECT_EQ(g._CityGrid[Cell(g, 31, 2)], CellCode::MainRoad);
+  for (int x = 1; x <= 30; ++x) EXPECT_EQ(g._CityGrid[Cell(g, x, 2)], city::CellCode::Empty) << x;
+  EXPECT_EQ(g._CityGrid[Cell(g, 31, 2)], city::CellCode::MainRoad);
   EXPECT_EQ(count_logged("--ROAD CRAWL ERROR--"), 0);
 }
 
@@ -99,8 +99,8 @@ TEST_F(DeadEnds, IsolatedCellsGoDuringTheSweep) {
 }
 
 TEST(IslandRoads, RoadCellsWithoutRoadNeighboursBecomeEmpty) {
-  CityGrid g;
-  g.outOfTownLines() = OutOfTownRoadLines{-9, -9, -9, -9};
+  city::CityGrid g;
+  g.outOfTownLines() = city::OutOfTownRoadLines{-9, -9, -9, -9};
   SetPicture(g, {
                     "X...==",
                     "..s...",
@@ -115,8 +115,8 @@ TEST(IslandRoads, RoadCellsWithoutRoadNeighboursBecomeEmpty) {
 }
 
 TEST(MajorIntersectionRefresh, KeepsJunctionsAndDemotesTheRest) {
-  CityGrid g;
-  g.outOfTownLines() = OutOfTownRoadLines{-9, -9, -9, -9};
+  city::CityGrid g;
+  g.outOfTownLines() = city::OutOfTownRoadLines{-9, -9, -9, -9};
   SetPicture(g, {
                     "...=..........",
                     "..=X=.=X=.....",  // crossroads at (3, 3); a straight at (7, 3)
@@ -134,7 +134,7 @@ TEST(MajorIntersectionRefresh, KeepsJunctionsAndDemotesTheRest) {
 class OutOfTownRoads : public testsupport::EngineTest {};
 
 TEST_F(OutOfTownRoads, FourIntersectionsUseTheSecondAndFourth) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {
                     "BBBBBBBBBB",
                     "BBBBBBBBBB",
@@ -145,7 +145,7 @@ TEST_F(OutOfTownRoads, FourIntersectionsUseTheSecondAndFourth) {
                 });
   g._majorIntersections = {Cell(g, 1, 1), Cell(g, 2, 4), Cell(g, 5, 2), Cell(g, 7, 5)};
   g.MakeOutOfTownRoads();
-  const OutOfTownRoadLines& l = g.outOfTownLines();
+  const city::OutOfTownRoadLines& l = g.outOfTownLines();
   EXPECT_EQ(l.xRoadA, 2);
   EXPECT_EQ(l.yRoadA, 4);
   EXPECT_EQ(l.xRoadB, 7);
@@ -155,11 +155,11 @@ TEST_F(OutOfTownRoads, FourIntersectionsUseTheSecondAndFourth) {
 }
 
 TEST_F(OutOfTownRoads, OneIntersectionGivesOneCross) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {"aaaaa", "aaaaa", "aaaaa", "~~~~~"});
   g._majorIntersections = {Cell(g, 3, 2)};
   g.MakeOutOfTownRoads();
-  const OutOfTownRoadLines& l = g.outOfTownLines();
+  const city::OutOfTownRoadLines& l = g.outOfTownLines();
   EXPECT_EQ(l.xRoadA, 3);
   EXPECT_EQ(l.xRoadB, 3);
   EXPECT_EQ(l.yRoadA, 2);
@@ -168,9 +168,9 @@ TEST_F(OutOfTownRoads, OneIntersectionGivesOneCross) {
 }
 
 TEST_F(OutOfTownRoads, NoIntersectionIsReportedAndChangesNothing) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {"BBB", "BBB"});
-  g.outOfTownLines() = OutOfTownRoadLines{1, 2, 0, 1};
+  g.outOfTownLines() = city::OutOfTownRoadLines{1, 2, 0, 1};
   g.MakeOutOfTownRoads();
   EXPECT_EQ(Picture(g), (std::vector<std::string>{"BBB", "BBB"}));
   EXPECT_EQ(g.outOfTownLines().xRoadB, 2);

@@ -15,13 +15,13 @@ using citytest::Show;
 
 namespace {
 
-float ArmNoise(const CityGrid& g, int listPosition) { return g.CellNoiseAt(g.randomVal1, 9999.0f, listPosition); }
+float ArmNoise(const city::CityGrid& g, int listPosition) { return g.CellNoiseAt(g.randomVal1, 9999.0f, listPosition); }
 
 // The first seed from `from` whose arm noise at list positions 0 .. count-1
 // all satisfy pred: the arm length is chosen by the noise, so tests pick the
 // seed that gives the length they need.
 template <class Pred>
-int SeedWhere(CityGrid& g, int count, Pred pred, int from = 999) {
+int SeedWhere(city::CityGrid& g, int count, Pred pred, int from = 999) {
   for (int seed = from; seed < 99999; ++seed) {
     g.randomSeed = seed;
     bool all = true;
@@ -32,11 +32,11 @@ int SeedWhere(CityGrid& g, int count, Pred pred, int from = 999) {
   return -1;
 }
 
-void RandomFill(CityGrid& g, int width, int height, uint32_t seed, double density) {
+void RandomFill(city::CityGrid& g, int width, int height, uint32_t seed, double density) {
   g.ResetGrid(width, height);
   std::mt19937 rng(seed);
   std::bernoulli_distribution on(density);
-  for (int i = 0; i < g.citySize; ++i) g._CityGrid[i] = on(rng) ? CellCode::BlockCandidate : CellCode::Empty;
+  for (int i = 0; i < g.citySize; ++i) g._CityGrid[i] = on(rng) ? city::CellCode::BlockCandidate : city::CellCode::Empty;
 }
 
 TEST(MajorIntersections, GreedyChoiceOnTheLatticeKeepsTheDistance) {
@@ -44,11 +44,11 @@ TEST(MajorIntersections, GreedyChoiceOnTheLatticeKeepsTheDistance) {
   // at least intersectionDensity from every intersection chosen so far.
   for (const float density : {0.0f, 1.0f, 2.5f, 5.0f, 7.3f, 40.0f}) {
     for (const int spacing : {1, 2, 3}) {
-      CityGrid g;
+      city::CityGrid g;
       RandomFill(g, 61, 37, 7u + static_cast<uint32_t>(spacing), 0.5);
       g.intersectionDensity = density;
       g.streetSpacing = spacing;
-      CityGrid expected = g;
+      city::CityGrid expected = g;
       std::vector<int> chosen;
       for (int i = 0; i < expected.citySize; ++i) {
         const int x = i % 61, y = i / 61;
@@ -70,7 +70,7 @@ TEST(MajorIntersections, GreedyChoiceOnTheLatticeKeepsTheDistance) {
 }
 
 TEST(MajorIntersections, AnEntryAlreadyListedAlsoKeepsOthersAway) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {"######", "######", "######", "######"});
   g.intersectionDensity = 3.0f;
   g.streetSpacing = 1;
@@ -85,7 +85,7 @@ TEST(MajorIntersections, AnEntryAlreadyListedAlsoKeepsOthersAway) {
 }
 
 TEST(RoadPlacement, VerticalAndHorizontalStepsAreNotMirrorImages) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {
                     ".......",
                     "...B...",
@@ -98,8 +98,8 @@ TEST(RoadPlacement, VerticalAndHorizontalStepsAreNotMirrorImages) {
   // An occupied cell: the vertical step goes on over it, the horizontal one stops.
   EXPECT_FALSE(g.TryToPlaceRoadUpDown(buildingAbove, 0));
   EXPECT_TRUE(g.TryToPlaceRoadLeftRight(buildingRight, 0));
-  EXPECT_EQ(g._CityGrid[buildingAbove], CellCode::UptownBuilding);
-  EXPECT_EQ(g._CityGrid[buildingRight], CellCode::UptownBuilding);
+  EXPECT_EQ(g._CityGrid[buildingAbove], city::CellCode::UptownBuilding);
+  EXPECT_EQ(g._CityGrid[buildingRight], city::CellCode::UptownBuilding);
 
   // Outside the grid (index 0 included) both go on.
   for (int outside : {0, -5, g.citySize, g.citySize + 9}) {
@@ -108,23 +108,23 @@ TEST(RoadPlacement, VerticalAndHorizontalStepsAreNotMirrorImages) {
   }
   // A horizontal step outside the intersection's row goes on and places nothing.
   EXPECT_FALSE(g.TryToPlaceRoadLeftRight(Cell(g, 1, 0), 0));
-  EXPECT_EQ(g._CityGrid[Cell(g, 1, 0)], CellCode::Empty);
+  EXPECT_EQ(g._CityGrid[Cell(g, 1, 0)], city::CellCode::Empty);
 
   // Placing on open ground writes main road; each stops next to a parallel road.
   EXPECT_FALSE(g.TryToPlaceRoadUpDown(Cell(g, 1, 3), 0));
-  EXPECT_EQ(g._CityGrid[Cell(g, 1, 3)], CellCode::MainRoad);
+  EXPECT_EQ(g._CityGrid[Cell(g, 1, 3)], city::CellCode::MainRoad);
   EXPECT_TRUE(g.TryToPlaceRoadUpDown(Cell(g, 2, 3), 0)) << "left neighbour is main road";
   EXPECT_FALSE(g.TryToPlaceRoadLeftRight(Cell(g, 1, 1), 0));
-  EXPECT_EQ(g._CityGrid[Cell(g, 1, 1)], CellCode::MainRoad);
-  g._CityGrid[Cell(g, 2, 0)] = CellCode::MainRoad;
+  EXPECT_EQ(g._CityGrid[Cell(g, 1, 1)], city::CellCode::MainRoad);
+  g._CityGrid[Cell(g, 2, 0)] = city::CellCode::MainRoad;
   EXPECT_TRUE(g.TryToPlaceRoadLeftRight(Cell(g, 2, 1), 0)) << "cell below is main road";
   // Index 0 is never a neighbour, not even as the cell below.
-  g._CityGrid[0] = CellCode::MainRoad;
+  g._CityGrid[0] = city::CellCode::MainRoad;
   EXPECT_FALSE(g.TryToPlaceRoadLeftRight(Cell(g, 0, 1), 0));
 }
 
 TEST(RoadPlacement, OnlyMainRoadInTheSameRowOrColumnStopsAnArm) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {
                     "....",
                     "X.s.",
@@ -134,12 +134,12 @@ TEST(RoadPlacement, OnlyMainRoadInTheSameRowOrColumnStopsAnArm) {
   EXPECT_FALSE(g.CheckAroundRoad(true, Cell(g, 1, 2))) << "2 and 4 beside it do not count";
   EXPECT_TRUE(g.CheckAroundRoad(false, Cell(g, 3, 2))) << "main road below";
   EXPECT_FALSE(g.CheckAroundRoad(true, Cell(g, 0, 1))) << "the previous row's last cell is no left neighbour";
-  g._CityGrid[Cell(g, 3, 1)] = CellCode::SideStreet;
+  g._CityGrid[Cell(g, 3, 1)] = city::CellCode::SideStreet;
   EXPECT_FALSE(g.CheckAroundRoad(false, Cell(g, 3, 2))) << "side street below: not 3";
 }
 
 TEST(RoadPlacement, IntersectionDistanceIgnoresTheArmsOwnIntersection) {
-  CityGrid g;
+  city::CityGrid g;
   g.ResetGrid(12, 12);
   g._majorIntersections = {Cell(g, 2, 2), Cell(g, 8, 2)};
   EXPECT_FALSE(g.CheckForIntersections(Cell(g, 3, 2), 3.0f, 0)) << "own intersection at 1";
@@ -154,7 +154,7 @@ TEST(RoadPlacement, IntersectionDistanceIgnoresTheArmsOwnIntersection) {
 // arms are always int(mainRoadLength * 0.6) long. These tests set the arm
 // length through mainRoadLength with one intersection at position 0.
 TEST(MainRoads, TheFirstIntersectionsArmNoiseIsAlwaysOneHalf) {
-  CityGrid g;
+  city::CityGrid g;
   for (int seed : {999, 5000, 99998}) {
     g.randomSeed = seed;
     g.ResetGrid(41, 41);
@@ -163,27 +163,27 @@ TEST(MainRoads, TheFirstIntersectionsArmNoiseIsAlwaysOneHalf) {
 }
 
 TEST(MainRoads, VerticalArmsRunOverBlocksAndHorizontalArmsHaltThere) {
-  CityGrid g;
+  city::CityGrid g;
   g.randomSeed = 12345;
   g.mainRoadLength = 25;  // int(25 * 0.6) = 15-cell arms
   g.ResetGrid(41, 41);
   const int c = Cell(g, 20, 20);
-  g._CityGrid[c] = CellCode::MajorIntersection;
+  g._CityGrid[c] = city::CellCode::MajorIntersection;
   g._majorIntersections = {c};
-  g._CityGrid[Cell(g, 20, 25)] = CellCode::UptownBuilding;
-  g._CityGrid[Cell(g, 25, 20)] = CellCode::UptownBuilding;
+  g._CityGrid[Cell(g, 20, 25)] = city::CellCode::UptownBuilding;
+  g._CityGrid[Cell(g, 25, 20)] = city::CellCode::UptownBuilding;
   g.GrowMainRoads();
 
   for (int j = 1; j <= 15; ++j) {
-    const int expectUp = j == 5 ? CellCode::UptownBuilding : CellCode::MainRoad;
+    const int expectUp = j == 5 ? city::CellCode::UptownBuilding : city::CellCode::MainRoad;
     EXPECT_EQ(g._CityGrid[Cell(g, 20, 20 + j)], expectUp) << "up " << j;
-    EXPECT_EQ(g._CityGrid[Cell(g, 20, 20 - j)], CellCode::MainRoad) << "down " << j;
-    EXPECT_EQ(g._CityGrid[Cell(g, 20 - j, 20)], CellCode::MainRoad) << "left " << j;
-    const int expectRight = j < 5 ? CellCode::MainRoad : (j == 5 ? CellCode::UptownBuilding : CellCode::Empty);
+    EXPECT_EQ(g._CityGrid[Cell(g, 20, 20 - j)], city::CellCode::MainRoad) << "down " << j;
+    EXPECT_EQ(g._CityGrid[Cell(g, 20 - j, 20)], city::CellCode::MainRoad) << "left " << j;
+    const int expectRight = j < 5 ? city::CellCode::MainRoad : (j == 5 ? city::CellCode::UptownBuilding : city::CellCode::Empty);
     EXPECT_EQ(g._CityGrid[Cell(g, 20 + j, 20)], expectRight) << "right " << j;
   }
-  EXPECT_EQ(g._CityGrid[Cell(g, 20, 36)], CellCode::Empty) << "an arm is at most its length long";
-  EXPECT_EQ(g._CityGrid[Cell(g, 4, 20)], CellCode::Empty);
+  EXPECT_EQ(g._CityGrid[Cell(g, 20, 36)], city::CellCode::Empty) << "an arm is at most its length long";
+  EXPECT_EQ(g._CityGrid[Cell(g, 4, 20)], city::CellCode::Empty);
 }
 
 TEST(MainRoads, ArmsBranchOnTheLatticeAtHalfLength) {
@@ -200,18 +200,18 @@ TEST(MainRoads, ArmsBranchOnTheLatticeAtHalfLength) {
       {"9 cells on a lattice of 3: step 4 is off it", 15, 9, 4, 3, false},
   };
   for (const Case& k : cases) {
-    CityGrid g;
+    city::CityGrid g;
     g.randomSeed = 8086;
     g.mainRoadLength = k.mainRoadLength;
     g.streetSpacing = k.spacing;
     g.ResetGrid(61, 61);
     const int c = Cell(g, 30, 30);
-    g._CityGrid[c] = CellCode::MajorIntersection;
+    g._CityGrid[c] = city::CellCode::MajorIntersection;
     g._majorIntersections = {c};
     g.GrowMainRoads();
     SCOPED_TRACE(k.name);
-    EXPECT_EQ(g._CityGrid[Cell(g, 30, 30 + k.length)], CellCode::MainRoad);
-    EXPECT_EQ(g._CityGrid[Cell(g, 30, 31 + k.length)], CellCode::Empty);
+    EXPECT_EQ(g._CityGrid[Cell(g, 30, 30 + k.length)], city::CellCode::MainRoad);
+    EXPECT_EQ(g._CityGrid[Cell(g, 30, 31 + k.length)], city::CellCode::Empty);
 
     // The up arm's branch: a side street along the row at the branch step,
     // toward +x since the arm noise (0.5) is not above 0.5. (The side streets
@@ -221,28 +221,28 @@ TEST(MainRoads, ArmsBranchOnTheLatticeAtHalfLength) {
     const int length = static_cast<int>((g.CellNoiseAt(g.randomVal1, 9999.0f, branch) + 0.5f) * 10.0f);
     for (int s = 1; s < 12; ++s) {
       if (s != k.branchStep) {
-        const int expected = (k.branches && s < length) ? CellCode::SideStreet : CellCode::Empty;
+        const int expected = (k.branches && s < length) ? city::CellCode::SideStreet : city::CellCode::Empty;
         EXPECT_EQ(g._CityGrid[branch + s], expected) << "step " << s << Show(Picture(g));
       }
       if (s < k.branchStep) {
-        EXPECT_EQ(g._CityGrid[branch - s], CellCode::Empty) << "step " << s;
+        EXPECT_EQ(g._CityGrid[branch - s], city::CellCode::Empty) << "step " << s;
       }
     }
     int streets = 0;
-    for (int v : g._CityGrid) streets += v == CellCode::SideStreet;
+    for (int v : g._CityGrid) streets += v == city::CellCode::SideStreet;
     EXPECT_EQ(streets > 0, k.branches);
   }
 }
 
 TEST(MainRoads, StoppingDistanceHaltsVerticalArmsAndGapsHorizontalOnes) {
-  CityGrid g;
+  city::CityGrid g;
   g.ResetGrid(35, 35);
   g.mainRoadLength = 9;  // 5-cell arms for arm noise 0.3 .. 0.6 (position 0 has 0.5)
   g.randomSeed = SeedWhere(g, 2, [](float n) { return n >= 0.3f && n < 0.6f; });
   g.streetSpacing = 7;  // branch steps off the lattice: no side streets here
   g.roadStopDist = 3.0f;
   const int a = Cell(g, 14, 14), b = Cell(g, 16, 16);
-  g._CityGrid[a] = g._CityGrid[b] = CellCode::MajorIntersection;
+  g._CityGrid[a] = g._CityGrid[b] = city::CellCode::MajorIntersection;
   g._majorIntersections = {a, b};
   g.GrowMainRoads();
 
@@ -257,7 +257,7 @@ TEST(MainRoads, StoppingDistanceHaltsVerticalArmsAndGapsHorizontalOnes) {
   for (int y = 0; y < 35; ++y) {
     for (int x = 0; x < 35; ++x) {
       const int code = g._CityGrid[Cell(g, x, y)];
-      EXPECT_EQ(IsRoadCode(code), roads.count({x, y}) == 1) << x << "," << y << Show(Picture(g));
+      EXPECT_EQ(city::IsRoadCode(code), roads.count({x, y}) == 1) << x << "," << y << Show(Picture(g));
     }
   }
 }
@@ -266,12 +266,12 @@ TEST(MainRoads, GrowthEqualsTheArmByArmDefinition) {
   // Replays step 5 with the public steps (which test distances one by one)
   // on a realistic grid, so the faster growth is checked against the rules.
   for (const float stop : {0.0f, 2.0f, 3.0f, 4.5f}) {
-    CityGrid g;
+    city::CityGrid g;
     RandomFill(g, 90, 70, 99u, 0.55);
     g.randomSeed = 31337;
     g.roadStopDist = stop;
     g.FindMajorIntersections();
-    CityGrid ref = g;
+    city::CityGrid ref = g;
 
     const int w = ref.cityWidth;
     const auto lattice = [&](int cell) {
@@ -304,13 +304,13 @@ TEST(MainRoads, GrowthEqualsTheArmByArmDefinition) {
     g.GrowMainRoads();
     EXPECT_EQ(g._CityGrid, ref._CityGrid) << "roadStopDist " << stop;
     int roads = 0;
-    for (int v : g._CityGrid) roads += IsRoadCode(v);
+    for (int v : g._CityGrid) roads += city::IsRoadCode(v);
     EXPECT_GT(roads, g.citySize / 10) << "the replay should exercise real growth";
   }
 }
 
 TEST(SideStreets, GrowFromTheirPointUntilTheyMeetARoad) {
-  CityGrid g;
+  city::CityGrid g;
   g.randomSeed = 5150;
   SetPicture(g, {
                     "....................",
@@ -322,19 +322,19 @@ TEST(SideStreets, GrowFromTheirPointUntilTheyMeetARoad) {
   const int length = static_cast<int>((g.CellNoiseAt(g.randomVal1, 9999.0f, from) + 0.5f) * 10.0f);
   ASSERT_GE(length, 4) << "the street must be long enough to reach the road";
   g.GrowRoadFromPoint(7, 0, from);  // directions are clamped to -1 .. 1
-  EXPECT_EQ(g._CityGrid[Cell(g, 10, 1)], CellCode::SideStreet) << "a block candidate becomes street";
-  EXPECT_EQ(g._CityGrid[Cell(g, 11, 1)], CellCode::UptownBuilding) << "other codes are passed over";
-  EXPECT_EQ(g._CityGrid[Cell(g, 12, 1)], CellCode::MainRoad);
-  EXPECT_EQ(g._CityGrid[Cell(g, 13, 1)], CellCode::Empty) << "the street ends at the road";
-  EXPECT_EQ(g._CityGrid[from], CellCode::Empty) << "the grow point itself is not written";
+  EXPECT_EQ(g._CityGrid[Cell(g, 10, 1)], city::CellCode::SideStreet) << "a block candidate becomes street";
+  EXPECT_EQ(g._CityGrid[Cell(g, 11, 1)], city::CellCode::UptownBuilding) << "other codes are passed over";
+  EXPECT_EQ(g._CityGrid[Cell(g, 12, 1)], city::CellCode::MainRoad);
+  EXPECT_EQ(g._CityGrid[Cell(g, 13, 1)], city::CellCode::Empty) << "the street ends at the road";
+  EXPECT_EQ(g._CityGrid[from], city::CellCode::Empty) << "the grow point itself is not written";
 
   // A street does not leave its row: from near the right edge it stops there.
   SetPicture(g, {"..........", "..........", ".........."});
   const int edge = Cell(g, 7, 1);
   const int n = static_cast<int>((g.CellNoiseAt(g.randomVal1, 9999.0f, edge) + 0.5f) * 10.0f);
   g.GrowRoadFromPoint(1, 0, edge);
-  for (int s = 1; s < n && 7 + s < 10; ++s) EXPECT_EQ(g._CityGrid[edge + s], CellCode::SideStreet) << s;
-  EXPECT_EQ(g._CityGrid[Cell(g, 0, 2)], CellCode::Empty) << "no wrap into the next row";
+  for (int s = 1; s < n && 7 + s < 10; ++s) EXPECT_EQ(g._CityGrid[edge + s], city::CellCode::SideStreet) << s;
+  EXPECT_EQ(g._CityGrid[Cell(g, 0, 2)], city::CellCode::Empty) << "no wrap into the next row";
 
   // Vertically it runs along the column.
   SetPicture(g, {"...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...",
@@ -343,7 +343,7 @@ TEST(SideStreets, GrowFromTheirPointUntilTheyMeetARoad) {
   const int up = static_cast<int>((g.CellNoiseAt(g.randomVal1, 9999.0f, bottom) + 0.5f) * 10.0f);
   g.GrowRoadFromPoint(0, 1, bottom);
   for (int s = 1; s < 17; ++s) {
-    EXPECT_EQ(g._CityGrid[Cell(g, 1, s)], s < up ? CellCode::SideStreet : CellCode::Empty) << s;
+    EXPECT_EQ(g._CityGrid[Cell(g, 1, s)], s < up ? city::CellCode::SideStreet : city::CellCode::Empty) << s;
   }
 }
 

@@ -39,7 +39,7 @@ TEST(RoadTypes, EveryNeighbourLayoutHasItsTypeAndRotation) {
       {"mixed road codes", {".....", "..X..", ".s=B.", "..P..", "....."}, 3, 90},
   };
   for (const RoadCase& c : cases) {
-    CityGrid g;
+    city::CityGrid g;
     SetPicture(g, c.picture);
     const glm::vec2 r = g.GetRoadType(Cell(g, 2, 2));
     EXPECT_EQ(static_cast<int>(r.x), c.type) << c.name;
@@ -48,7 +48,7 @@ TEST(RoadTypes, EveryNeighbourLayoutHasItsTypeAndRotation) {
 }
 
 TEST(RoadTypes, OutOfTownLineEndsAtTheBorderAreStraight) {
-  CityGrid g;
+  city::CityGrid g;
   SetPicture(g, {
                     "...=...",  // row 4: end of column line 3, neighbour below
                     "...=...",
@@ -56,7 +56,7 @@ TEST(RoadTypes, OutOfTownLineEndsAtTheBorderAreStraight) {
                     "...=.=.",
                     "...=.=.",  // row 0: end of column line 3; column 5 is no line
                 });
-  g.outOfTownLines() = OutOfTownRoadLines{3, 3, 2, 2};
+  g.outOfTownLines() = city::OutOfTownRoadLines{3, 3, 2, 2};
   struct Expect {
     int x, y, type, rotation;
   } expects[] = {
@@ -74,7 +74,7 @@ TEST(RoadTypes, OutOfTownLineEndsAtTheBorderAreStraight) {
 
   // Row-line ends with one neighbour each.
   SetPicture(g, {".......", "==...==", "......."});
-  g.outOfTownLines() = OutOfTownRoadLines{9, 9, 1, 1};
+  g.outOfTownLines() = city::OutOfTownRoadLines{9, 9, 1, 1};
   EXPECT_EQ(g.GetRoadType(Cell(g, 0, 1)), glm::vec2(2, -90));
   EXPECT_EQ(g.GetRoadType(Cell(g, 6, 1)), glm::vec2(2, 90));
   // The same dead ends one column further in are dead ends.
@@ -83,7 +83,7 @@ TEST(RoadTypes, OutOfTownLineEndsAtTheBorderAreStraight) {
 }
 
 TEST(RoadTypes, NeighboursFollowTheIndexRule) {
-  CityGrid g;
+  city::CityGrid g;
   // Row 0 is the last picture line. Cell 0 (bottom left) is never anyone's
   // neighbour; left and right wrap between rows.
   SetPicture(g, {
@@ -91,7 +91,7 @@ TEST(RoadTypes, NeighboursFollowTheIndexRule) {
                     "==.=",  // cells 0, 1 and 3
                 });
   // Lines at 0 (a new object's) would make the corner cells border ends.
-  g.outOfTownLines() = OutOfTownRoadLines{-9, -9, -9, -9};
+  g.outOfTownLines() = city::OutOfTownRoadLines{-9, -9, -9, -9};
   EXPECT_EQ(g.GetRoadType(1), glm::vec2(0, 0)) << "cell 0 to the left does not count";
   EXPECT_EQ(g.GetRoadType(0), glm::vec2(3, 180))
       << "cell 0 itself sees its right and upper neighbours";
@@ -100,7 +100,7 @@ TEST(RoadTypes, NeighboursFollowTheIndexRule) {
 }
 
 TEST(Districts, FollowTheTwoDistrictFields) {
-  CityGrid g;
+  city::CityGrid g;
   g.ResetGrid(120, 60);
   g.randomSeed = 4321;
   int seen[4] = {};

@@ -23,7 +23,7 @@ void ExpectSameDirection(const glm::quat& a, const glm::quat& b) {
   EXPECT_NEAR(glm::distance(fa, fb), 0.0f, 1e-4f);
 }
 
-class FakeRider : public DayCycleRider {
+class FakeRider : public city::DayCycleRider {
  public:
   int lightCalls = 0;
   bool lightsOn = false;
@@ -37,12 +37,12 @@ class FakeRider : public DayCycleRider {
 
 class TimeOfDayTest : public testsupport::EngineTest {
  protected:
-  TimeOfDay* tod = nullptr;
+  city::TimeOfDay* tod = nullptr;
   engine::Camera* camera = nullptr;
 
   void SetUp() override {
     EngineTest::SetUp();
-    tod = engine::create_object("Sun")->add_component<TimeOfDay>();
+    tod = engine::create_object("Sun")->add_component<city::TimeOfDay>();
     camera = engine::create_object("Camera")->add_component<engine::Camera>();
     tod->cam = camera;
     tod->skyColour = Ramp(glm::vec4(0, 0, 0, 1), glm::vec4(1, 1, 1, 1));
@@ -67,7 +67,7 @@ TEST_F(TimeOfDayTest, HalfIsDayAndThreeQuartersSweepsTheNightArc) {
     float pitch;
   } cases[] = {{0.25f, 0.6f, 90.0f}, {0.5f, 0.6f, 180.0f}, {0.75f, 0.2f, 450.0f}, {0.5001f, 0.2f, 360.036f}};
   for (const Case& c : cases) {
-    const DayLook look = tod->Evaluate(c.t, false);
+    const city::DayLook look = tod->Evaluate(c.t, false);
     EXPECT_FLOAT_EQ(look.shadowStrength, c.shadow) << c.t;
     EXPECT_NEAR(look.pitch, c.pitch, 1e-3f) << c.t;
   }
@@ -82,7 +82,7 @@ TEST_F(TimeOfDayTest, HalfIsDayAndThreeQuartersSweepsTheNightArc) {
 }
 
 TEST_F(TimeOfDayTest, LookFollowsTheGradientsAndThePalette) {
-  const DayLook look = tod->Evaluate(0.8f, false);
+  const city::DayLook look = tod->Evaluate(0.8f, false);
   EXPECT_TRUE(look.lightState);
   EXPECT_FALSE(tod->Evaluate(0.3f, false).lightState);
   EXPECT_NEAR(look.sunIntensity, 0.2f + 0.3f * 0.2f, 1e-5f);  // lerp(min, max, 1 - 0.8)
@@ -101,7 +101,7 @@ TEST_F(TimeOfDayTest, AdvanceRunsOnFrameTimeAndWraps) {
   EXPECT_GE(tod->dayTime, 0.0f);
   EXPECT_FLOAT_EQ(tod->lastDayTime, tod->dayTime);
   // A full cycle lasts 1 / 0.006 seconds.
-  EXPECT_NEAR(TimeOfDay::Advance(0.1f, 1.0f / 0.006f), 0.1f, 1e-4f);
+  EXPECT_NEAR(city::TimeOfDay::Advance(0.1f, 1.0f / 0.006f), 0.1f, 1e-4f);
   // Every advancing frame writes its log line.
   clear_logs();
   step(3);
@@ -128,7 +128,7 @@ TEST_F(TimeOfDayTest, AnotherPieceMovingTheTimeTakesEffectNextFrame) {
 
 TEST_F(TimeOfDayTest, TheRidersBikeLightsAndAcidFogFollowTheCycle) {
   auto rider = std::make_shared<FakeRider>();
-  engine::service_table().install<DayCycleRider>(rider);
+  engine::service_table().install<city::DayCycleRider>(rider);
   tod->_player = engine::create_object("Rider");
   tod->dayTime = 0.8f;
   tod->UpdateTimeOfDay();
@@ -140,7 +140,7 @@ TEST_F(TimeOfDayTest, TheRidersBikeLightsAndAcidFogFollowTheCycle) {
 }
 
 TEST_F(TimeOfDayTest, RotateObjectTurnsWithGameTime) {
-  RotateObject* r = engine::create_object("Dome")->add_component<RotateObject>();
+  city::RotateObject* r = engine::create_object("Dome")->add_component<city::RotateObject>();
   r->rotSpeed = 10.0f;
   r->startingOffset = 30.0f;
   run_for(2.0f, 0.25f);

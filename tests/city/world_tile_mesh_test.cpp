@@ -23,21 +23,21 @@ namespace {
 
 class WorldTileMeshTest : public testsupport::EngineTest {
  protected:
-  CityMaker* maker = nullptr;
-  TileMeshTablePtr table;
+  city::CityMaker* maker = nullptr;
+  city::TileMeshTablePtr table;
 
   void SetUp() override {
     EngineTest::SetUp();
-    maker = engine::create_object("City")->add_component<CityMaker>();
+    maker = engine::create_object("City")->add_component<city::CityMaker>();
     maker->randomSeedOnStart = false;
     maker->spacing = 20;
-    table = TileMeshTable::Blocks();
+    table = city::TileMeshTable::Blocks();
   }
 
-  WorldTile* Spawn(int x, int y, glm::vec3 at = glm::vec3(0)) {
+  city::WorldTile* Spawn(int x, int y, glm::vec3 at = glm::vec3(0)) {
     engine::GameObject* g = engine::create_object("Node");
     g->transform().set_position(at);
-    WorldTile* t = g->add_component<WorldTile>();
+    city::WorldTile* t = g->add_component<city::WorldTile>();
     t->_cityMaker = maker;
     t->meshes = table;
     t->SpawnedIn(Cell(*maker, x, y), x, y);
@@ -48,7 +48,7 @@ class WorldTileMeshTest : public testsupport::EngineTest {
 TEST_F(WorldTileMeshTest, TheChosenMeshIsShownAndCollidedWith) {
   // A straight inside a run (20), a tower (33 .. 40 by index) and a lot.
   SetPicture(*maker, {".......", ".......", "=====..", ".P.....", "......."});
-  const WorldTile* road = Spawn(2, 2);
+  const city::WorldTile* road = Spawn(2, 2);
   ASSERT_EQ(road->currentMesh, 21);
   const engine::MeshFilter* f = road->get_component<engine::MeshFilter>();
   ASSERT_TRUE(f);
@@ -60,7 +60,7 @@ TEST_F(WorldTileMeshTest, TheChosenMeshIsShownAndCollidedWith) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->material(), table->material);
   // Every tile of the table shares the one material, so the city batches as one.
-  const WorldTile* lot = Spawn(1, 1, glm::vec3(100, 0, 0));
+  const city::WorldTile* lot = Spawn(1, 1, glm::vec3(100, 0, 0));
   EXPECT_EQ(lot->get_component<engine::MeshRenderer>()->material(), table->material);
   EXPECT_EQ(lot->get_component<engine::MeshFilter>()->shared_mesh, table->meshes[8]);
 }
@@ -81,8 +81,8 @@ TEST_F(WorldTileMeshTest, TowersKeepTheirDetailLongerThanOtherTiles) {
   std::vector<std::string> rows(3, std::string(40, '.'));
   for (int x = 0; x < 40; ++x) rows[1][x] = 'd';
   SetPicture(*maker, rows);
-  WorldTile* tower = nullptr;
-  WorldTile* low = nullptr;
+  city::WorldTile* tower = nullptr;
+  city::WorldTile* low = nullptr;
   for (int x = 1; x < 39 && (!tower || !low); ++x) {
     const int mesh = 32 + Cell(*maker, x, 1) % 13;
     if (!tower && mesh >= 33 && mesh <= 40) tower = Spawn(x, 1, glm::vec3(x * 30.0f, 0, 0));
@@ -90,7 +90,7 @@ TEST_F(WorldTileMeshTest, TowersKeepTheirDetailLongerThanOtherTiles) {
   }
   ASSERT_TRUE(tower && low);
   struct Case {
-    const WorldTile* tile;
+    const city::WorldTile* tile;
     float height;
   } cases[] = {{tower, 0.026f}, {low, 0.021f}};
   for (const Case& c : cases) {
@@ -114,7 +114,7 @@ TEST_F(WorldTileMeshTest, TowersKeepTheirDetailLongerThanOtherTiles) {
 TEST_F(WorldTileMeshTest, ATileVanishesWhenItIsSmallerOnScreenThanItsLodHeight) {
   eng().input().set_screen_size(540, 960);
   SetPicture(*maker, {".....", "..=..", "..P..", ".....", "....."});
-  WorldTile* lot = Spawn(2, 2);
+  city::WorldTile* lot = Spawn(2, 2);
   const engine::LODGroup* g = lot->get_component<engine::LODGroup>();
   ASSERT_TRUE(g);
   engine::GameObject* camObject = engine::create_object("Camera");
@@ -148,8 +148,8 @@ TEST_F(WorldTileMeshTest, BatchedTilesDrawEachPieceAndItsGlowInOneInstancedCall)
   int roads = 0;
   for (int y = 0; y < maker->cityHeight; ++y)
     for (int x = 0; x < maker->cityWidth; ++x) {
-      if (!IsRoadCode(maker->_CityGrid[Cell(*maker, x, y)])) continue;
-      WorldTile* t = Spawn(x, y);
+      if (!city::IsRoadCode(maker->_CityGrid[Cell(*maker, x, y)])) continue;
+      city::WorldTile* t = Spawn(x, y);
       t->transform().set_parent(container, false);
       t->transform().set_local_position(glm::vec3(x * 20.0f, 0, y * 20.0f));
       ++roads;

@@ -21,31 +21,31 @@ namespace {
 
 class WorldTileTest : public testsupport::EngineTest {
  protected:
-  CityMaker* maker = nullptr;
+  city::CityMaker* maker = nullptr;
 
   void SetUp() override {
     EngineTest::SetUp();
     engine::GameObject* city = engine::create_object("City");
-    maker = city->add_component<CityMaker>();
+    maker = city->add_component<city::CityMaker>();
     maker->randomSeedOnStart = false;
   }
 
   // A tile for column x, row y of the current grid, set up as the maker does.
-  WorldTile* Spawn(int x, int y) {
+  city::WorldTile* Spawn(int x, int y) {
     engine::GameObject* g = engine::create_object("Node");
-    WorldTile* t = g->add_component<WorldTile>();
+    city::WorldTile* t = g->add_component<city::WorldTile>();
     t->_cityMaker = maker;
     t->SpawnedIn(Cell(*maker, x, y), x, y);
     return t;
   }
 
-  static int Yaw(const WorldTile& t) {
+  static int Yaw(const city::WorldTile& t) {
     const float y = t.transform().local_euler_angles().y;
     return static_cast<int>(std::lround(y)) % 360;
   }
 
   float TileNoise(int x, int y) const {
-    return CellNoise(maker->randomVal2, NoiseOffset::Tile, Cell(*maker, x, y), maker->cityWidth,
+    return city::CellNoise(maker->randomVal2, city::NoiseOffset::Tile, Cell(*maker, x, y), maker->cityWidth,
                      static_cast<float>(maker->randomSeed));
   }
 
@@ -100,7 +100,7 @@ TEST_F(WorldTileTest, RoadPiecesFollowTheirNeighboursAndTheRunTheyAreIn) {
   };
   for (const RoadTileCase& c : cases) {
     SetPicture(*maker, c.picture);
-    const WorldTile* t = Spawn(c.x, c.y);
+    const city::WorldTile* t = Spawn(c.x, c.y);
     EXPECT_TRUE(t->isRoad) << c.name;
     EXPECT_EQ(t->currentMesh, c.mesh) << c.name << "\n" << citytest::Show(c.picture);
     EXPECT_EQ(Yaw(*t), c.yaw) << c.name;
@@ -110,10 +110,10 @@ TEST_F(WorldTileTest, RoadPiecesFollowTheirNeighboursAndTheRunTheyAreIn) {
 
 TEST_F(WorldTileTest, RoadValueIgnoresTheOutOfTownBorderException) {
   SetPicture(*maker, {".....", "..=..", "..=..", "..=.."});
-  maker->outOfTownLines() = OutOfTownRoadLines{2, 2, 9, 9};
+  maker->outOfTownLines() = city::OutOfTownRoadLines{2, 2, 9, 9};
   const int border = Cell(*maker, 2, 0);
   ASSERT_EQ(static_cast<int>(maker->GetRoadType(border).x), 2);  // the city's exception
-  const WorldTile* t = Spawn(2, 1);
+  const city::WorldTile* t = Spawn(2, 1);
   EXPECT_EQ(t->GetRoadValue(border), glm::vec2(1, 180));
   // The tile's own piece follows the same rule: a dead end, on the border.
   EXPECT_EQ(Spawn(2, 0)->currentMesh, 49);
@@ -135,14 +135,14 @@ TEST_F(WorldTileTest, BuildingsAndLotsTurnTheirFrontTowardARoad) {
   };
   for (const FacingCase& c : cases) {
     SetPicture(*maker, c.picture);
-    const WorldTile* t = Spawn(2, 2);
+    const city::WorldTile* t = Spawn(2, 2);
     EXPECT_EQ(t->currentMesh, 8) << c.name;
     EXPECT_EQ(Yaw(*t), c.yaw) << c.name;
   }
   // Without the switch a lot keeps the grid's yaw.
   SetPicture(*maker, {".....", ".....", ".=P..", ".....", "....."});
   engine::GameObject* g = engine::create_object("Node");
-  WorldTile* t = g->add_component<WorldTile>();
+  city::WorldTile* t = g->add_component<city::WorldTile>();
   t->_cityMaker = maker;
   t->tryToFaceRoads = false;
   t->SpawnedIn(Cell(*maker, 2, 2), 2, 2);
@@ -167,13 +167,13 @@ TEST_F(WorldTileTest, SquareVariantByNoiseAndOnlyTheSecondTurns) {
     const std::optional<int> seed = SeedWithNoise(2, 1, c.noise);
     ASSERT_TRUE(seed) << "no seed gives tile noise " << c.noise;
     maker->randomSeed = *seed;
-    const WorldTile* t = Spawn(2, 1);
+    const city::WorldTile* t = Spawn(2, 1);
     EXPECT_EQ(t->currentMesh, c.mesh) << "noise " << TileNoise(2, 1);
     EXPECT_EQ(Yaw(*t), c.yaw) << "noise " << TileNoise(2, 1);
   }
   // A double-wide is never turned, whatever its neighbours.
   SetPicture(*maker, {".....", "..~..", ".=D..", "....."});
-  const WorldTile* d = Spawn(2, 1);
+  const city::WorldTile* d = Spawn(2, 1);
   EXPECT_EQ(d->currentMesh, 6);
   EXPECT_EQ(Yaw(*d), 0);
 }
@@ -187,15 +187,15 @@ TEST_F(WorldTileTest, DistrictBuildingsPickTheirVariantAndAlternateOnACheckerboa
   rows[6 - 1 - 2][4] = 'm';
   rows[6 - 1 - 1][1] = 'd';
   SetPicture(*maker, rows);
-  const WorldTile* odd = Spawn(2, 3);
-  const WorldTile* even = Spawn(2, 4);
+  const city::WorldTile* odd = Spawn(2, 3);
+  const city::WorldTile* even = Spawn(2, 4);
   EXPECT_EQ(odd->currentMesh, 56 + Cell(*maker, 2, 3) % 4);
   EXPECT_EQ(even->currentMesh, 24 + Cell(*maker, 2, 4) % 4);
   EXPECT_EQ(Spawn(4, 2)->currentMesh, 28 + Cell(*maker, 4, 2) % 4);  // midtown does not alternate
   EXPECT_EQ(Spawn(1, 1)->currentMesh, 32 + Cell(*maker, 1, 1) % 13);
   // Their yaw is the random yaw of the tile noise.
-  EXPECT_EQ(Yaw(*odd), WorldTile::RandomYaw(TileNoise(2, 3)));
-  EXPECT_EQ(Yaw(*even), WorldTile::RandomYaw(TileNoise(2, 4)));
+  EXPECT_EQ(Yaw(*odd), city::WorldTile::RandomYaw(TileNoise(2, 3)));
+  EXPECT_EQ(Yaw(*even), city::WorldTile::RandomYaw(TileNoise(2, 4)));
 }
 
 TEST_F(WorldTileTest, UptownBuildingBandsByTileNoise) {
@@ -208,9 +208,9 @@ TEST_F(WorldTileTest, UptownBuildingBandsByTileNoise) {
     const std::optional<int> seed = SeedWithNoise(2, 2, b.noise);
     ASSERT_TRUE(seed) << b.noise;
     maker->randomSeed = *seed;
-    const WorldTile* t = Spawn(2, 2);
+    const city::WorldTile* t = Spawn(2, 2);
     EXPECT_EQ(t->currentMesh, b.mesh) << "noise " << TileNoise(2, 2);
-    EXPECT_EQ(Yaw(*t), WorldTile::RandomYaw(TileNoise(2, 2))) << b.noise;
+    EXPECT_EQ(Yaw(*t), city::WorldTile::RandomYaw(TileNoise(2, 2))) << b.noise;
   }
 }
 
@@ -219,10 +219,10 @@ TEST_F(WorldTileTest, WoodlandOfKindAIsTurnedAndKindBIsNot) {
   const std::optional<int> seed = SeedWithNoise(1, 2, 0.6f);  // random yaw 18 mod 4 = 2: 180 degrees
   ASSERT_TRUE(seed);
   maker->randomSeed = *seed;
-  const WorldTile* a = Spawn(1, 2);
+  const city::WorldTile* a = Spawn(1, 2);
   EXPECT_EQ(a->currentMesh, 46);
-  EXPECT_EQ(Yaw(*a), WorldTile::RandomYaw(TileNoise(1, 2)));
-  const WorldTile* b = Spawn(3, 2);
+  EXPECT_EQ(Yaw(*a), city::WorldTile::RandomYaw(TileNoise(1, 2)));
+  const city::WorldTile* b = Spawn(3, 2);
   EXPECT_EQ(b->currentMesh, 53);
   EXPECT_EQ(Yaw(*b), 0);
 }
@@ -230,7 +230,7 @@ TEST_F(WorldTileTest, WoodlandOfKindAIsTurnedAndKindBIsNot) {
 TEST_F(WorldTileTest, CullingByDistanceAndViewAngle) {
   // A tile at column 5, row 10 of a 20 x 20 grid (cell index 205).
   SetPicture(*maker, std::vector<std::string>(20, std::string(20, 'B')));
-  WorldTile* t = Spawn(5, 10);
+  city::WorldTile* t = Spawn(5, 10);
   struct Case {
     bool angle, distance;
     glm::ivec2 player;
@@ -262,12 +262,12 @@ TEST_F(WorldTileTest, CullingByDistanceAndViewAngle) {
 }
 
 TEST(WorldTileYaw, RandomYawIsAQuarterTurnFromTheNoise) {
-  EXPECT_EQ(WorldTile::RandomYaw(0.0f), 0);
-  EXPECT_EQ(WorldTile::RandomYaw(0.04f), 90);  // int(1.2) = 1
-  EXPECT_EQ(WorldTile::RandomYaw(0.1f), 270);  // int(3.0) = 3
-  EXPECT_EQ(WorldTile::RandomYaw(0.5f), 270);  // 15 mod 4 = 3
-  EXPECT_EQ(WorldTile::RandomYaw(0.6f), 180);  // 18 mod 4 = 2
-  EXPECT_EQ(WorldTile::RandomYaw(-0.01f), 0);  // a little below zero truncates to 0
+  EXPECT_EQ(city::WorldTile::RandomYaw(0.0f), 0);
+  EXPECT_EQ(city::WorldTile::RandomYaw(0.04f), 90);  // int(1.2) = 1
+  EXPECT_EQ(city::WorldTile::RandomYaw(0.1f), 270);  // int(3.0) = 3
+  EXPECT_EQ(city::WorldTile::RandomYaw(0.5f), 270);  // 15 mod 4 = 3
+  EXPECT_EQ(city::WorldTile::RandomYaw(0.6f), 180);  // 18 mod 4 = 2
+  EXPECT_EQ(city::WorldTile::RandomYaw(-0.01f), 0);  // a little below zero truncates to 0
 }
 
 }  // namespace

@@ -373,6 +373,114 @@ struct ForceCase {
   float expected_dv;  // for 10 units on a body of mass 2, one step of 0.02 s
 };
 
+// A flat mesh floor laid as separate tiles, each split into strips, and a
+// step of `step` metres at z = 30: a ball rolling at a street speed meets
+// edges of coplanar triangles all the way and then the step.
+struct RollCase {
+  float step;
+  bool lifted;  // the ball is thrown up at the step
+};
+
+TEST_F(Physics3DTest, ABallRollsFlatOverTileSeamsAndInternalEdgesButNotOverAStep) {
+  for (const RollCase c : {RollCase{0.0f, false}, RollCase{0.15f, true}}) {
+    restart();
+    auto strips = std::make_shared<CollisionMesh>();
+    // Four strips of a 4 m tile, split again across at z = -1 (T-joins).
+    auto quad = [&](glm::vec2 lo, glm::vec2 hi, float y) {
+      const auto b = static_cast<uint32_t>(strips->vertices.size());
+      strips->vertices.insert(strips->vertices.end(), {{lo.x, y, lo.y}, {lo.x, y, hi.y}, {hi.x, y, hi.y}, {hi.x, y, lo.y}});
+      strips->indices.insert(strips->indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    };
+    for (float x = -2; x < 2; x += 1) {
+      quad({x, -2}, {x + 1, x < 0 ? -1.0f : 2.0f}, 0);
+      if (x < 0) quad({x, -1}, {x + 1, 2}, 0);
+    }
+    for (int i = 0; i < 20; ++i) {
+      GameObject* t = create_object("tile");
+      t->transform().set_position({0, 0, 2.0f + 4.0f * static_cast<float>(i)});
+      t->transform().set_euler_angles({0, i % 2 ? 180.0f : 0.0f, 0});
+      t->add_component<MeshCollider>()->mesh = strips;
+    }
+    if (c.step > 0) {
+      auto box = std::make_shared<CollisionMesh>();
+      box->vertices = {{-2, 0, 0}, {2, 0, 0}, {2, c.step, 0}, {-2, c.step, 0},
+                       {-2, c.step, 4}, {2, c.step, 4}};
+      box->indices = {0, 2, 1, 0, 3, 2, 3, 5, 2, 3, 4, 5};
+      GameObject* s = create_object("step");
+      s->transform().set_position({0, 0, 30});
+      s->add_component<MeshCollider>()->mesh = box;
+    }
+    GameObject* b = ball("ball", {0.3f, 0.35f, 1}, 0.35f);
+    auto* rb = b->get_component<Rigidbody>();
+    step(10, kDt);
+    rb->set_velocity({0, 0, 14});
+    rb->set_angular_velocity({14 / 0.35f, 0, 0});  // rolling, not sliding
+    float flat_bump = 0, step_lift = 0;
+    for (int i = 0; i < 200 && b->transform().position().z < 40; ++i) {
+      step(1, kDt);
+      const float vy = rb->velocity().y;
+      (b->transform().position().z < 29 ? flat_bump : step_lift) = std::max(
+          b->transform().position().z < 29 ? flat_bump : step_lift, std::fabs(vy));
+    }
+    SCOPED_TRACE("step of " + std::to_string(c.step) + " m");
+    EXPECT_LT(flat_bump, 0.3f) << "the ball hopped on a flat floor";
+    if (c.lifted) {
+      EXPECT_GT(step_lift, 1.0f) << "the step did not throw the ball up";
+    } else {
+      EXPECT_GT(b->transform().position().z, 39.0f);
+      EXPECT_LT(step_lift, 0.3f);
+    }
+  }
+}
+
+// A body moved directly 3 m at a time towards a thin wall or a ramp: a
+// swept move stops at what stands in its way and the next step reports that
+// impact at the move's speed; ground it may ride up (walkable) is no stop.
+struct SweptCase {
+  const char* what;
+  float tilt;        // the obstacle's lean back from upright, degrees (0: a wall)
+  float walkable_y;  // hits with a normal y at least this are not stops
+  bool stops;
+};
+
+TEST_F(Physics3DTest, ASweptMoveStopsAtWhatIsInItsWayAndHitsItAtTheMovesSpeed) {
+  for (const SweptCase c : {SweptCase{"wall", 0, 2.0f, true}, SweptCase{"ramp", 70, 0.5f, false},
+                            SweptCase{"ramp counted", 70, 2.0f, true}}) {
+    restart();
+    events.clear();
+    std::vector<float> speeds;
+    GameObject* obstacle = create_object("obstacle");
+    obstacle->transform().set_position({0, 1, 10});
+    obstacle->transform().set_euler_angles({c.tilt, 0, 0});
+    obstacle->add_component<BoxCollider>()->size = {6, 4, 0.3f};
+    GameObject* b = ball("ball", {0, 1, 0}, 0.4f);
+    auto* log = b->add_component<ContactLog>();
+    log->out = &events;
+    log->speeds = &speeds;
+    auto* rb = b->get_component<Rigidbody>();
+    rb->use_gravity = false;
+    step(1, kDt);
+    float furthest = 0;
+    bool stopped = false;
+    for (int i = 0; i < 6; ++i) {
+      stopped = physics().move_swept(*rb, {0, 0, 3}, c.walkable_y) || stopped;
+      step(1, kDt);
+      furthest = std::max(furthest, b->transform().position().z);
+    }
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(stopped, c.stops);
+    if (c.stops) {
+      // Short of the wall's face (9.85) by the ball's radius; the ramp's
+      // face meets the ball before.
+      EXPECT_LT(furthest, 9.85f - 0.4f + 0.01f);
+      ASSERT_EQ(count("hit:obstacle"), 1);
+      EXPECT_NEAR(speeds.front(), 3 / kDt, 1.0f);
+    } else {
+      EXPECT_GT(furthest, 17.0f);
+    }
+  }
+}
+
 TEST_F(Physics3DTest, ForceModesChangeVelocityAsTheyShould) {
   const ForceCase cases[] = {
       {"force", ForceMode::Force, 10.0f / 2 * kDt},

@@ -303,7 +303,8 @@ TEST_F(BootTest, ProgramBootOpensGamePlayThroughTheLoadingScene) {
   EXPECT_TRUE(gameplay_built);
   EXPECT_EQ(eng().scenes().active_scene(), "GamePlay");
   EXPECT_EQ(framework::GameController::Instance(), gc) << "the controller survives the scene load";
-  EXPECT_EQ(services::RemoteConfigControl::instance(), nullptr) << "the loading scene's holder went with it";
+  ASSERT_NE(services::RemoteConfigControl::instance(), nullptr) << "the tunables stay for the game-play scene";
+  EXPECT_EQ(services::RemoteConfigControl::instance()->level_turn_on_wifi, 200);
 }
 
 }  // namespace

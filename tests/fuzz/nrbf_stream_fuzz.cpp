@@ -8,12 +8,12 @@
 #include "progress/user_data/nrbf_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const UserDataStreamResult r = ReadUserDataStream(std::span(data, size));
+  const progress::UserDataStreamResult r = progress::ReadUserDataStream(std::span(data, size));
   if (!r.record) {
     if (r.error.empty()) std::abort();  // every failure says why
     return 0;
   }
-  const UserDataStreamResult again = ReadUserDataStream(SerializeUserData(*r.record));
+  const progress::UserDataStreamResult again = progress::ReadUserDataStream(progress::SerializeUserData(*r.record));
   if (!again.record || !(*again.record == *r.record)) std::abort();
   return 0;
 }

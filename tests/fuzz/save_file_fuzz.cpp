@@ -23,15 +23,15 @@ const std::filesystem::path& FilePath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const DesEncryption cipher("Pond.Maze.KR@1987");
+  static const progress::DesEncryption cipher("Pond.Maze.KR@1987");
   FILE* f = std::fopen(FilePath().c_str(), "wb");
   if (!f) return 0;
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
-  const SaveReadResult r = ReadSaveFile(FilePath(), cipher);
-  if (!r.record && (r.error.empty() || r.failure == SaveReadFailure::None)) std::abort();
+  const progress::SaveReadResult r = progress::ReadSaveFile(FilePath(), cipher);
+  if (!r.record && (r.error.empty() || r.failure == progress::SaveReadFailure::None)) std::abort();
   // The in-memory decoder must agree with the file reader.
-  const SaveReadResult direct = DecodeSaveBytes(std::span(data, size), cipher);
+  const progress::SaveReadResult direct = progress::DecodeSaveBytes(std::span(data, size), cipher);
   if (direct.record.has_value() != r.record.has_value() || direct.failure != r.failure) std::abort();
   return 0;
 }

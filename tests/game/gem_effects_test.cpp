@@ -31,7 +31,7 @@ TEST_F(GemEffectsTest, TheCoinFliesItsLegsThenHides) {
     engine::GameObject* g = engine::create_object("Coin");
     g->transform().set_position(start);
     g->set_active(false);
-    auto* coin = g->add_component<EffectCoin>();
+    auto* coin = g->add_component<progress::EffectCoin>();
     if (c.legs == 1) {
       coin->SetUp(end);
     } else if (c.in_game) {
@@ -41,8 +41,8 @@ TEST_F(GemEffectsTest, TheCoinFliesItsLegsThenHides) {
     }
     EXPECT_TRUE(g->active_self()) << c.form << ": shown for its flight";
     // Frame by frame: how close it passes the middle point, and when it lands.
-    const float total = c.legs == 2 ? EffectCoin::kFirstLegSeconds + EffectCoin::kSecondLegSeconds
-                                    : EffectCoin::kSingleLegSeconds;
+    const float total = c.legs == 2 ? progress::EffectCoin::kFirstLegSeconds + progress::EffectCoin::kSecondLegSeconds
+                                    : progress::EffectCoin::kSingleLegSeconds;
     float closest = 1e9f, landed = -1;
     for (float t = kFrame; t < total + 3 * kFrame; t += kFrame) {
       step(1, kFrame);

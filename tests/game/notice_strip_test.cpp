@@ -71,14 +71,14 @@ TEST_F(NoticeStripTest, EachKindShowsOnceForAFewSecondsThenTheNext) {
 
 TEST_F(NoticeStripTest, DamagedSaveWithoutBackupIsShownWithWhereTheFileWasKept) {
   Strip();
-  engine::create_object("GameManager")->add_component<GameManager>();
+  engine::create_object("GameManager")->add_component<progress::GameManager>();
   {
     std::ofstream out(data_dir() / "GameData.dat", std::ios::binary);
     out << "not a save file at all, just some bytes";
   }
-  UserDataManager& m = UserDataManager::Instance();
-  m.InitDesEncrypt(GlobalConstants::DesKey());
-  EXPECT_EQ(m.Load().source, UserDataManager::Source::New);
+  progress::UserDataManager& m = progress::UserDataManager::Instance();
+  m.InitDesEncrypt(progress::GlobalConstants::DesKey());
+  EXPECT_EQ(m.Load().source, progress::UserDataManager::Source::New);
   step();
   ASSERT_TRUE(Shown());
   EXPECT_NE(Shown_text().find("earlier progress could not be read"), std::string::npos) << Shown_text();

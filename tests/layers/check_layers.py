@@ -8,7 +8,10 @@ ride, game. puzzle and city share a level and may not include each other.
 tools/, bench/ and tests/ sit above everything and may include any layer.
 SDL, OpenGL (GL/epoxy), Box2D and Bullet headers belong to engine/ only; the
 tests of the engine (tests/engine, tests/backend) count as engine for that rule.
-Prints one line per offending include (file:line) and exits 1 when there is one.
+Each layer's library (inkride_<layer>, in <layer>/CMakeLists.txt) links only
+the layers its files include: a layer library it links without including
+any of that layer's headers is named (CMakeLists.txt:line).
+Prints one line per offence (file:line) and exits 1 when there is one.
 """
 import os
 import re
@@ -66,8 +69,50 @@ def check_file(root, rel):
                 yield number, f'includes "{header}": {target}/ and {own}/ share a layer'
 
 
+LINK = re.compile(r"target_link_libraries\(\s*inkride_(\w+)\b([^)]*)\)", re.S)
+
+
+def included_layers(root, layer):
+    """The other layers whose headers the files of one layer include."""
+    found = set()
+    for dirpath, dirnames, filenames in os.walk(os.path.join(root, layer)):
+        for name in filenames:
+            if not name.endswith(SOURCES):
+                continue
+            with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    m = INCLUDE.match(line)
+                    if m and layer_of_path(m.group(2)) not in (None, layer):
+                        found.add(layer_of_path(m.group(2)))
+    return found
+
+
+def check_links(root, layer):
+    """Yields (line number, message) for each layer library `layer` links unused."""
+    path = os.path.join(root, layer, "CMakeLists.txt")
+    if not os.path.isfile(path):
+        return
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    used = None
+    for m in LINK.finditer(text):
+        if m.group(1) != layer:
+            continue
+        for lib in re.findall(r"\binkride_(\w+)\b", m.group(2)):
+            if lib not in LAYERS or lib == layer:
+                continue
+            if used is None:
+                used = included_layers(root, layer)
+            if lib not in used:
+                number = text.count("\n", 0, m.start()) + 1
+                yield number, f"links inkride_{lib}, but no file of {layer}/ includes a {lib}/ header"
+
+
 def scan(root):
     problems = []
+    for layer in sorted(LAYERS):
+        for number, message in check_links(root, layer):
+            problems.append(f"{layer}/CMakeLists.txt:{number}: {message}")
     for top in sorted(list(LAYERS) + list(USERS)):
         base = os.path.join(root, top)
         if not os.path.isdir(base):
@@ -93,7 +138,7 @@ def main(argv):
     for p in problems:
         print(p)
     if problems:
-        print(f"check_layers: {len(problems)} include(s) break the layers", file=sys.stderr)
+        print(f"check_layers: {len(problems)} include(s) or link(s) break the layers", file=sys.stderr)
         return 1
     return 0
 

@@ -81,6 +81,27 @@ class LayerScanCases(unittest.TestCase):
             self.assertEqual([line.split(": ")[0] for line in result.stdout.splitlines()],
                              ["engine/a.cpp:1", "framework/b.cpp:1", "framework/b.cpp:2"])
 
+    def test_a_layer_links_only_the_layers_it_includes(self):
+        # (what the ride's files include, what its library links, exit status)
+        cases = [
+            ('#include "city/grid/city_grid.h"\n', "inkride_city inkride_puzzle", 1),
+            ('#include "city/grid/city_grid.h"\n#include "puzzle/x.h"\n', "inkride_city inkride_puzzle", 0),
+            ('#include "city/grid/city_grid.h"\n', "inkride_city PRIVATE inkride_warnings ICU::uc", 0),
+        ]
+        for include, links, status in cases:
+            with self.subTest(links=links, include=include), tempfile.TemporaryDirectory() as root:
+                os.makedirs(os.path.join(root, "engine"))
+                os.makedirs(os.path.join(root, "ride", "bike"))
+                with open(os.path.join(root, "ride", "bike", "a.cpp"), "w", encoding="utf-8") as f:
+                    f.write(include)
+                with open(os.path.join(root, "ride", "CMakeLists.txt"), "w", encoding="utf-8") as f:
+                    f.write("add_library(inkride_ride STATIC x.cpp)\n"
+                            f"target_link_libraries(inkride_ride PUBLIC {links})\n")
+                result = run_scan(root)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                if status:
+                    self.assertIn("ride/CMakeLists.txt:2: links inkride_puzzle", result.stdout)
+
     def test_a_folder_without_engine_is_refused(self):
         with tempfile.TemporaryDirectory() as root:
             self.assertEqual(run_scan(root).returncode, 2)

@@ -8,41 +8,41 @@ namespace {
 
 using namespace std::chrono;
 
-DateTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
+progress::DateTime At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
   return sys_days(year(y) / month(mo) / day(d)) + hours(h) + minutes(mi) + seconds(s);
 }
 
 TEST(DateText, WritesMonthFirstWithPaddedFields) {
-  EXPECT_EQ(FormatDateText(At(2024, 3, 25, 10, 0, 0)), "03/25/2024 10:00:00");
-  EXPECT_EQ(FormatDateText(At(2025, 1, 2, 3, 4, 5)), "01/02/2025 03:04:05");
-  EXPECT_EQ(FormatDateText(At(1999, 12, 31, 23, 59, 59)), "12/31/1999 23:59:59");
+  EXPECT_EQ(progress::FormatDateText(At(2024, 3, 25, 10, 0, 0)), "03/25/2024 10:00:00");
+  EXPECT_EQ(progress::FormatDateText(At(2025, 1, 2, 3, 4, 5)), "01/02/2025 03:04:05");
+  EXPECT_EQ(progress::FormatDateText(At(1999, 12, 31, 23, 59, 59)), "12/31/1999 23:59:59");
 }
 
 TEST(DateText, ExactReadingTakesOnlyTheWrittenForm) {
-  EXPECT_EQ(ParseExactDateText("02/29/2024 23:59:59"), At(2024, 2, 29, 23, 59, 59));
+  EXPECT_EQ(progress::ParseExactDateText("02/29/2024 23:59:59"), At(2024, 2, 29, 23, 59, 59));
   for (const char* bad : {"02/29/2023 00:00:00", "13/01/2024 00:00:00", "1/2/2024 00:00:00", "01/02/2024 24:00:00",
                           "01/02/2024 00:00", "01-02-2024 00:00:00", "01/02/2024 00:00:00 ", ""}) {
-    EXPECT_FALSE(ParseExactDateText(bad)) << bad;
+    EXPECT_FALSE(progress::ParseExactDateText(bad)) << bad;
   }
 }
 
 TEST(DateText, ConventionsComeFromTheCulture) {
-  EXPECT_EQ(DateConventions::ForLocale("en_US").order, DateConventions::FieldOrder::MonthDayYear);
-  EXPECT_EQ(DateConventions::ForLocale("en_GB").order, DateConventions::FieldOrder::DayMonthYear);
-  EXPECT_EQ(DateConventions::ForLocale("de_DE").order, DateConventions::FieldOrder::DayMonthYear);
-  EXPECT_EQ(DateConventions::ForLocale("ja_JP").order, DateConventions::FieldOrder::YearMonthDay);
-  EXPECT_EQ(DateConventions::FromPattern("dd/MM/yyyy HH:mm:ss").order, DateConventions::FieldOrder::DayMonthYear);
-  EXPECT_EQ(DateConventions::FromPattern("MM/dd/yyyy HH:mm:ss").order, DateConventions::FieldOrder::MonthDayYear);
+  EXPECT_EQ(progress::DateConventions::ForLocale("en_US").order, progress::DateConventions::FieldOrder::MonthDayYear);
+  EXPECT_EQ(progress::DateConventions::ForLocale("en_GB").order, progress::DateConventions::FieldOrder::DayMonthYear);
+  EXPECT_EQ(progress::DateConventions::ForLocale("de_DE").order, progress::DateConventions::FieldOrder::DayMonthYear);
+  EXPECT_EQ(progress::DateConventions::ForLocale("ja_JP").order, progress::DateConventions::FieldOrder::YearMonthDay);
+  EXPECT_EQ(progress::DateConventions::FromPattern("dd/MM/yyyy HH:mm:ss").order, progress::DateConventions::FieldOrder::DayMonthYear);
+  EXPECT_EQ(progress::DateConventions::FromPattern("MM/dd/yyyy HH:mm:ss").order, progress::DateConventions::FieldOrder::MonthDayYear);
 }
 
 TEST(DateText, GeneralReadingFollowsTheConventions) {
-  const auto us = DateConventions::ForLocale("en_US");
-  const auto gb = DateConventions::ForLocale("en_GB");
-  const auto jp = DateConventions::ForLocale("ja_JP");
+  const auto us = progress::DateConventions::ForLocale("en_US");
+  const auto gb = progress::DateConventions::ForLocale("en_GB");
+  const auto jp = progress::DateConventions::ForLocale("ja_JP");
   struct Case {
     const char* text;
-    const DateConventions* conventions;
-    std::optional<DateTime> expected;
+    const progress::DateConventions* conventions;
+    std::optional<progress::DateTime> expected;
   };
   const Case cases[] = {
       {"03/04/2024 10:00:00", &us, At(2024, 3, 4, 10, 0, 0)},
@@ -64,7 +64,7 @@ TEST(DateText, GeneralReadingFollowsTheConventions) {
       {"", &us, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ParseDateText(c.text, *c.conventions), c.expected) << c.text << " under " << c.conventions->name;
+    EXPECT_EQ(progress::ParseDateText(c.text, *c.conventions), c.expected) << c.text << " under " << c.conventions->name;
   }
 }
 

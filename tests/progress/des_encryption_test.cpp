@@ -22,41 +22,41 @@ std::string Text(const std::array<uint8_t, N>& a) {
 }
 
 TEST(DesEncryption, KeyAndVectorArePaddedCutAndAscii) {
-  EXPECT_EQ(Text(DesEncryption::MakeKey("Pond.Maze.KR@1987")), "Pond.Maze.KR@19870000000");
-  EXPECT_EQ(Text(DesEncryption::MakeIV("Pond.Maze.KR@1987")), "Pond.Maz");
-  EXPECT_EQ(Text(DesEncryption::MakeKey("")), std::string(24, '0'));
-  EXPECT_EQ(Text(DesEncryption::MakeKey("abcdefghijklmnopqrstuvwxyz")), "abcdefghijklmnopqrstuvwx");
+  EXPECT_EQ(Text(progress::DesEncryption::MakeKey("Pond.Maze.KR@1987")), "Pond.Maze.KR@19870000000");
+  EXPECT_EQ(Text(progress::DesEncryption::MakeIV("Pond.Maze.KR@1987")), "Pond.Maz");
+  EXPECT_EQ(Text(progress::DesEncryption::MakeKey("")), std::string(24, '0'));
+  EXPECT_EQ(Text(progress::DesEncryption::MakeKey("abcdefghijklmnopqrstuvwxyz")), "abcdefghijklmnopqrstuvwx");
   // One character outside ASCII is one '?', however many bytes it takes.
-  EXPECT_EQ(Text(DesEncryption::MakeIV("K\xC3\xA9y\xE2\x82\xAC")), "K?y?0000");
+  EXPECT_EQ(Text(progress::DesEncryption::MakeIV("K\xC3\xA9y\xE2\x82\xAC")), "K?y?0000");
 }
 
 TEST(DesEncryption, MatchesTheOpensslCommandLine) {
   // printf 'inkride save file' | openssl enc -des-ede3-cbc -K <hex of key> -iv <hex of vector>
-  const DesEncryption des("Pond.Maze.KR@1987");
-  const CipherResult r = des.Encrypt(Bytes("inkride save file"));
+  const progress::DesEncryption des("Pond.Maze.KR@1987");
+  const progress::CipherResult r = des.Encrypt(Bytes("inkride save file"));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.bytes, FromHex("f184e2c7b77db679042bae907dac736f1cf2c38e24f11ec5"));
-  const CipherResult empty = des.Encrypt({});
+  const progress::CipherResult empty = des.Encrypt({});
   ASSERT_TRUE(empty.ok);
   EXPECT_EQ(empty.bytes, FromHex("563dcee183135486"));  // one block of padding
 }
 
 TEST(DesEncryption, RoundTripsEveryLengthWithWholeBlocks) {
-  const DesEncryption des("some other key");
+  const progress::DesEncryption des("some other key");
   for (std::size_t n = 0; n <= 33; ++n) {
     std::vector<uint8_t> plain(n);
     for (std::size_t i = 0; i < n; ++i) plain[i] = static_cast<uint8_t>(i * 37 + 1);
-    const CipherResult c = des.Encrypt(plain);
+    const progress::CipherResult c = des.Encrypt(plain);
     ASSERT_TRUE(c.ok);
     EXPECT_EQ(c.bytes.size(), (n / 8 + 1) * 8) << n;
-    const CipherResult p = des.Decrypt(c.bytes);
+    const progress::CipherResult p = des.Decrypt(c.bytes);
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.bytes, plain);
   }
 }
 
 TEST(DesEncryption, DamageAndOtherKeysFail) {
-  const DesEncryption des("Pond.Maze.KR@1987");
+  const progress::DesEncryption des("Pond.Maze.KR@1987");
   const std::vector<uint8_t> cipher = des.Encrypt(Bytes("a record of some length, more than a block")).bytes;
 
   EXPECT_NE(des.Decrypt({}).error.find("empty"), std::string::npos);
@@ -67,7 +67,7 @@ TEST(DesEncryption, DamageAndOtherKeysFail) {
   EXPECT_NE(des.Decrypt(last_block_changed).error.find("bad padding"), std::string::npos);
   // Another key: the padding check catches it (a 1-in-256 chance aside, and
   // not for this text and these keys).
-  const DesEncryption other("Pond.Maze.KR@1988");
+  const progress::DesEncryption other("Pond.Maze.KR@1988");
   EXPECT_FALSE(other.Decrypt(cipher).ok);
 }
 

@@ -21,17 +21,17 @@ class GameManagerTest : public testsupport::EngineTest {
     for (const auto& p : headless().recorder().played()) clips.push_back(p.clip);
     return clips;
   }
-  GameManager& MakeManagerAndLoad() {
-    auto* g = engine::create_object("GameManager")->add_component<GameManager>();
-    UserDataManager::Instance().InitDesEncrypt(GlobalConstants::DesKey());
-    UserDataManager::Instance().Load();
+  progress::GameManager& MakeManagerAndLoad() {
+    auto* g = engine::create_object("GameManager")->add_component<progress::GameManager>();
+    progress::UserDataManager::Instance().InitDesEncrypt(progress::GlobalConstants::DesKey());
+    progress::UserDataManager::Instance().Load();
     return *g;
   }
-  UserData& Record() { return *UserDataManager::Instance().userData; }
+  progress::UserData& Record() { return *progress::UserDataManager::Instance().userData; }
 };
 
 TEST_F(GameManagerTest, RatioScaleFollowsTheScreenShape) {
-  GameManager& g = MakeManagerAndLoad();
+  progress::GameManager& g = MakeManagerAndLoad();
   struct Case {
     int w, h;
     float expected;
@@ -49,10 +49,10 @@ TEST_F(GameManagerTest, StartAppliesTheRecordsSwitchesAndTheFrameRate) {
     MakeManagerAndLoad();
     Record().MusicEnabled = false;
     Record().SoundEnabled = false;
-    ASSERT_TRUE(UserDataManager::Instance().Save().ok);
+    ASSERT_TRUE(progress::UserDataManager::Instance().Save().ok);
   }
   restart();
-  GameManager& g = MakeManagerAndLoad();
+  progress::GameManager& g = MakeManagerAndLoad();
   eng().input().set_screen_size(1080, 2340);
   step();
   EXPECT_EQ(eng().time().target_frame_rate(), 50);
@@ -72,13 +72,13 @@ TEST_F(GameManagerTest, SavedSwitchesApplyWhenTheRecordLoadsAfterTheManagerStart
     MakeManagerAndLoad();
     Record().MusicEnabled = c.music;
     Record().SoundEnabled = c.sound;
-    ASSERT_TRUE(UserDataManager::Instance().Save().ok);
+    ASSERT_TRUE(progress::UserDataManager::Instance().Save().ok);
     restart();
-    auto* g = engine::create_object("GameManager")->add_component<GameManager>();
+    auto* g = engine::create_object("GameManager")->add_component<progress::GameManager>();
     step(2);  // started on the defaults: both on
     EXPECT_FLOAT_EQ(g->audioBG->volume, 1.0f);
-    UserDataManager::Instance().InitDesEncrypt(GlobalConstants::DesKey());
-    UserDataManager::Instance().Load();
+    progress::UserDataManager::Instance().InitDesEncrypt(progress::GlobalConstants::DesKey());
+    progress::UserDataManager::Instance().Load();
     EXPECT_FLOAT_EQ(g->audioBG->volume, c.music ? 1.0f : 0.0f);
     for (auto* s : {&g->audioButton, &g->audioWin, &g->audioOutLevel, &g->audioAchieved})
       EXPECT_FLOAT_EQ((*s)->volume, c.sound ? 1.0f : 0.0f);
@@ -87,12 +87,12 @@ TEST_F(GameManagerTest, SavedSwitchesApplyWhenTheRecordLoadsAfterTheManagerStart
 }
 
 TEST_F(GameManagerTest, CataloguesComeFromTheAssets) {
-  GameManager& g = MakeManagerAndLoad();
+  progress::GameManager& g = MakeManagerAndLoad();
   ASSERT_GE(g.ListBasePen.size(), 8u);
   ASSERT_GE(g.ListBaseEraser.size(), 6u);
   // Every pen draws in its own colours.
   std::set<std::vector<float>> gradients;
-  for (const BasePen& pen : g.ListBasePen) {
+  for (const progress::BasePen& pen : g.ListBasePen) {
     std::vector<float> flat;
     for (float t : {0.0f, 0.5f, 1.0f}) {
       const glm::vec4 c = pen.color.evaluate(t);
@@ -112,7 +112,7 @@ TEST_F(GameManagerTest, CatalogueEntriesKeepTheirPlaceWhenAFieldIsBad) {
       {"idPen": "one", "price": 100, "color": "red"},
       7,
       {"idPen": 3, "sprPen": "pen", "color": [{"time": 1, "color": [0, 1, 0, 1]}, {"time": 0, "color": [0, 0, 0, 1]}]}]})");
-  const std::vector<BasePen> pens = ParsePenCatalogue(data, "test");
+  const std::vector<progress::BasePen> pens = progress::ParsePenCatalogue(data, "test");
   ASSERT_EQ(pens.size(), 4u);
   EXPECT_EQ(pens[1].idPen, 1);
   EXPECT_EQ(pens[1].price, 100);
@@ -121,16 +121,16 @@ TEST_F(GameManagerTest, CatalogueEntriesKeepTheirPlaceWhenAFieldIsBad) {
   EXPECT_EQ(pens[0].color.evaluate(1.0f), glm::vec4(0, 0, 1, 1));
   EXPECT_EQ(pens[3].color.evaluate(0.0f), glm::vec4(0, 0, 0, 1));  // keys sorted by time
   EXPECT_EQ(count_logged("Catalogue test entry", engine::LogLevel::Error), 3);
-  EXPECT_TRUE(ParseEraserCatalogue(nlohmann::json::object(), "none").empty());
+  EXPECT_TRUE(progress::ParseEraserCatalogue(nlohmann::json::object(), "none").empty());
 }
 
 TEST_F(GameManagerTest, SettingSwitchesShowInvertedFacesAndActAtOnce) {
-  GameManager& g = MakeManagerAndLoad();
+  progress::GameManager& g = MakeManagerAndLoad();
   step();
   engine::GameObject* panel_object = engine::create_object("Settings");
   panel_object->set_active(false);
   auto face = [&](const char* name) { return engine::create_object(name, panel_object); };
-  auto* panel = panel_object->add_component<UISettingController>();
+  auto* panel = panel_object->add_component<progress::UISettingController>();
   panel->musicOn = face("musicOn");
   panel->musicOff = face("musicOff");
   panel->soundOn = face("soundOn");
@@ -167,12 +167,12 @@ TEST_F(GameManagerTest, SettingSwitchesShowInvertedFacesAndActAtOnce) {
 }
 
 TEST_F(GameManagerTest, InstanceFindsTheSceneOneOrMakesAPersistentOne) {
-  GameManager& made = GameManager::Instance();
+  progress::GameManager& made = progress::GameManager::Instance();
   EXPECT_EQ(made.game_object().name, "GameManager (Singleton)");
-  EXPECT_EQ(&GameManager::Instance(), &made);
+  EXPECT_EQ(&progress::GameManager::Instance(), &made);
   restart();
-  auto* in_scene = engine::create_object("GameManager")->add_component<GameManager>();
-  EXPECT_EQ(&GameManager::Instance(), in_scene);
+  auto* in_scene = engine::create_object("GameManager")->add_component<progress::GameManager>();
+  EXPECT_EQ(&progress::GameManager::Instance(), in_scene);
 }
 
 class RideSoundTest : public GameManagerTest {
@@ -183,7 +183,7 @@ class RideSoundTest : public GameManagerTest {
 };
 
 TEST_F(RideSoundTest, EffectsPlayByNumberUnlessDisabled) {
-  auto* sfx = engine::create_object("sfx")->add_component<SFXsounds>();
+  auto* sfx = engine::create_object("sfx")->add_component<progress::SFXsounds>();
   sfx->_audioSource = Source();
   sfx->Crashed();
   sfx->Honk();
@@ -215,7 +215,7 @@ TEST_F(RideSoundTest, EffectsPlayByNumberUnlessDisabled) {
 }
 
 TEST_F(RideSoundTest, GaspPicksTheSecondGaspMoreOften) {
-  auto* sfx = engine::create_object("sfx")->add_component<SFXsounds>();
+  auto* sfx = engine::create_object("sfx")->add_component<progress::SFXsounds>();
   sfx->_audioSource = Source();
   sfx->soundClips = {"crash", "horn", "gasp_a", "gasp_b", "bump", "door"};
   for (int i = 0; i < 1000; ++i) sfx->Gasp();
@@ -227,7 +227,7 @@ TEST_F(RideSoundTest, GaspPicksTheSecondGaspMoreOften) {
 }
 
 TEST_F(RideSoundTest, PlaylistStartsAtRandomThenRunsInOrderForever) {
-  auto* music = engine::create_object("music")->add_component<SoundtrackAudio>();
+  auto* music = engine::create_object("music")->add_component<progress::SoundtrackAudio>();
   music->_audio = Source();
   music->trackList = {"t0", "t1", "t2"};
   // The recording output never reports a one-shot as playing, so every

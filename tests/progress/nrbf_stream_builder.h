@@ -12,9 +12,9 @@
 
 class StreamBuilder {
  public:
-  using RT = nrbf::RecordType;
-  using BT = nrbf::BinaryType;
-  using PT = nrbf::PrimitiveType;
+  using RT = progress::nrbf::RecordType;
+  using BT = progress::nrbf::BinaryType;
+  using PT = progress::nrbf::PrimitiveType;
 
   struct Member {
     std::string name;
@@ -91,8 +91,8 @@ class StreamBuilder {
 // The member list of UserData as the record declares it, in order.
 inline std::vector<StreamBuilder::Member> UserDataMembers() {
   std::vector<StreamBuilder::Member> members;
-  UserData d;
-  VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
+  progress::UserData d;
+  progress::VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
     using F = std::decay_t<decltype(field)>;
     using BT = StreamBuilder::BT;
     using PT = StreamBuilder::PT;

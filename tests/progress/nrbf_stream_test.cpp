@@ -13,8 +13,8 @@ namespace {
 
 using BT = StreamBuilder::BT;
 
-UserData Sample() {
-  UserData d = NewUserData(8, 6);
+progress::UserData Sample() {
+  progress::UserData d = progress::NewUserData(8, 6);
   d.Level_Unlock = 37;
   d.Level_Last_Play = 36;
   d.End_Tut_Level1 = true;
@@ -49,7 +49,7 @@ struct Shape {
   bool inline_arrays = false;     // the arrays inline in the member list
 };
 
-std::vector<uint8_t> Write(const UserData& d, const Shape& s) {
+std::vector<uint8_t> Write(const progress::UserData& d, const Shape& s) {
   StreamBuilder b;
   b.header(s.root).library(s.lib, s.library);
   auto write_array = [&](int32_t id, const std::vector<bool>& values) {
@@ -66,7 +66,7 @@ std::vector<uint8_t> Write(const UserData& d, const Shape& s) {
 
   std::vector<std::function<void()>> after;
   for (const auto& m : members) {
-    VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
+    progress::VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
       if (name != m.name) return;
       using F = std::decay_t<decltype(field)>;
       if constexpr (std::is_same_v<F, int32_t>) {
@@ -104,13 +104,13 @@ std::vector<uint8_t> Write(const UserData& d, const Shape& s) {
 }
 
 TEST(NrbfStream, WritesExactlyTheRecordSequence) {
-  for (const UserData& d : {Sample(), NewUserData(3, 2)}) {
-    EXPECT_EQ(SerializeUserData(d), Write(d, Shape{})) << "record with Gem " << d.Gem;
+  for (const progress::UserData& d : {Sample(), progress::NewUserData(3, 2)}) {
+    EXPECT_EQ(progress::SerializeUserData(d), Write(d, Shape{})) << "record with Gem " << d.Gem;
   }
 }
 
 TEST(NrbfStream, NewRecordWritesEmptyVersionAsStringAndAbsentLoginAsNull) {
-  const std::vector<uint8_t> bytes = SerializeUserData(NewUserData(1, 1));
+  const std::vector<uint8_t> bytes = progress::SerializeUserData(progress::NewUserData(1, 1));
   // The empty CurrentVersion is a BinaryObjectString of length 0 with id 3...
   const std::vector<uint8_t> empty_string = {6, 3, 0, 0, 0, 0};
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), empty_string.begin(), empty_string.end()), bytes.end());
@@ -166,7 +166,7 @@ TEST(NrbfStream, ReadsEveryShapeOfTheRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const UserDataStreamResult r = ReadUserDataStream(Write(Sample(), c.shape));
+    const progress::UserDataStreamResult r = progress::ReadUserDataStream(Write(Sample(), c.shape));
     ASSERT_TRUE(r.record) << r.error;
     EXPECT_EQ(*r.record, Sample());
     EXPECT_TRUE(r.notes.empty());
@@ -175,17 +175,17 @@ TEST(NrbfStream, ReadsEveryShapeOfTheRecord) {
 
 TEST(NrbfStream, StringGivenOnceAndReferencedAgain) {
   // The formatter writes one string object for equal texts and refers back to it.
-  UserData d = Sample();
+  progress::UserData d = Sample();
   d.dayLogin = d.CurrentVersion;
   Shape s;
   s.day_refs_version = true;
-  const UserDataStreamResult r = ReadUserDataStream(Write(d, s));
+  const progress::UserDataStreamResult r = progress::ReadUserDataStream(Write(d, s));
   ASSERT_TRUE(r.record) << r.error;
   EXPECT_EQ(r.record->dayLogin, "0.1.0");
 }
 
 TEST(NrbfStream, NullStringsAndArraysStayAbsent) {
-  UserData d = Sample();
+  progress::UserData d = Sample();
   d.CurrentVersion.reset();
   d.dayLogin.reset();
   d.UnlockPen.reset();
@@ -193,7 +193,7 @@ TEST(NrbfStream, NullStringsAndArraysStayAbsent) {
   for (bool untyped : {false, true}) {
     Shape s;
     s.untyped = untyped;
-    const UserDataStreamResult r = ReadUserDataStream(Write(d, s));
+    const progress::UserDataStreamResult r = progress::ReadUserDataStream(Write(d, s));
     ASSERT_TRUE(r.record) << r.error;
     EXPECT_EQ(*r.record, d);
   }
@@ -205,7 +205,7 @@ TEST(NrbfStream, NullStringsAndArraysStayAbsent) {
                 {"UnlockPen", BT::PrimitiveArray, StreamBuilder::PT::Boolean}, {"Gem", BT::Primitive, StreamBuilder::PT::Int32}},
                2);
   b.record(StreamBuilder::RT::ObjectNullMultiple256).byte(3).int32(77).end();
-  const UserDataStreamResult r = ReadUserDataStream(b.bytes);
+  const progress::UserDataStreamResult r = progress::ReadUserDataStream(b.bytes);
   ASSERT_TRUE(r.record) << r.error;
   EXPECT_FALSE(r.record->CurrentVersion);
   EXPECT_FALSE(r.record->dayLogin);
@@ -215,7 +215,7 @@ TEST(NrbfStream, NullStringsAndArraysStayAbsent) {
 
 TEST(NrbfStream, RootAfterAnEarlierObjectOfTheSameClass) {
   // A second UserData refers to the first one's member list (ClassWithId).
-  const UserData d = Sample();
+  const progress::UserData d = Sample();
   StreamBuilder b;
   b.header(1).library(2, "x");
   auto members = UserDataMembers();
@@ -228,7 +228,7 @@ TEST(NrbfStream, RootAfterAnEarlierObjectOfTheSameClass) {
     }
   }
   b.class_with_id(1, 50);
-  VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
+  progress::VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
     using F = std::decay_t<decltype(field)>;
     if constexpr (std::is_same_v<F, int32_t>) b.int32(field);
     else if constexpr (std::is_same_v<F, bool>) b.byte(field);
@@ -236,7 +236,7 @@ TEST(NrbfStream, RootAfterAnEarlierObjectOfTheSameClass) {
     else b.reference(name == "UnlockPen" ? 62 : 63);
   });
   b.bool_array(62, *d.UnlockPen).bool_array(63, *d.UnlockEraser).end();
-  const UserDataStreamResult r = ReadUserDataStream(b.bytes);
+  const progress::UserDataStreamResult r = progress::ReadUserDataStream(b.bytes);
   ASSERT_TRUE(r.record) << r.error;
   EXPECT_EQ(*r.record, d);
 }
@@ -250,33 +250,33 @@ TEST(NrbfStream, MissingAndUnknownMembersAreNotedNotFatal) {
   b.int32(500);
   for (int i = 0; i < 8; ++i) b.byte(0);
   b.end();
-  const UserDataStreamResult r = ReadUserDataStream(b.bytes);
+  const progress::UserDataStreamResult r = progress::ReadUserDataStream(b.bytes);
   ASSERT_TRUE(r.record) << r.error;
-  UserData expected;
+  progress::UserData expected;
   expected.Gem = 500;
   EXPECT_EQ(*r.record, expected);
-  EXPECT_EQ(r.notes.size(), kUserDataFieldCount - 1 + 1);
+  EXPECT_EQ(r.notes.size(), progress::kUserDataFieldCount - 1 + 1);
 }
 
 TEST(NrbfStream, InvalidUtf8InATextIsReplacedNotFatal) {
-  UserData d = Sample();
+  progress::UserData d = Sample();
   d.dayLogin = std::string("03/25\xff\xc0\x80/2024");
-  const UserDataStreamResult r = ReadUserDataStream(SerializeUserData(d));
+  const progress::UserDataStreamResult r = progress::ReadUserDataStream(progress::SerializeUserData(d));
   ASSERT_TRUE(r.record) << r.error;
   EXPECT_EQ(r.record->dayLogin, "03/25\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD/2024");
 }
 
 TEST(NrbfStream, EveryTruncationIsAnError) {
-  const std::vector<uint8_t> bytes = SerializeUserData(Sample());
+  const std::vector<uint8_t> bytes = progress::SerializeUserData(Sample());
   for (std::size_t n = 0; n < bytes.size(); ++n) {
-    const UserDataStreamResult r = ReadUserDataStream(std::span(bytes.data(), n));
+    const progress::UserDataStreamResult r = progress::ReadUserDataStream(std::span(bytes.data(), n));
     EXPECT_FALSE(r.record) << "prefix of " << n;
     EXPECT_FALSE(r.error.empty()) << "prefix of " << n;
   }
 }
 
 TEST(NrbfStream, MalformedStreamsGiveClearErrors) {
-  const auto good = SerializeUserData(Sample());
+  const auto good = progress::SerializeUserData(Sample());
   struct Case {
     const char* name;
     std::function<std::vector<uint8_t>()> make;
@@ -377,7 +377,7 @@ TEST(NrbfStream, MalformedStreamsGiveClearErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const UserDataStreamResult r = ReadUserDataStream(c.make());
+    const progress::UserDataStreamResult r = progress::ReadUserDataStream(c.make());
     EXPECT_FALSE(r.record);
     EXPECT_NE(r.error.find(c.error_fragment), std::string::npos) << r.error;
     EXPECT_EQ(r.not_user_data, c.not_user_data) << r.error;
@@ -385,9 +385,9 @@ TEST(NrbfStream, MalformedStreamsGiveClearErrors) {
 }
 
 TEST(NrbfStream, BytesAfterMessageEndAreIgnored) {
-  auto bytes = SerializeUserData(Sample());
+  auto bytes = progress::SerializeUserData(Sample());
   bytes.insert(bytes.end(), {1, 2, 3});
-  const UserDataStreamResult r = ReadUserDataStream(bytes);
+  const progress::UserDataStreamResult r = progress::ReadUserDataStream(bytes);
   ASSERT_TRUE(r.record) << r.error;
   EXPECT_EQ(*r.record, Sample());
 }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Source = UserDataManager::Source;
+using Source = progress::UserDataManager::Source;
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -37,8 +37,8 @@ void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint8_t> Encrypt(const std::vector<uint8_t>& plain, std::string_view key = GlobalConstants::DefaultDesKey) {
-  return DesEncryption(key).Encrypt(plain).bytes;
+std::vector<uint8_t> Encrypt(const std::vector<uint8_t>& plain, std::string_view key = progress::GlobalConstants::DefaultDesKey) {
+  return progress::DesEncryption(key).Encrypt(plain).bytes;
 }
 
 class SaveFileTest : public testsupport::EngineTest {
@@ -47,15 +47,15 @@ class SaveFileTest : public testsupport::EngineTest {
 
   // What the game does at start: the game manager exists, then the advert
   // facade sets the key and loads the record.
-  UserDataManager::LoadResult Start(std::size_t pens = 8, std::size_t erasers = 6) {
-    auto* g = engine::create_object("GameManager")->add_component<GameManager>();
+  progress::UserDataManager::LoadResult Start(std::size_t pens = 8, std::size_t erasers = 6) {
+    auto* g = engine::create_object("GameManager")->add_component<progress::GameManager>();
     g->ListBasePen.resize(pens);
     g->ListBaseEraser.resize(erasers);
-    UserDataManager& m = UserDataManager::Instance();
-    m.InitDesEncrypt(GlobalConstants::DesKey());
+    progress::UserDataManager& m = progress::UserDataManager::Instance();
+    m.InitDesEncrypt(progress::GlobalConstants::DesKey());
     return m.Load();
   }
-  UserDataManager::LoadResult Restart(std::size_t pens = 8, std::size_t erasers = 6) {
+  progress::UserDataManager::LoadResult Restart(std::size_t pens = 8, std::size_t erasers = 6) {
     restart();
     return Start(pens, erasers);
   }
@@ -65,16 +65,16 @@ class SaveFileTest : public testsupport::EngineTest {
     for (const auto& e : fs::directory_iterator(data_dir())) fs::remove_all(e.path());
     make_engine();
   }
-  UserDataManager& Manager() { return UserDataManager::Instance(); }
-  UserData& Record() { return *Manager().userData; }
+  progress::UserDataManager& Manager() { return progress::UserDataManager::Instance(); }
+  progress::UserData& Record() { return *Manager().userData; }
 
   fs::path SavePath() const { return data_dir() / "GameData.dat"; }
   fs::path BackupPath() const { return data_dir() / "GameData.dat.bak"; }
 
-  UserData Decode(const fs::path& p, std::string_view key = GlobalConstants::DefaultDesKey) {
-    SaveReadResult r = ReadSaveFile(p, DesEncryption(key));
+  progress::UserData Decode(const fs::path& p, std::string_view key = progress::GlobalConstants::DefaultDesKey) {
+    progress::SaveReadResult r = progress::ReadSaveFile(p, progress::DesEncryption(key));
     EXPECT_TRUE(r.record) << p << ": " << r.error;
-    return r.record ? *r.record : UserData{};
+    return r.record ? *r.record : progress::UserData{};
   }
 
   std::vector<fs::path> MovedAside() const {
@@ -109,8 +109,8 @@ TEST_F(SaveFileTest, FirstStartCreatesTheFileWithTheDefaults) {
   ASSERT_FALSE(fs::exists(SavePath()));
   EXPECT_EQ(Start().source, Source::New);
   ASSERT_TRUE(fs::exists(SavePath()));
-  const UserData saved = Decode(SavePath());
-  EXPECT_EQ(saved, NewUserData(8, 6));
+  const progress::UserData saved = Decode(SavePath());
+  EXPECT_EQ(saved, progress::NewUserData(8, 6));
   EXPECT_EQ(Record(), saved);
   // The very first start writes the version empty.
   EXPECT_EQ(saved.CurrentVersion, "");
@@ -118,10 +118,10 @@ TEST_F(SaveFileTest, FirstStartCreatesTheFileWithTheDefaults) {
 }
 
 TEST_F(SaveFileTest, LoadWithoutAGameManagerSizesTheRecordToTheAssetCatalogues) {
-  UserDataManager& m = Manager();
-  m.InitDesEncrypt(GlobalConstants::DesKey());
+  progress::UserDataManager& m = Manager();
+  m.InitDesEncrypt(progress::GlobalConstants::DesKey());
   EXPECT_EQ(m.Load().source, Source::New);
-  const GameManager* g = GameManager::Find();
+  const progress::GameManager* g = progress::GameManager::Find();
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->game_object().name, "GameManager (Singleton)");
   EXPECT_EQ(Record().UnlockPen->size(), g->ListBasePen.size());
@@ -165,11 +165,11 @@ TEST_F(SaveFileTest, GrownCatalogueAddsUnownedItemsWithoutWriting) {
 }
 
 TEST_F(SaveFileTest, AbsentUnlockArrayBecomesOnlyTheFirstItemOwned) {
-  UserData old = NewUserData(8, 6);
+  progress::UserData old = progress::NewUserData(8, 6);
   old.UnlockPen.reset();
   old.Gem = 5;
   std::string error;
-  WriteBytes(SavePath(), EncodeSaveBytes(old, DesEncryption(GlobalConstants::DefaultDesKey), &error));
+  WriteBytes(SavePath(), progress::EncodeSaveBytes(old, progress::DesEncryption(progress::GlobalConstants::DefaultDesKey), &error));
   ASSERT_EQ(Start().source, Source::File);
   EXPECT_EQ(Record().UnlockPen, std::vector<bool>({true, false, false, false, false, false, false, false}));
   EXPECT_EQ(Record().Gem, 5);
@@ -185,9 +185,9 @@ TEST_F(SaveFileTest, SavingTheSameRecordTwiceGivesTheSameBytes) {
   EXPECT_EQ(ReadBytes(SavePath()), first);
   EXPECT_EQ(first.size() % 8, 0u);
   // Nothing but ciphertext: the plaintext is our stream of the record.
-  const CipherResult plain = DesEncryption(GlobalConstants::DefaultDesKey).Decrypt(first);
+  const progress::CipherResult plain = progress::DesEncryption(progress::GlobalConstants::DefaultDesKey).Decrypt(first);
   ASSERT_TRUE(plain.ok);
-  EXPECT_EQ(plain.bytes, SerializeUserData(Record()));
+  EXPECT_EQ(plain.bytes, progress::SerializeUserData(Record()));
 }
 
 TEST_F(SaveFileTest, EachSaveKeepsThePreviousFileAsTheBackup) {
@@ -206,7 +206,7 @@ struct Damage {
 
 std::vector<Damage> Damages() {
   return {
-      {"written under another key", [](const auto&) { return Encrypt(SerializeUserData(NewUserData(1, 1)), "another key"); },
+      {"written under another key", [](const auto&) { return Encrypt(progress::SerializeUserData(progress::NewUserData(1, 1)), "another key"); },
        "cannot be decrypted"},
       {"empty", [](const auto&) { return std::vector<uint8_t>{}; }, "empty"},
       {"truncated to whole blocks", [](const auto& good) { return std::vector<uint8_t>(good.begin(), good.begin() + 96); },
@@ -223,7 +223,7 @@ std::vector<Damage> Damages() {
        "not a UserData record"},
       {"damaged stream",
        [](const auto&) {
-         auto plain = SerializeUserData(NewUserData(8, 6));
+         auto plain = progress::SerializeUserData(progress::NewUserData(8, 6));
          plain.resize(plain.size() / 2);
          return Encrypt(plain);
        },
@@ -273,8 +273,8 @@ TEST_F(SaveFileTest, DamagedFileWithoutBackupStartsANewRecordAndKeepsTheFile) {
     WriteBytes(SavePath(), damaged);
 
     EXPECT_EQ(Restart().source, Source::New);
-    EXPECT_EQ(Record(), NewUserData(8, 6));
-    EXPECT_EQ(Decode(SavePath()), NewUserData(8, 6));
+    EXPECT_EQ(Record(), progress::NewUserData(8, 6));
+    EXPECT_EQ(Decode(SavePath()), progress::NewUserData(8, 6));
     const auto aside = MovedAside();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), damaged);
@@ -358,7 +358,7 @@ TEST_F(SaveFileTest, UnreadableFileThatCannotBeMovedPausesSavesUntilAMoveSucceed
 
   Record().Gem = 7;
   for (int i = 0; i < 3; ++i) {
-    const SaveWriteResult r = Manager().Save();
+    const progress::SaveWriteResult r = Manager().Save();
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("still cannot be moved aside"), std::string::npos) << r.error;
   }
@@ -366,7 +366,7 @@ TEST_F(SaveFileTest, UnreadableFileThatCannotBeMovedPausesSavesUntilAMoveSucceed
   EXPECT_FALSE(notices.TakeNext()) << "told once, not at every save";
 
   fs::remove(taken.front());  // a name is free again
-  const SaveWriteResult r = Manager().Save();
+  const progress::SaveWriteResult r = Manager().Save();
   EXPECT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(logged("is now moved to " + taken.front().string() + "; saving resumes"));
   EXPECT_EQ(ReadBytes(taken.front()), damaged) << "the unreadable file is kept under its new name";
@@ -431,7 +431,7 @@ TEST_F(SaveFileTest, MovedAsideFilesNeverReplaceEachOther) {
   std::vector<fs::path> moved;
   for (int i = 0; i < 3; ++i) {
     WriteBytes(SavePath(), {static_cast<uint8_t>(i)});
-    const MoveAsideResult r = MoveAside(SavePath(), now);
+    const progress::MoveAsideResult r = progress::MoveAside(SavePath(), now);
     ASSERT_TRUE(r.moved_to) << r.error;
     moved.push_back(*r.moved_to);
   }
@@ -449,13 +449,13 @@ int InChild(const std::function<int()>& child) {
 }
 
 TEST_F(SaveFileTest, CrashAtAnyPointOfASaveLeavesALoadableFile) {
-  for (SaveStep stop : {SaveStep::TempWritten, SaveStep::TempSynced, SaveStep::BackupKept, SaveStep::Renamed}) {
+  for (progress::SaveStep stop : {progress::SaveStep::TempWritten, progress::SaveStep::TempSynced, progress::SaveStep::BackupKept, progress::SaveStep::Renamed}) {
     SCOPED_TRACE(static_cast<int>(stop));
     Fresh();
     TwoSaves();
     const int status = InChild([&] {
       Record().Gem = 333;
-      FileIOHelper::Instance().writeOptions.on_step = [stop](SaveStep s) {
+      progress::FileIOHelper::Instance().writeOptions.on_step = [stop](progress::SaveStep s) {
         if (s == stop) _exit(42);  // the process dies here, mid-save
       };
       Manager().Save();
@@ -463,7 +463,7 @@ TEST_F(SaveFileTest, CrashAtAnyPointOfASaveLeavesALoadableFile) {
     });
     ASSERT_EQ(status, 42);
     EXPECT_EQ(Restart().source, Source::File);
-    EXPECT_EQ(Record().Gem, stop == SaveStep::Renamed ? 333 : 222);
+    EXPECT_EQ(Record().Gem, stop == progress::SaveStep::Renamed ? 333 : 222);
     EXPECT_TRUE(MovedAside().empty());
     // The leftover temporary file does not stop the next save.
     ASSERT_TRUE(Manager().Save().ok);
@@ -479,7 +479,7 @@ TEST_F(SaveFileTest, FullDiskFailsTheSaveWithItsReasonAndKeepsTheFile) {
     const rlimit limit{64, 64};
     setrlimit(RLIMIT_FSIZE, &limit);
     Record().Gem = 999;
-    const SaveWriteResult r = Manager().Save();
+    const progress::SaveWriteResult r = Manager().Save();
     if (r.ok) return 1;
     if (r.error.find("File too large") == std::string::npos) return 2;
     if (Record().Gem != 999) return 3;  // the record in memory is as the game left it
@@ -516,7 +516,7 @@ TEST_F(SaveFileTest, FailedWritesReportTheReason) {
     c.arrange();
     Record().Gem = 20;
     clear_logs();
-    const SaveWriteResult r = Manager().Save();
+    const progress::SaveWriteResult r = Manager().Save();
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
     EXPECT_EQ(ErrorLines().size(), 1u);
@@ -529,13 +529,13 @@ TEST_F(SaveFileTest, FailedWritesReportTheReason) {
 TEST_F(SaveFileTest, DateTextsReadBackUnderEveryCulture) {
   Start();
   using namespace std::chrono;
-  const DateTime march4 = sys_days(year(2024) / 3 / 4) + hours(10);
-  const DateTime march25 = sys_days(year(2024) / 3 / 25) + hours(10);
+  const progress::DateTime march4 = sys_days(year(2024) / 3 / 4) + hours(10);
+  const progress::DateTime march25 = sys_days(year(2024) / 3 / 25) + hours(10);
   EXPECT_EQ(Manager().TimeToString(march4), "03/04/2024 10:00:00");
   struct Case {
     const char* locale;
     const char* text;
-    std::optional<DateTime> expected;
+    std::optional<progress::DateTime> expected;
   };
   const Case cases[] = {
       // Our own texts read the same on every device.
@@ -551,7 +551,7 @@ TEST_F(SaveFileTest, DateTextsReadBackUnderEveryCulture) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.text);
-    Manager().deviceConventions = DateConventions::ForLocale(c.locale);
+    Manager().deviceConventions = progress::DateConventions::ForLocale(c.locale);
     clear_logs();
     EXPECT_EQ(Manager().ConvertTime(c.text), c.expected);
     EXPECT_EQ(count_logged("cannot be read; treated as absent", engine::LogLevel::Warning), c.expected ? 0 : 1);

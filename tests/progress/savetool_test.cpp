@@ -34,7 +34,7 @@ class SavetoolTest : public ::testing::Test {
 };
 
 TEST_F(SavetoolTest, EncodeThenDecodeGivesTheSameJsonInFieldOrder) {
-  UserData d = NewUserData(3, 2);
+  progress::UserData d = progress::NewUserData(3, 2);
   d.Gem = 420;
   d.dayLogin = "03/25/2024 10:00:00";
   d.CurrentVersion.reset();
@@ -51,7 +51,7 @@ TEST_F(SavetoolTest, EncodeThenDecodeGivesTheSameJsonInFieldOrder) {
 
   const ToolRun encode = Tool("encode " + Path("in.json") + " " + Path("GameData.dat"));
   ASSERT_EQ(encode.status, 0) << encode.out;
-  const SaveReadResult read = ReadSaveFile(dir.path() / "GameData.dat", DesEncryption(GlobalConstants::DefaultDesKey));
+  const progress::SaveReadResult read = progress::ReadSaveFile(dir.path() / "GameData.dat", progress::DesEncryption(progress::GlobalConstants::DefaultDesKey));
   ASSERT_TRUE(read.record) << read.error;
   EXPECT_EQ(*read.record, d);
 
@@ -66,10 +66,10 @@ TEST_F(SavetoolTest, EncodeThenDecodeGivesTheSameJsonInFieldOrder) {
 
 TEST_F(SavetoolTest, KeyOptionAndBadInputs) {
   WriteText(dir.path() / "in.json", "{}");
-  UserData d = NewUserData(1, 1);
+  progress::UserData d = progress::NewUserData(1, 1);
   std::string error;
-  const auto bytes = EncodeSaveBytes(d, DesEncryption("k2"), &error);
-  ASSERT_TRUE(WriteFileSafely(dir.path() / "k2.dat", bytes).ok);
+  const auto bytes = progress::EncodeSaveBytes(d, progress::DesEncryption("k2"), &error);
+  ASSERT_TRUE(progress::WriteFileSafely(dir.path() / "k2.dat", bytes).ok);
   EXPECT_EQ(Tool("check " + Path("k2.dat") + " --key k2").status, 0);
   WriteText(dir.path() / "wrong_type.json", R"({"Level_Unlock": "one"})");
   WriteText(dir.path() / "not_json.json", "{");

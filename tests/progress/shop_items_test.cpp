@@ -21,25 +21,25 @@
 namespace {
 
 // The game-play screen as the shop items reach it, counting what they ask of it.
-class FakeScreen : public engine::Behaviour<FakeScreen, GamePlayScreen> {
+class FakeScreen : public engine::Behaviour<FakeScreen, progress::GamePlayScreen> {
  public:
   engine::Ref<engine::UIText> gems;
-  engine::Ref<UIPenColtroller> pens;
-  engine::Ref<UIEraserColtroller> erasers;
+  engine::Ref<progress::UIPenColtroller> pens;
+  engine::Ref<progress::UIEraserColtroller> erasers;
   int closed_pen = 0, closed_eraser = 0, free_gem = 0, changed_pen = -1, changed_eraser = -1;
 
   engine::UIText* GemText() const override { return gems.get(); }
-  const std::vector<engine::Ref<itemAdsGem>>& AdsGemSlots() const override { return slots_; }
-  UIPenColtroller* PenList() const override { return pens.get(); }
-  UIEraserColtroller* EraserList() const override { return erasers.get(); }
+  const std::vector<engine::Ref<progress::itemAdsGem>>& AdsGemSlots() const override { return slots_; }
+  progress::UIPenColtroller* PenList() const override { return pens.get(); }
+  progress::UIEraserColtroller* EraserList() const override { return erasers.get(); }
   void ClickLevel(int) override {}
   void CloseShopPen() override {
     ++closed_pen;
-    if (UIPenColtroller* p = pens.get()) p->game_object().set_active(false);
+    if (progress::UIPenColtroller* p = pens.get()) p->game_object().set_active(false);
   }
   void CloseShopEraser() override {
     ++closed_eraser;
-    if (UIEraserColtroller* e = erasers.get()) e->game_object().set_active(false);
+    if (progress::UIEraserColtroller* e = erasers.get()) e->game_object().set_active(false);
   }
   void ShowFreeGem() override { ++free_gem; }
   void ChangePen(int i) override { changed_pen = i; }
@@ -47,9 +47,10 @@ class FakeScreen : public engine::Behaviour<FakeScreen, GamePlayScreen> {
   void CreatFlyGem(glm::vec3) override {}
   void DePool(engine::GameObject&) override {}
   void AnimateNum(int, int, engine::UIText&, float) override {}
+  void ShowNoVideoNotice() override {}
 
  private:
-  std::vector<engine::Ref<itemAdsGem>> slots_;
+  std::vector<engine::Ref<progress::itemAdsGem>> slots_;
 };
 
 engine::Gradient TwoColours(glm::vec4 a, glm::vec4 b) { return engine::Gradient{{{0, a}, {1, b}}}; }
@@ -69,25 +70,25 @@ class ShopItemsTest : public testsupport::EngineTest {
     Prepare();
   }
   void Prepare() {
-    auto* gm = engine::create_object("GameManager")->add_component<GameManager>();
-    gm->ListBasePen.assign(4, BasePen{});
+    auto* gm = engine::create_object("GameManager")->add_component<progress::GameManager>();
+    gm->ListBasePen.assign(4, progress::BasePen{});
     gm->ListBasePen[1].color = TwoColours({1, 0, 0, 1}, {1, 1, 0, 1});
     gm->ListBasePen[2].color = TwoColours({0, 0, 1, 1}, {0, 1, 1, 1});
     gm->ListBasePen[3].color = TwoColours({0, 0.6f, 0, 1}, {0.8f, 1, 0, 1});
-    gm->ListBaseEraser.assign(3, BaseEraser{});
+    gm->ListBaseEraser.assign(3, progress::BaseEraser{});
     gm->ListBaseEraser[0].sprEraser = "eraser_block";
     gm->ListBaseEraser[1].sprEraser = "eraser_star";
     gm->ListBaseEraser[2].sprEraser = "eraser_cloud";
-    UserDataManager::Instance().InitDesEncrypt(GlobalConstants::DesKey());
-    UserDataManager::Instance().Load();
+    progress::UserDataManager::Instance().InitDesEncrypt(progress::GlobalConstants::DesKey());
+    progress::UserDataManager::Instance().Load();
 
     screen = engine::create_object("Screen")->add_component<FakeScreen>();
-    GamePlayScreen::SetCurrent(screen);
+    progress::GamePlayScreen::SetCurrent(screen);
     engine::GameObject* label = engine::create_object("Gems");
     label->add_component<engine::UIRect>();
     screen->gems = label->add_component<engine::UIText>();
-    screen->pens = MakeList<UIPenColtroller, ItemPen>("PenShop");
-    screen->erasers = MakeList<UIEraserColtroller, ItemEraser>("EraserShop");
+    screen->pens = MakeList<progress::UIPenColtroller, progress::ItemPen>("PenShop");
+    screen->erasers = MakeList<progress::UIEraserColtroller, progress::ItemEraser>("EraserShop");
   }
 
   // A hidden shop list with its item template, as the scene builds one.
@@ -111,7 +112,7 @@ class ShopItemsTest : public testsupport::EngineTest {
     item->txtPrice = engine::create_object("Price", prefab);
     prefab->set_active(false);
     auto* list = root->add_component<List>();
-    if constexpr (std::is_same_v<Item, ItemPen>) {
+    if constexpr (std::is_same_v<Item, progress::ItemPen>) {
       list->itemPenPrefab = prefab;
     } else {
       list->itemEraserPrefab = prefab;
@@ -120,13 +121,13 @@ class ShopItemsTest : public testsupport::EngineTest {
     return list;
   }
 
-  UserData& record() { return UserDataManager::Instance().GetService(); }
-  UIPenColtroller& pens() { return *screen->pens; }
-  UIEraserColtroller& erasers() { return *screen->erasers; }
+  progress::UserData& record() { return progress::UserDataManager::Instance().GetService(); }
+  progress::UIPenColtroller& pens() { return *screen->pens; }
+  progress::UIEraserColtroller& erasers() { return *screen->erasers; }
   void OpenPens() { pens().game_object().set_active(true); }
   void OpenErasers() { erasers().game_object().set_active(true); }
   std::string SavedBytes() {
-    std::ifstream in(UserDataManager::Instance().dataFilePath, std::ios::binary);
+    std::ifstream in(progress::UserDataManager::Instance().dataFilePath, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   // Which items show the chosen mark.
@@ -134,7 +135,7 @@ class ShopItemsTest : public testsupport::EngineTest {
   std::vector<int> Marked(List& list) {
     std::vector<int> out;
     int i = 0;
-    if constexpr (std::is_same_v<List, UIPenColtroller>) {
+    if constexpr (std::is_same_v<List, progress::UIPenColtroller>) {
       for (auto& it : list.listItemPen) {
         if (it->imgSelectd->active_self()) out.push_back(i);
         ++i;
@@ -161,7 +162,7 @@ TEST_F(ShopItemsTest, ATapOnALockedPenBuysItOnlyWithAHundredGems) {
     SCOPED_TRACE(c.gems);
     FreshStart();
     record().Gem = c.gems;
-    ASSERT_TRUE(UserDataManager::Instance().Save().ok);
+    ASSERT_TRUE(progress::UserDataManager::Instance().Save().ok);
     const std::string before = SavedBytes();
     OpenPens();
     pens().listItemPen[2]->ClickSelected();
@@ -181,9 +182,9 @@ TEST_F(ShopItemsTest, ATapOnALockedPenBuysItOnlyWithAHundredGems) {
   }
   // What the last purchase saved is what a restart reads.
   restart();
-  UserDataManager::Instance().InitDesEncrypt(GlobalConstants::DesKey());
-  engine::create_object("GameManager")->add_component<GameManager>()->ListBasePen.assign(4, BasePen{});
-  UserDataManager::Instance().Load();
+  progress::UserDataManager::Instance().InitDesEncrypt(progress::GlobalConstants::DesKey());
+  engine::create_object("GameManager")->add_component<progress::GameManager>()->ListBasePen.assign(4, progress::BasePen{});
+  progress::UserDataManager::Instance().Load();
   EXPECT_EQ(record().Gem, 0);
   EXPECT_TRUE((*record().UnlockPen)[2]);
   EXPECT_EQ(record().PenSelected, 2);
@@ -200,7 +201,7 @@ TEST_F(ShopItemsTest, ATapOnAnOwnedItemChoosesItForFreeAndWaitsForTheNextSave) {
     record().Gem = 120;
     (*record().UnlockPen)[1] = (*record().UnlockPen)[3] = true;
     record().PenSelected = c.selected_before;
-    ASSERT_TRUE(UserDataManager::Instance().Save().ok);
+    ASSERT_TRUE(progress::UserDataManager::Instance().Save().ok);
     const std::string before = SavedBytes();
     OpenPens();
     pens().listItemPen[static_cast<size_t>(c.tapped)]->ClickSelected();
@@ -226,7 +227,7 @@ TEST_F(ShopItemsTest, ItemsShowLockedOwnedAndChosen) {
   for (const Case c : {Case{0, false, false, "frame_unlocked"}, Case{1, true, false, "frame_locked"},
                        Case{2, true, false, "frame_locked"}, Case{3, false, true, "frame_unlocked"}}) {
     SCOPED_TRACE(c.id);
-    const ItemPen& item = *pens().listItemPen[static_cast<size_t>(c.id)];
+    const progress::ItemPen& item = *pens().listItemPen[static_cast<size_t>(c.id)];
     EXPECT_EQ(item.id, c.id);
     EXPECT_EQ(item.txtPrice->active_self(), c.price);
     EXPECT_EQ(item.imgSelectd->active_self(), c.mark);
@@ -237,7 +238,7 @@ TEST_F(ShopItemsTest, ItemsShowLockedOwnedAndChosen) {
 TEST_F(ShopItemsTest, TheListIsBuiltOnceAndRefreshedOnlyByTaps) {
   OpenPens();
   ASSERT_EQ(pens().listItemPen.size(), 4u);
-  std::vector<ItemPen*> first;
+  std::vector<progress::ItemPen*> first;
   for (auto& it : pens().listItemPen) first.push_back(it.get());
   pens().game_object().set_active(false);
   // Changed behind the shop's back: the second opening shows the same items as they were.
@@ -282,7 +283,7 @@ TEST_F(ShopItemsTest, BuyingAnEraserKeepsThePen) {
 TEST_F(ShopItemsTest, EachPenIconRunsThroughItsOwnGradient) {
   OpenPens();
   std::set<std::string> names;
-  const GameManager& gm = GameManager::Instance();
+  const progress::GameManager& gm = progress::GameManager::Instance();
   for (int i = 1; i < 4; ++i) {
     SCOPED_TRACE(i);
     const engine::UIImage& icon = *pens().listItemPen[static_cast<size_t>(i)]->imgIcon;
@@ -304,15 +305,15 @@ TEST_F(ShopItemsTest, EachPenIconRunsThroughItsOwnGradient) {
   }
   EXPECT_EQ(names.size(), 3u);
   // The same gradient gives the same picture again.
-  EXPECT_EQ(PenIconSprite(1, gm.ListBasePen[1].color), pens().listItemPen[1]->imgIcon->sprite);
+  EXPECT_EQ(progress::PenIconSprite(1, gm.ListBasePen[1].color), pens().listItemPen[1]->imgIcon->sprite);
 }
 
 TEST_F(ShopItemsTest, EveryEraserRecipeDrawsAPictureOfItsOwn) {
   std::vector<std::vector<glm::vec4>> pictures;
-  for (std::string_view recipe : EraserRecipes()) {
+  for (std::string_view recipe : progress::EraserRecipes()) {
     SCOPED_TRACE(recipe);
-    const std::string name = EraserRecipeSprite(recipe);
-    EXPECT_EQ(EraserRecipeSprite(recipe), name);
+    const std::string name = progress::EraserRecipeSprite(recipe);
+    EXPECT_EQ(progress::EraserRecipeSprite(recipe), name);
     auto tex = engine::Texture2D::find(name);
     ASSERT_TRUE(tex);
     const std::vector<glm::vec4> px = tex->get_pixels();
@@ -328,13 +329,13 @@ TEST_F(ShopItemsTest, EveryEraserRecipeDrawsAPictureOfItsOwn) {
   }
   EXPECT_GE(pictures.size(), 6u);
   clear_logs();
-  EXPECT_EQ(EraserRecipeSprite("no_such_eraser"), EraserRecipeSprite("eraser_block"));
+  EXPECT_EQ(progress::EraserRecipeSprite("no_such_eraser"), progress::EraserRecipeSprite("eraser_block"));
   EXPECT_TRUE(logged("no_such_eraser"));
 }
 
 TEST_F(ShopItemsTest, ErasersShowTheirDrawnPictureInTheShopAndTheLevel) {
-  GameManager& gm = GameManager::Instance();
-  gm.ListBaseEraser.push_back(BaseEraser{});  // a plain sprite stays as it is
+  progress::GameManager& gm = progress::GameManager::Instance();
+  gm.ListBaseEraser.push_back(progress::BaseEraser{});  // a plain sprite stays as it is
   gm.ListBaseEraser.back().sprEraser = "eraser";
   OpenErasers();
   ASSERT_EQ(erasers().listItemEraser.size(), 4u);

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(UserDataUpdate, NewRecordHasTheFirstStartDefaults) {
-  const UserData d = NewUserData(8, 6);
+  const progress::UserData d = progress::NewUserData(8, 6);
   EXPECT_EQ(d.Level_Unlock, 1);
   EXPECT_EQ(d.Level_Last_Play, 1);
   EXPECT_EQ(d.Count_Hint, 2);
@@ -37,17 +37,17 @@ TEST(UserDataUpdate, UnlockArraysFollowTheCatalogue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    UserData pen_side;
+    progress::UserData pen_side;
     pen_side.UnlockPen = c.stored;
     pen_side.UnlockEraser = std::vector<bool>{true, false};
-    UpdateUserDataToCatalogues(pen_side, c.catalogue, 2, "1.2.3");
+    progress::UpdateUserDataToCatalogues(pen_side, c.catalogue, 2, "1.2.3");
     EXPECT_EQ(pen_side.UnlockPen, c.expected);
     EXPECT_EQ(pen_side.UnlockEraser, std::vector<bool>({true, false}));
 
-    UserData eraser_side;
+    progress::UserData eraser_side;
     eraser_side.UnlockPen = std::vector<bool>{true};
     eraser_side.UnlockEraser = c.stored;
-    UpdateUserDataToCatalogues(eraser_side, 1, c.catalogue, "1.2.3");
+    progress::UpdateUserDataToCatalogues(eraser_side, 1, c.catalogue, "1.2.3");
     EXPECT_EQ(eraser_side.UnlockEraser, c.expected);
     EXPECT_EQ(eraser_side.UnlockPen, std::vector<bool>({true}));
     EXPECT_EQ(eraser_side.CurrentVersion, "1.2.3");
@@ -60,10 +60,10 @@ TEST(UserDataUpdate, SelectionOutsideTheCatalogueFallsBackToTheFirstItem) {
     int32_t expected;
   };
   for (const Case c : {Case{3, 3}, Case{4, 0}, Case{-1, 0}, Case{1000, 0}}) {
-    UserData d = NewUserData(4, 4);
+    progress::UserData d = progress::NewUserData(4, 4);
     d.PenSelected = c.selected;
     d.EraserSelected = c.selected;
-    const UserDataUpdate u = UpdateUserDataToCatalogues(d, 4, 4, "v");
+    const progress::UserDataUpdate u = progress::UpdateUserDataToCatalogues(d, 4, 4, "v");
     EXPECT_EQ(d.PenSelected, c.expected) << c.selected;
     EXPECT_EQ(d.EraserSelected, c.expected) << c.selected;
     EXPECT_EQ(u.notes.empty(), c.selected == c.expected);
@@ -82,10 +82,10 @@ TEST(UserDataUpdate, CountsBelowTheirFloorAreReadAtIt) {
     size_t notes;
   };
   for (const Case c : {Case{-5, 10, 1, 10, 1}, Case{0, -3, 1, 0, 2}, Case{INT32_MIN, 0, 1, 0, 1}, Case{7, 20, 7, 20, 0}}) {
-    UserData d = NewUserData(2, 2);
+    progress::UserData d = progress::NewUserData(2, 2);
     d.Level_Unlock = c.unlock;
     d.Gem = c.gem;
-    const UserDataUpdate u = UpdateUserDataToCatalogues(d, 2, 2, "1.0");
+    const progress::UserDataUpdate u = progress::UpdateUserDataToCatalogues(d, 2, 2, "1.0");
     EXPECT_EQ(d.Level_Unlock, c.want_unlock) << c.unlock;
     EXPECT_EQ(d.Gem, c.want_gem) << c.gem;
     EXPECT_EQ(u.notes.size(), c.notes) << c.unlock << " " << c.gem;
@@ -101,9 +101,9 @@ TEST(UserDataUpdate, GemAdditionsSaturate) {
   };
   for (const Case c : {Case{INT32_MAX, 10, INT32_MAX, 0}, Case{INT32_MAX - 4, 10, INT32_MAX, 4}, Case{5, -100, 0, -5},
                        Case{100, 60, 160, 60}, Case{0, int64_t{INT32_MAX} * 4, INT32_MAX, INT32_MAX}}) {
-    UserData d;
+    progress::UserData d;
     d.Gem = c.balance;
-    EXPECT_EQ(AddGems(d, c.add), c.added) << c.balance << " + " << c.add;
+    EXPECT_EQ(progress::AddGems(d, c.add), c.added) << c.balance << " + " << c.add;
     EXPECT_EQ(d.Gem, c.want) << c.balance << " + " << c.add;
   }
 }

@@ -42,15 +42,15 @@ class DailyLoginTest : public puzzletest::GamePlayTest {
     StartGame();
     step(6, kFrame);
   }
-  LoginGiftBox* GiftBoxOnTop() {
+  progress::LoginGiftBox* GiftBoxOnTop() {
     framework::BoxController* c = framework::BoxController::Existing();
     if (!c || !c->Top()) return nullptr;
-    return c->Top()->game_object().get_component<LoginGiftBox>();
+    return c->Top()->game_object().get_component<progress::LoginGiftBox>();
   }
-  OpenBox* RewardBoxOnTop() {
+  progress::OpenBox* RewardBoxOnTop() {
     framework::BoxController* c = framework::BoxController::Existing();
     if (!c || !c->Top()) return nullptr;
-    return c->Top()->game_object().get_component_in_children<OpenBox>(true);
+    return c->Top()->game_object().get_component_in_children<progress::OpenBox>(true);
   }
 
   std::shared_ptr<engine::FakeUnbiasedClock> clock = std::make_shared<engine::FakeUnbiasedClock>();
@@ -76,10 +76,10 @@ TEST_F(DailyLoginTest, CountsOncePerUtcCalendarDate) {
     record().Count_Login_Day = 4;
     record().dayLogin = c.last;
     SetNow(c.now);
-    EXPECT_EQ(UILogin7Day::CheckLogin(), c.counted) << c.name;
+    EXPECT_EQ(progress::UILogin7Day::CheckLogin(), c.counted) << c.name;
     EXPECT_EQ(record().Count_Login_Day, c.counted ? 5 : 4) << c.name;
     if (c.counted) {
-      EXPECT_EQ(record().dayLogin, UserDataManager::Instance().TimeToString(c.now)) << c.name;
+      EXPECT_EQ(record().dayLogin, progress::UserDataManager::Instance().TimeToString(c.now)) << c.name;
     } else {
       EXPECT_EQ(record().dayLogin, c.last) << c.name;
     }
@@ -89,8 +89,8 @@ TEST_F(DailyLoginTest, CountsOncePerUtcCalendarDate) {
 TEST_F(DailyLoginTest, TheThirdAndFifthCountedDaysSetTheirFlagsOnce) {
   StartGame();
   engine::Prefs& p = engine::prefs();
-  ASSERT_NE(UILogin7Day::instance, nullptr) << "the level screen holds the login counter";
-  UILogin7Day& login_probe = *UILogin7Day::instance;
+  ASSERT_NE(progress::UILogin7Day::instance, nullptr) << "the level screen holds the login counter";
+  progress::UILogin7Day& login_probe = *progress::UILogin7Day::instance;
   struct Step {
     int before;  // Count_Login_Day before the new day
     int day3, day5;
@@ -99,7 +99,7 @@ TEST_F(DailyLoginTest, TheThirdAndFifthCountedDaysSetTheirFlagsOnce) {
   int day = 1;
   for (const Step& s : steps) {
     record().Count_Login_Day = s.before;
-    record().dayLogin = UserDataManager::Instance().TimeToString(At(2026, 5, day, 9, 0));
+    record().dayLogin = progress::UserDataManager::Instance().TimeToString(At(2026, 5, day, 9, 0));
     SetNow(At(2026, 5, ++day, 9, 0));
     login_probe.SetCountLogin();
     EXPECT_EQ(login_probe.countLogin, s.before + 1);
@@ -119,7 +119,7 @@ TEST_F(DailyLoginTest, TwoStartsOneDayCountOnceAndTheNextDayOpensTheGiftScreen) 
 
   StartAt(At(2026, 6, 2, 8, 0));
   EXPECT_EQ(record().Count_Login_Day, 2);
-  LoginGiftBox* box = GiftBoxOnTop();
+  progress::LoginGiftBox* box = GiftBoxOnTop();
   ASSERT_NE(box, nullptr) << "a returning player's counted day opens the gift screen";
   EXPECT_TRUE(box->days[0].today->active_self()) << "day 1 is due";
   EXPECT_FALSE(box->days[0].claimed->active_self());
@@ -129,26 +129,113 @@ TEST_F(DailyLoginTest, TwoStartsOneDayCountOnceAndTheNextDayOpensTheGiftScreen) 
   const int gems = record().Gem;
   box->ClickClaim();
   step(6, kFrame);
-  OpenBox* reward = RewardBoxOnTop();
+  progress::OpenBox* reward = RewardBoxOnTop();
   ASSERT_NE(reward, nullptr);
   ASSERT_EQ(reward->countObj, 1);
-  EXPECT_EQ(reward->itemIndex.at(0), LoginGift::kGems[0]);
+  EXPECT_EQ(reward->itemIndex.at(0), progress::LoginGift::kGems[0]);
   EXPECT_FALSE(box->btnClaim->interactable) << "one reward box at a time";
   reward->ClaimReward(2);  // the double claim, after its rewarded advert
   step(3, kFrame);
-  EXPECT_EQ(record().Gem, gems + 2 * LoginGift::kGems[0]);
+  EXPECT_EQ(record().Gem, gems + 2 * progress::LoginGift::kGems[0]);
   EXPECT_EQ(record().Count_Claim_Login_Day, 1);
   EXPECT_TRUE(box->days[0].claimed->active_self()) << "day 1 is marked taken";
   EXPECT_FALSE(box->btnClaim->interactable) << "today's gift is gone";
   reward->ClaimReward(1);
   step(3, kFrame);
-  EXPECT_EQ(record().Gem, gems + 2 * LoginGift::kGems[0]) << "a box pays once";
+  EXPECT_EQ(record().Gem, gems + 2 * progress::LoginGift::kGems[0]) << "a box pays once";
   EXPECT_EQ(record().Count_Claim_Login_Day, 1);
 
   // Later the same day: counted already, nothing opens.
   StartAt(At(2026, 6, 2, 22, 0));
   EXPECT_EQ(GiftBoxOnTop(), nullptr);
   EXPECT_EQ(record().Count_Claim_Login_Day, 1);
+  EXPECT_EQ(engine::find("Canvas/BtnLoginGift"), nullptr) << "no gift button once today's gift is taken";
+}
+
+TEST_F(DailyLoginTest, AGiftNotTakenComesBackAtTheNextStartAndFromTheGiftButton) {
+  StartAt(At(2026, 6, 1, 9, 0));
+  EXPECT_EQ(engine::find("Canvas/BtnLoginGift"), nullptr) << "the first day has no gift";
+  StartAt(At(2026, 6, 2, 9, 0));
+  ASSERT_NE(GiftBoxOnTop(), nullptr);
+  // Closed with the back key, unclaimed.
+  press_key("escape");
+  step(30, kFrame);
+  ASSERT_EQ(GiftBoxOnTop(), nullptr);
+  EXPECT_EQ(record().Count_Claim_Login_Day, 0);
+  // The level screen offers it again.
+  engine::GameObject* button = engine::find("Canvas/BtnLoginGift");
+  ASSERT_NE(button, nullptr) << "the screen shows the gift waiting";
+  button->get_component<engine::UIButton>()->click();
+  step(6, kFrame);
+  ASSERT_NE(GiftBoxOnTop(), nullptr) << "the gift button opens the gift screen";
+  press_key("escape");
+  step(30, kFrame);
+
+  // The next start the same day (no new count) opens it too.
+  StartAt(At(2026, 6, 2, 18, 0));
+  EXPECT_EQ(record().Count_Login_Day, 2);
+  progress::LoginGiftBox* box = GiftBoxOnTop();
+  ASSERT_NE(box, nullptr) << "today's gift is still waiting";
+  EXPECT_TRUE(box->btnClaim->interactable);
+}
+
+TEST_F(DailyLoginTest, TheDoubleClaimKeepsTheGiftWhenTheGameEndsDuringItsAdvert) {
+  InstallAds();
+  StartAt(At(2026, 6, 1, 9, 0));
+  StartAt(At(2026, 6, 2, 9, 0));
+  InstallAds();
+  progress::LoginGiftBox* box = GiftBoxOnTop();
+  ASSERT_NE(box, nullptr);
+  const int gems = record().Gem;
+  box->ClickClaim();
+  step(6, kFrame);
+  progress::OpenBox* reward = RewardBoxOnTop();
+  ASSERT_NE(reward, nullptr);
+  run_for(3.0f, kFrame);  // the box opens; its buttons work
+  ASSERT_TRUE(reward->btnClaimX2->interactable);
+  reward->btnClaimX2->click();
+  // The game ends while the advert plays: the next start reads the file.
+  StartAt(At(2026, 6, 2, 9, 5));
+  EXPECT_EQ(record().Gem, gems + progress::LoginGift::kGems[0]) << "the single gift was saved before the advert";
+  EXPECT_EQ(record().Count_Claim_Login_Day, 1);
+  EXPECT_TRUE(progress::LoginGift::TakenToday());
+  EXPECT_EQ(GiftBoxOnTop(), nullptr) << "a gift taken does not open again";
+}
+
+TEST_F(DailyLoginTest, AClockSetBackCountsNothingAndBringsNoGiftBack) {
+  StartAt(At(2026, 6, 9, 9, 0));
+  StartAt(At(2026, 6, 10, 9, 0));
+  ASSERT_EQ(record().Count_Login_Day, 2);
+  ASSERT_NE(GiftBoxOnTop(), nullptr);
+  ASSERT_TRUE(progress::LoginGift::RecordClaim());
+  const std::optional<std::string> last = record().dayLogin;
+  struct Step {
+    const char* what;
+    sys_seconds now;
+    int count;  // Count_Login_Day after the start
+    bool gift;  // the gift screen opens
+  };
+  const Step steps[] = {
+      {"clock set back three days", At(2026, 6, 7, 12, 0), 2, false},
+      {"a day later on the wrong clock", At(2026, 6, 8, 12, 0), 2, false},
+      {"clock forward to the real day again", At(2026, 6, 10, 20, 0), 2, false},
+      {"the real next day", At(2026, 6, 11, 9, 0), 3, true},
+  };
+  clear_logs();
+  for (const Step& st : steps) {
+    StartAt(st.now);
+    EXPECT_EQ(record().Count_Login_Day, st.count) << st.what;
+    EXPECT_EQ(GiftBoxOnTop() != nullptr, st.gift) << st.what;
+    if (st.count == 2) {
+      EXPECT_EQ(record().dayLogin, last) << st.what << ": the last counted day stays";
+    }
+  }
+  EXPECT_EQ(record().Count_Claim_Login_Day, 1);
+  // Within one run the warning is said once, however often the counter runs.
+  clear_logs();
+  StartAt(At(2026, 6, 1, 9, 0));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(progress::UILogin7Day::CheckLogin());
+  EXPECT_EQ(count_logged("before the last counted login", engine::LogLevel::Warning), 1);
 }
 
 TEST_F(DailyLoginTest, AGiftLeftOnTheScreenStaysForLaterTheSameDay) {
@@ -157,16 +244,16 @@ TEST_F(DailyLoginTest, AGiftLeftOnTheScreenStaysForLaterTheSameDay) {
   ASSERT_NE(GiftBoxOnTop(), nullptr);
   GiftBoxOnTop()->ClickClaim();
   step(6, kFrame);
-  OpenBox* reward = RewardBoxOnTop();
+  progress::OpenBox* reward = RewardBoxOnTop();
   ASSERT_NE(reward, nullptr);
   // The back key closes the reward box unpaid.
   press_key("escape");
   step(30, kFrame);
-  LoginGiftBox* box = GiftBoxOnTop();
+  progress::LoginGiftBox* box = GiftBoxOnTop();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->btnClaim->interactable) << "the gift is still due";
   EXPECT_EQ(record().Count_Claim_Login_Day, 0);
-  EXPECT_FALSE(LoginGift::TakenToday());
+  EXPECT_FALSE(progress::LoginGift::TakenToday());
 }
 
 TEST_F(DailyLoginTest, TheWeekStartsAgainAfterTheSeventhGift) {
@@ -179,20 +266,20 @@ TEST_F(DailyLoginTest, TheWeekStartsAgainAfterTheSeventhGift) {
   const Case cases[] = {{0, 0, 20}, {5, 5, 100}, {6, 6, 150}, {7, 0, 20}, {13, 6, 150}, {14, 0, 20}};
   for (const Case& c : cases) {
     record().Count_Claim_Login_Day = c.taken_before;
-    EXPECT_EQ(LoginGift::NextDay(), c.next_day) << c.taken_before;
-    EXPECT_EQ(LoginGift::NextGems(), c.gems) << c.taken_before;
+    EXPECT_EQ(progress::LoginGift::NextDay(), c.next_day) << c.taken_before;
+    EXPECT_EQ(progress::LoginGift::NextGems(), c.gems) << c.taken_before;
   }
   // Day 7 taken today: the screen shows the whole week taken, and tomorrow
   // shows a fresh week with day 1 due.
   record().Count_Claim_Login_Day = 6;
   SetNow(At(2026, 7, 1, 10, 0));
-  ASSERT_TRUE(LoginGift::RecordClaim());
-  EXPECT_FALSE(LoginGift::RecordClaim()) << "one gift a day";
+  ASSERT_TRUE(progress::LoginGift::RecordClaim());
+  EXPECT_FALSE(progress::LoginGift::RecordClaim()) << "one gift a day";
   EXPECT_EQ(record().Count_Claim_Login_Day, 7);
-  EXPECT_EQ(LoginGiftBox::TakenThisWeek(), 7);
+  EXPECT_EQ(progress::LoginGiftBox::TakenThisWeek(), 7);
   SetNow(At(2026, 7, 2, 10, 0));
-  EXPECT_EQ(LoginGiftBox::TakenThisWeek(), 0);
-  EXPECT_FALSE(LoginGift::TakenToday());
+  EXPECT_EQ(progress::LoginGiftBox::TakenThisWeek(), 0);
+  EXPECT_FALSE(progress::LoginGift::TakenToday());
 }
 
 }  // namespace

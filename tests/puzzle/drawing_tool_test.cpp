@@ -3,8 +3,13 @@
 // eraser's trail and marks.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/texture2d.h"
 #include "engine/ui.h"
 #include "puzzle/drawing_tool/eraser_follow.h"
+#include "puzzle/drawing_tool/tool_pictures.h"
+#include "puzzle/drawing_tool/tool_templates.h"
 #include "puzzle/level_goals/stroke_feedback.h"
 #include "tests/puzzle/puzzle_fixture.h"
 
@@ -21,6 +26,7 @@ class DrawingToolTest : public GamePlayTest {
     GoTo(4);
   }
   puzzle::DrawOrDeleteTools& tool() { return *gpm().drawOrDeleteTools; }
+  glm::vec2 tip() { return tool().Pen->get_component<puzzle::PenTip>()->tip; }
   engine::GameObject* line() { return engine::find_with_tag("line"); }
   int count_named(const std::string& name) {
     int n = 0;
@@ -64,9 +70,67 @@ TEST_F(DrawingToolTest, SmallMovesMovePenButAddNoPoint) {
     pointer_move(px({c.x, 0.0f}));
     EXPECT_EQ(lr->position_count(), c.points) << "x " << c.x;
     EXPECT_EQ(line()->get_component<engine::EdgeCollider2D>()->point_count(), c.points);
-    EXPECT_NEAR(tool().Pen->transform().position().x, c.x, 2e-3f);
+    // The pen's tip, not its middle, is under the finger.
+    EXPECT_NEAR(tool().Pen->transform().position().x + tip().x, c.x, 2e-3f);
   }
   pointer_up(px({-0.70f, 0.0f}));
+}
+
+TEST_F(DrawingToolTest, TheInkLeavesFromThePensTip) {
+  // The picture points down and left, as a pen in the hand; its tip lies off
+  // the middle by most of half its size.
+  const glm::vec2 size = tool().Pen->get_component<engine::SpriteRenderer>()->size;
+  EXPECT_LT(tip().x, -0.25f * size.x);
+  EXPECT_LT(tip().y, -0.25f * size.y);
+  const glm::vec2 points[] = {{-1.0f, 0.2f}, {-0.4f, 0.5f}, {0.3f, -0.3f}, {0.9f, 0.1f}};
+  pointer_down(px(points[0]));
+  for (const glm::vec2& p : points) {
+    pointer_move(px(p));
+    auto* lr = line()->get_component<engine::LineRenderer>();
+    const glm::vec2 last(lr->positions.back());
+    const glm::vec2 pen_tip = glm::vec2(tool().Pen->transform().position()) + tip();
+    EXPECT_NEAR(pen_tip.x, last.x, 2e-3f) << p.x;
+    EXPECT_NEAR(pen_tip.y, last.y, 2e-3f) << p.x;
+  }
+  pointer_up(px(points[3]));
+}
+
+TEST_F(DrawingToolTest, EveryPenShowsItsOwnPictureOnTheBoardAndOnItsButton) {
+  progress::GameManager& gm = progress::GameManager::Instance();
+  ASSERT_GE(gm.ListBasePen.size(), 2u);
+  std::set<std::string> seen;
+  for (int i = 0; i < static_cast<int>(gm.ListBasePen.size()); ++i) {
+    record().PenSelected = i;  // chosen before the level is set up, as a saved choice is
+    GoTo(4);
+    const std::string board = tool().Pen->get_component<engine::SpriteRenderer>()->sprite;
+    EXPECT_EQ(board, puzzle::PenPicture(i)) << "pen " << i;
+    EXPECT_TRUE(engine::Texture2D::is_texture_name(board)) << "pen " << i << " shows the plain shape " << board;
+    EXPECT_EQ(gpm().sprPen.get()->get_component<engine::UIImage>()->sprite, board) << "pen " << i;
+    EXPECT_EQ(gpm().penImg.get()->sprite, board) << "pen " << i;
+    seen.insert(board);
+  }
+  EXPECT_EQ(seen.size(), gm.ListBasePen.size()) << "pens share a picture";
+}
+
+TEST_F(DrawingToolTest, TheRubbingEraserLooksLikeTheChosenEraser) {
+  progress::GameManager& gm = progress::GameManager::Instance();
+  std::set<std::string> seen;
+  for (int i = 0; i < static_cast<int>(gm.ListBaseEraser.size()); ++i) {
+    record().EraserSelected = i;
+    GoTo(5);
+    pointer_down(px({-1.0f, 0.0f}));
+    engine::GameObject* eraser = engine::find_with_tag("Eraser");
+    ASSERT_NE(eraser, nullptr);
+    const std::string look = eraser->get_component<engine::SpriteRenderer>()->sprite;
+    EXPECT_EQ(look, puzzle::EraserPicture(i)) << "eraser " << i;
+    EXPECT_EQ(gpm().sprEraser.get()->get_component<engine::UIImage>()->sprite, look) << "eraser " << i;
+    EXPECT_EQ(gpm().eraserImg.get()->sprite, look) << "eraser " << i;
+    EXPECT_TRUE(engine::Texture2D::is_texture_name(look)) << "eraser " << i << " rubs as the plain shape " << look;
+    seen.insert(look);
+    pointer_up(px({-1.0f, 0.0f}));
+    step(2, kFrame);
+  }
+  EXPECT_EQ(seen.size(), gm.ListBaseEraser.size());
 }
 
 TEST_F(DrawingToolTest, APressOnTheInterfaceDrawsNothing) {
@@ -130,7 +194,7 @@ TEST_F(DrawingToolTest, AFailedLineStaysAMomentAndFadesAWonOneGoesAtOnce) {
 }
 
 TEST_F(DrawingToolTest, LineTakesThePenChosenWhenTheStrokeBegan) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   ASSERT_GE(gm.ListBasePen.size(), 2u);
   record().PenSelected = 1;
   pointer_down(px({0, 0}));
@@ -147,7 +211,7 @@ TEST_F(DrawingToolTest, LineTakesThePenChosenWhenTheStrokeBegan) {
 }
 
 TEST_F(DrawingToolTest, PenPictureTakesTheChosenPensSpriteAtSetUp) {
-  GameManager& gm = GameManager::Instance();
+  progress::GameManager& gm = progress::GameManager::Instance();
   gm.ListBasePen[3].sprPen = "star";
   record().PenSelected = 3;
   GoTo(4);

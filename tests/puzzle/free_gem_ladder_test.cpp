@@ -1,7 +1,8 @@
-// The free-gem ladder on the real game screen: each slot's rewarded video pays
-// that slot, the ladder runs 0..7 and wraps, the once-ever key is set on the
-// first wrap, a full ladder opens the gem chest, and an advert that is not
-// watched to its reward changes nothing.
+// The free-gem ladder on the real game screen: only the slot due can be
+// taken and it pays its own gems, the marks show what was paid, the ladder
+// runs 0..7 and a new round starts with slot 1, the once-ever key is set on
+// the first new round, a full ladder opens the gem chest, and an advert that
+// is not watched to its reward changes nothing.
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
@@ -24,24 +25,29 @@ class FreeGemLadderTest : public GamePlayTest {
     gpm().OpenFreeGem();
     step(2, kFrame);
   }
-  itemAdsGem& slot(int i) { return *gpm().listItemAdsGems[static_cast<size_t>(i)]; }
+  progress::itemAdsGem& slot(int i) { return *gpm().listItemAdsGems[static_cast<size_t>(i)]; }
   // Taps the slot on screen and watches its advert to the reward.
   void Take(int i) {
     slot(i).game_object().get_component<engine::UIButton>()->click();
     WatchRewarded();
     step(1, kFrame);
   }
+  // The ladder as a saved record would have it, with the popup opened on it.
+  void SetLadder(int k) {
+    record().Count_Ads_Gem = k;
+    gpm().OpenFreeGem();
+  }
   int key() { return eng().prefs().get_int("Feature_selected_End_7_Ads_Gem", 0); }
   int flying() {
     int n = 0;
-    for (auto* f : gpm().game_object().get_components_in_children<ItemFly>(false)) n += f->game_object().active_self();
+    for (auto* f : gpm().game_object().get_components_in_children<progress::ItemFly>(false)) n += f->game_object().active_self();
     return n;
   }
 };
 
 TEST_F(FreeGemLadderTest, SlotSixFillsTheLadderThenTheNextRewardWrapsAndSetsTheKeyOnce) {
   ASSERT_EQ(gpm().listItemAdsGems.size(), 7u);
-  record().Count_Ads_Gem = 6;
+  SetLadder(6);
   const int gems = record().Gem;
   Take(6);
   EXPECT_EQ(record().Gem, gems + game::kLadderGems[6]);
@@ -61,30 +67,104 @@ TEST_F(FreeGemLadderTest, SlotSixFillsTheLadderThenTheNextRewardWrapsAndSetsTheK
   EXPECT_EQ(events("advert_requested").back().line["placement"], "ads_free_gem");
   EXPECT_GT(flying(), 0) << "the slot's gems fly to the counter";
   // The record on disk already holds the new balance and ladder.
-  UserDataManager::Instance().Load();
+  progress::UserDataManager::Instance().Load();
   EXPECT_EQ(record().Count_Ads_Gem, 7);
   EXPECT_EQ(record().Gem, gems + game::kLadderGems[6]);
 
-  // Any tapped slot pays its own amount and starts a new cycle.
+  // A full ladder: no slot can be tapped; the popup's button starts a new
+  // round with the first slot, which is then the one ticked.
   const int before = record().Gem;
-  Take(2);
-  EXPECT_EQ(record().Gem, before + game::kLadderGems[2]);
-  EXPECT_EQ(record().Count_Ads_Gem, 0);
+  const size_t asked = events("advert_requested").size();
+  for (int i = 0; i < 7; ++i) Take(i);
+  EXPECT_EQ(events("advert_requested").size(), asked) << "a slot asked for an advert on a full ladder";
+  EXPECT_EQ(record().Gem, before);
+  gpm().ViewAdsFreeGem();
+  WatchRewarded();
+  step(1, kFrame);
+  EXPECT_EQ(record().Gem, before + game::kLadderGems[0]);
+  EXPECT_EQ(record().Count_Ads_Gem, 1);
   EXPECT_EQ(key(), 1);
-  EXPECT_TRUE(slot(0).imgSelected->active_self());
-  EXPECT_FALSE(slot(0).imgClaimed->active_self());
+  EXPECT_TRUE(slot(0).imgClaimed->active_self());
+  EXPECT_TRUE(slot(1).imgSelected->active_self());
+  for (int i = 2; i < 7; ++i) EXPECT_TRUE(slot(i).imgLocked->active_self()) << i;
 
-  // A second cycle leaves the key as it is: it marks the first one.
+  // A second round leaves the key as it is: it marks the first one.
   eng().prefs().set_int("Feature_selected_End_7_Ads_Gem", 5);
   record().Count_Ads_Gem = 7;
-  Take(0);
-  EXPECT_EQ(record().Count_Ads_Gem, 0);
+  gpm().ViewAdsFreeGem();
+  WatchRewarded();
+  step(1, kFrame);
+  EXPECT_EQ(record().Count_Ads_Gem, 1);
   EXPECT_EQ(key(), 5);
+}
+
+TEST_F(FreeGemLadderTest, OnlyTheSlotDueCanBeTakenAndTheMarksShowWhatWasPaid) {
+  // A player who taps the richest slot again and again, then each slot in
+  // turn from the last: only the slot due pays, once.
+  const int start = record().Gem;
+  for (int i = 0; i < 7; ++i) Take(6);
+  EXPECT_TRUE(events("advert_requested").empty()) << "a slot not due asked for an advert";
+  EXPECT_EQ(record().Gem, start) << "slot 7 paid before its turn";
+  EXPECT_EQ(record().Count_Ads_Gem, 0);
+  EXPECT_TRUE(events("ladder_reward").empty());
+  int paid = 0;
+  for (int round = 0; round < 7; ++round)
+    for (int i = 6; i >= 0; --i) Take(i);
+  for (const TraceLine& t : events("ladder_reward")) {
+    paid += t.line["gems"].get<int>();
+    EXPECT_EQ(t.line["slot"], t.line["from"]) << "a slot paid out of turn";
+  }
+  ASSERT_EQ(events("ladder_reward").size(), 7u);
+  EXPECT_EQ(paid, 200);
+  EXPECT_EQ(record().Count_Ads_Gem, 7);
+  step(5, kFrame);
+  progress::OpenBox* box = game::ExistingRewardBox();
+  ASSERT_NE(box, nullptr);
+  box->ClaimReward(1);
+  EXPECT_EQ(record().Gem, start + 200 + game::kLadderChestGems);
+
+  // Each state shows one mark.
+  for (int k : {0, 3, 6, 7}) {
+    record().Count_Ads_Gem = k;
+    for (int i = 0; i < 7; ++i) slot(i).Init();
+    for (int i = 0; i < 7; ++i) {
+      SCOPED_TRACE("ladder " + std::to_string(k) + " slot " + std::to_string(i));
+      EXPECT_EQ(slot(i).imgClaimed->active_self(), i < k);
+      EXPECT_EQ(slot(i).imgSelected->active_self(), i == k);
+      EXPECT_EQ(slot(i).imgLocked->active_self(), i > k);
+    }
+  }
+}
+
+TEST_F(FreeGemLadderTest, ThePopupsButtonsPayTheSlotDueAndFillTheLadder) {
+  // From the first slot to the chest through the popup's own button: the
+  // ticks follow the slots paid and a full ladder opens the chest.
+  const int start = record().Gem;
+  for (int k = 0; k < 7; ++k) {
+    gpm().ViewAdsFreeGem();
+    WatchRewarded();
+    step(1, kFrame);
+    ASSERT_EQ(record().Count_Ads_Gem, k + 1);
+    ASSERT_EQ(events("ladder_reward").back().line["slot"], k);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(slot(i).imgClaimed->active_self(), i <= k) << k << " " << i;
+  }
+  EXPECT_EQ(record().Gem, start + 200);
+  step(5, kFrame);
+  EXPECT_NE(game::ExistingRewardBox(), nullptr) << "a ladder filled through the popup's button opens the chest too";
+  // The other button (opening the popup on the way) pays the slot due as well.
+  record().Count_Ads_Gem = 4;
+  const int gems = record().Gem;
+  gpm().ClickBtnFreeGem();
+  WatchRewarded();
+  EXPECT_EQ(record().Gem, gems + game::kLadderGems[4]);
+  EXPECT_EQ(record().Count_Ads_Gem, 5);
+  progress::UserDataManager::Instance().Load();
+  EXPECT_EQ(record().Count_Ads_Gem, 5) << "saved";
 }
 
 TEST_F(FreeGemLadderTest, EachStepPaysTheTappedSlotAndMovesTheMarks) {
   for (int k = 0; k < 6; ++k) {
-    record().Count_Ads_Gem = k;
+    SetLadder(k);
     const int gems = record().Gem;
     Take(k);
     EXPECT_EQ(record().Gem, gems + slot(k).countGem) << k;
@@ -114,10 +194,10 @@ TEST_F(FreeGemLadderTest, ThePopupsWatchButtonTracesTheSlotItPays) {
 }
 
 TEST_F(FreeGemLadderTest, AFullLadderOpensTheGemChest) {
-  record().Count_Ads_Gem = 6;
+  SetLadder(6);
   Take(6);
   step(5, kFrame);  // the box loads over a couple of frames
-  OpenBox* box = game::ExistingRewardBox();
+  progress::OpenBox* box = game::ExistingRewardBox();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->game_object().active_self());
   EXPECT_EQ(box->countObj, 1);

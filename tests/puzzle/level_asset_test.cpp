@@ -210,7 +210,7 @@ TEST_F(LevelAssetTest, BadLevelFileLeavesTheScreenWithoutALevel) {
       EXPECT_EQ(lines, 1) << c.expect;
       EXPECT_EQ(level(), nullptr);
       EXPECT_EQ(record().Level_Last_Play, 1);
-      UserDataManager::Instance().Save();
+      progress::UserDataManager::Instance().Save();
     }
     EXPECT_EQ(gpm().parentLevel->transform().child_count(), 0);
     EXPECT_EQ(gpm().textLevel->text, "LEVEL 1");

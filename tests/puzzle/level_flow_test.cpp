@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <iterator>
 
 #include "engine/ui.h"
+#include "framework/localization/languages.h"
 #include "framework/localization/localization.h"
+#include "framework/localization/localization_store.h"
+#include "game/language_refresh.h"
 #include "progress/daily_login/level_list.h"
 #include "progress/game_manager/game_manager.h"
 #include "progress/game_manager/ui_setting_controller.h"
@@ -27,7 +32,7 @@ namespace {
 class LevelFlowTest : public GamePlayTest {
  protected:
   std::string SaveBytes() {
-    std::ifstream in(UserDataManager::Instance().dataFilePath, std::ios::binary);
+    std::ifstream in(progress::UserDataManager::Instance().dataFilePath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void Win() {
@@ -54,7 +59,7 @@ TEST_F(LevelFlowTest, LastPlayedAboveTheLastLevelPlaysTheLastLevel) {
   LoadScene();
   record().Level_Last_Play = 99;
   step(2, kFrame);
-  const int max = GameManager::Instance().maxLevel;
+  const int max = progress::GameManager::Instance().maxLevel;
   EXPECT_EQ(max, 60);
   EXPECT_EQ(gpm().currentLevel, max);
   EXPECT_EQ(gpm().currentAsset(), "GPlayLevel/Level60");
@@ -220,7 +225,7 @@ TEST_F(LevelFlowTest, MissingLevelInTheMiddleIsReportedOnceAndKeepsTheGameWhole)
   record().Level_Last_Play = 25;
   record().Level_Unlock = 25;
   step(2, kFrame);
-  EXPECT_EQ(GameManager::Instance().maxLevel, 60);
+  EXPECT_EQ(progress::GameManager::Instance().maxLevel, 60);
   EXPECT_EQ(gpm().currentLevel, 25);
   EXPECT_EQ(record().Level_Last_Play, 25);
   int reports = 0;
@@ -241,7 +246,7 @@ TEST_F(LevelFlowTest, MissingLevelInTheMiddleIsReportedOnceAndKeepsTheGameWhole)
   EXPECT_EQ(gpm().currentLevel, 60);
   record().StarRateGame = 5;
   Win();
-  UserDataManager::Instance().Save();
+  progress::UserDataManager::Instance().Save();
   restart();
   LoadScene();
   step(2, kFrame);
@@ -255,10 +260,10 @@ TEST_F(LevelFlowTest, LevelListPlaysUnlockedLevelsAndIgnoresLockedOnesSilently) 
   Tap(engine::Ref<engine::GameObject>(engine::find("Canvas/BtnSelectLevel")));
   ASSERT_TRUE(shown(gpm().levelController));
   EXPECT_EQ(escape().currentPopup, puzzle::CurrentPopup::SelectLevel);
-  auto* list = gpm().levelController->get_component<LevelListPanel>();
+  auto* list = gpm().levelController->get_component<progress::LevelListPanel>();
   auto tile = [&](int lv) -> engine::Ref<engine::GameObject> {
     engine::GameObject* row = list->list->row_for((lv - 1) / 3);
-    ItemLevel* item = row->get_component<UILevelController>()->listItemLevel[static_cast<size_t>((lv - 1) % 3)].get();
+    progress::ItemLevel* item = row->get_component<progress::UILevelController>()->listItemLevel[static_cast<size_t>((lv - 1) % 3)].get();
     return &item->game_object();
   };
   // Locked: nothing at all, not even the button sound.
@@ -286,11 +291,11 @@ TEST_F(LevelFlowTest, LevelTilesShowLockedChosenAndUnlocked) {
   record().Level_Unlock = 7;
   record().Level_Last_Play = 5;
   gpm().ClickButtonSelectLevel();
-  auto* list = gpm().levelController->get_component<LevelListPanel>();
-  UILevelController* row1 = list->list->row_for(1)->get_component<UILevelController>();
-  UILevelController* row2 = list->list->row_for(2)->get_component<UILevelController>();
+  auto* list = gpm().levelController->get_component<progress::LevelListPanel>();
+  progress::UILevelController* row1 = list->list->row_for(1)->get_component<progress::UILevelController>();
+  progress::UILevelController* row2 = list->list->row_for(2)->get_component<progress::UILevelController>();
   struct Case {
-    ItemLevel* item;
+    progress::ItemLevel* item;
     int level;
     bool chosen;
     glm::vec4 frame;
@@ -315,15 +320,15 @@ TEST_F(LevelFlowTest, TheLevelListOpensAtTheLevelLastPlayedAndMakesOnlyVisibleRo
   record().Level_Last_Play = 25;
   gpm().ClickButtonSelectLevel();
   step(2, kFrame);
-  auto* panel = gpm().levelController->get_component<LevelListPanel>();
+  auto* panel = gpm().levelController->get_component<progress::LevelListPanel>();
   engine::ScrollList* list = panel->list.get();
   ASSERT_NE(list, nullptr);
-  const int rows = (GameManager::Instance().maxLevel + 2) / 3;
+  const int rows = (progress::GameManager::Instance().maxLevel + 2) / 3;
   EXPECT_EQ(list->item_count, rows);
   EXPECT_LT(list->rows_made(), rows) << "rows off screen are not made";
   engine::GameObject* row = list->row_for(8);  // levels 25, 26, 27
   ASSERT_NE(row, nullptr) << "the row of the level last played is in view";
-  ItemLevel* chosen = row->get_component<UILevelController>()->listItemLevel[0].get();
+  progress::ItemLevel* chosen = row->get_component<progress::UILevelController>()->listItemLevel[0].get();
   EXPECT_EQ(chosen->level, 25);
   EXPECT_TRUE(chosen->imageSelect->active_self());
   const engine::Rect view = list->get_component<engine::UIRect>()->screen_rect();
@@ -488,22 +493,22 @@ TEST_F(LevelFlowTest, BackKeyActsOnTheOpenPopup) {
   EXPECT_TRUE(gpm().eraserImg->game_object().active_self());
 }
 
-TEST_F(LevelFlowTest, FreeGemLadderWrapsAsEachButtonSays) {
+TEST_F(LevelFlowTest, BothFreeGemButtonsPayTheSlotDueMoveTheLadderOneStepAndSave) {
   InstallAds();
   StartGame();
   struct Case {
     bool from_button;
     int k_before;
+    int slot;  // the slot paid
     int k_after;
-    bool saves;
   };
-  const Case cases[] = {{false, 0, 1, true}, {false, 5, 6, true}, {false, 6, 0, true},
-                        {true, 6, 7, false}, {true, 7, 0, false}, {true, 2, 3, false}};
+  // A full ladder (7) starts a new round with the first slot.
+  const Case cases[] = {{false, 0, 0, 1}, {false, 5, 5, 6}, {false, 6, 6, 7}, {false, 7, 0, 1},
+                        {true, 6, 6, 7},  {true, 7, 0, 1},  {true, 2, 2, 3}};
   for (const Case& c : cases) {
     record().Count_Ads_Gem = c.k_before;
     const int gems = record().Gem;
-    const int slot = std::min(c.k_before, 6);
-    const int pays = gpm().listItemAdsGems[static_cast<size_t>(slot)]->countGem;
+    const int pays = gpm().listItemAdsGems[static_cast<size_t>(c.slot)]->countGem;
     trace.clear();
     if (c.from_button) {
       gpm().ClickBtnFreeGem();
@@ -513,12 +518,12 @@ TEST_F(LevelFlowTest, FreeGemLadderWrapsAsEachButtonSays) {
     WatchRewarded();
     EXPECT_EQ(record().Count_Ads_Gem, c.k_after) << c.k_before;
     EXPECT_EQ(record().Gem, gems + pays) << c.k_before;
-    EXPECT_EQ(!events("record_saved").empty(), c.saves) << c.k_before;
+    EXPECT_FALSE(events("record_saved").empty()) << c.k_before;
     EXPECT_EQ(events("advert_requested").back().line["placement"], "ads_free_gem");
     if (c.from_button) {
       EXPECT_TRUE(shown(gpm().popupFreeGem));
     }
-    // Slots show taken / due next / still to come.
+    // Slots show taken / due / still to come.
     for (auto& s : gpm().listItemAdsGems) {
       EXPECT_EQ(s->imgClaimed->active_self(), s->id < c.k_after);
       EXPECT_EQ(s->imgSelected->active_self(), s->id == c.k_after);
@@ -646,9 +651,9 @@ TEST_F(LevelFlowTest, PenShopBuysWithAHundredGemsOrSendsToFreeGems) {
   StartGame();
   gpm().ClickShopPen();
   step(1, kFrame);
-  UIPenColtroller* shop = gpm().penController.get();
-  ASSERT_EQ(shop->listItemPen.size(), GameManager::Instance().ListBasePen.size());
-  ItemPen* pen2 = shop->listItemPen[2].get();
+  progress::UIPenColtroller* shop = gpm().penController.get();
+  ASSERT_EQ(shop->listItemPen.size(), progress::GameManager::Instance().ListBasePen.size());
+  progress::ItemPen* pen2 = shop->listItemPen[2].get();
   record().Gem = 99;
   pen2->ClickSelected();
   EXPECT_FALSE(shop->game_object().active_self());
@@ -687,3 +692,122 @@ TEST_F(LevelFlowTest, NextsGemsSaturateAtTheTopOfTheBalance) {
 }
 
 }  // namespace
+
+namespace puzzletest {
+namespace {
+
+class NoVideoTest : public GamePlayTest {};
+
+TEST_F(NoVideoTest, ARewardedButtonWithNoVideoToShowSaysSoAndPaysNothing) {
+  ads = services::FakeAdvertStack::Start();  // nothing loaded
+  StartGame();
+  GoTo(4);  // no first-play hint
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"HINT", [this] { gpm().btnHint->get_component<engine::UIButton>()->click(); }},
+      {"WATCH", [this] {
+         gpm().OpenFreeGem();
+         for (auto* b : gpm().popupFreeGem->get_components_in_children<engine::UIButton>(false))
+           if (b->game_object().name == "BtnWatch") b->click();
+       }},
+      {"the ladder slot due", [this] {
+         gpm().OpenFreeGem();
+         gpm().listItemAdsGems[0]->game_object().get_component<engine::UIButton>()->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    const int gems = record().Gem;
+    trace.clear();
+    ASSERT_FALSE(shown(gpm().noVideoNotice)) << c.what;
+    c.press();
+    step(1, kFrame);
+    EXPECT_FALSE(events("advert_requested").empty()) << c.what;
+    ASSERT_TRUE(shown(gpm().noVideoNotice)) << c.what << " did nothing the player can see";
+    EXPECT_EQ(gpm().noVideoNotice->get_component_in_children<engine::UIText>()->text, "No video available right now");
+    EXPECT_EQ(record().Gem, gems) << c.what;
+    EXPECT_EQ(record().Count_Ads_Gem, 0) << c.what;
+    EXPECT_FALSE(gpm().Watch_Hint) << c.what;
+    run_for(puzzle::GamePlayManager::kNoVideoSeconds + 0.2f, kFrame);
+    EXPECT_FALSE(shown(gpm().noVideoNotice)) << c.what << ": the notice is short";
+    gpm().CloseFreeGem();
+  }
+}
+
+TEST_F(NoVideoTest, TheNoticeReadsInEveryLanguage) {
+  framework::LocalizationStore& store = framework::LocalizationStore::Instance();
+  std::set<std::string> texts;
+  for (const framework::Language& lang : framework::kLanguages) {
+    store.SetCurrentLanguage(std::string(lang.name));
+    const std::string text = framework::tr("Ads_NoVideo");
+    EXPECT_FALSE(text.empty()) << lang.name;
+    EXPECT_NE(text, "Ads_NoVideo") << lang.name;
+    texts.insert(text);
+  }
+  EXPECT_EQ(texts.size(), framework::kLanguages.size()) << "a language shows another's text";
+}
+
+}  // namespace
+}  // namespace puzzletest
+
+namespace puzzletest {
+namespace {
+
+class LanguageChangeTest : public GamePlayTest {};
+
+TEST_F(LanguageChangeTest, ALanguagePickedAfterAWinKeepsTheWinNextAndTheReward) {
+  InstallAds();
+  game::install_language_refresh();
+  StartGame();
+  record().StarRateGame = 5;  // no rate request in the way
+  GoTo(4);
+  StrokeHintPath();
+  run_for(1.5f, kFrame);
+  ASSERT_TRUE(gpm().show_win);
+  ASSERT_TRUE(shown(gpm().btnNext));
+  const int gems = record().Gem;
+  trace.clear();
+
+  framework::LocalizationStore::Instance().SetCurrentLanguage("French");
+  step(5, kFrame);
+  ASSERT_NE(puzzle::GamePlayManager::Existing(), nullptr);
+  EXPECT_EQ(gpm().textLevel->text, framework::tr("Level_Title") + " 4");
+  EXPECT_NE(gpm().textLevel->text, "LEVEL 4") << "the screen is rebuilt in French";
+  EXPECT_EQ(gpm().currentLevel, 4);
+  EXPECT_TRUE(gpm().show_win) << "the win was thrown away";
+  EXPECT_TRUE(shown(gpm().btnNext));
+  EXPECT_TRUE(shown(gpm().btnX2Gem));
+  EXPECT_FALSE(shown(gpm().btnHint));
+  ASSERT_NE(level(), nullptr);
+  EXPECT_TRUE(level()->isWin) << "the board shows the solved level";
+  EXPECT_TRUE(events("level_won").empty()) << "no second win";
+  EXPECT_TRUE(events("record_saved").empty());
+
+  gpm().btnNext->get_component<engine::UIButton>()->click();
+  step(3, kFrame);
+  EXPECT_EQ(record().Level_Last_Play, 5);
+  EXPECT_EQ(record().Gem, gems + 10) << "Next still pays";
+}
+
+TEST_F(LanguageChangeTest, ALanguagePickedDuringPlayKeepsTheLevelPlayable) {
+  InstallAds();
+  game::install_language_refresh();
+  StartGame();
+  record().StarRateGame = 5;
+  GoTo(4);
+  framework::LocalizationStore::Instance().SetCurrentLanguage("German");
+  step(5, kFrame);
+  ASSERT_NE(level(), nullptr);
+  EXPECT_EQ(gpm().currentLevel, 4);
+  EXPECT_FALSE(gpm().show_win);
+  EXPECT_FALSE(shown(gpm().btnNext));
+  EXPECT_FALSE(level()->isWin);
+  StrokeHintPath();
+  run_for(1.5f, kFrame);
+  EXPECT_TRUE(gpm().show_win) << "the level can still be won";
+}
+
+}  // namespace
+}  // namespace puzzletest

@@ -267,7 +267,7 @@ TEST_P(LevelGoalsTest, SuccessHidesThePicturesAndPlaysTheAnimation) {
     EXPECT_FALSE(shown(lm->hintInstan));
     EXPECT_TRUE(shown(lm->anim));
     bool achieved = false;
-    for (auto& p : headless().recorder().played()) achieved = achieved || p.clip == GameManager::Instance().audioAchieved->clip;
+    for (auto& p : headless().recorder().played()) achieved = achieved || p.clip == progress::GameManager::Instance().audioAchieved->clip;
     EXPECT_TRUE(achieved) << c.level;
     run_for(0.5f, kFrame);
     // The screen's success icon sits at the level's anchor.

@@ -2,6 +2,8 @@
 // solved picture, has the level's animations, and a won level plays them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/skeleton_animation.h"
 #include "engine/skeleton_data.h"
 #include "puzzle/level_goals/level_asset.h"
@@ -84,6 +86,54 @@ TEST_F(WonLevelAnimationTest, WonLevelPlaysItsEntranceOnceThenLoopsItsIdle) {
     EXPECT_EQ(idle->animation, "idle");
     EXPECT_TRUE(idle->loop);
     EXPECT_GE(idle->passes, 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A level whose success skeleton is broken, and one whose skeleton is missing.
+class BrokenSkeletonTest : public GamePlayTest {
+ protected:
+  void SetUp() override {
+    nlohmann::json broken = MakeLevel("Draw", {{-1, 0}, {1, 0}});
+    broken["successSkeleton"] = "skeletons/Level5";  // written below with a bone missing its name
+    level_files["Level5"] = broken;
+    nlohmann::json missing = MakeLevel("Draw", {{-1, 0}, {1, 0}});
+    missing["successSkeleton"] = "skeletons/NoSuchSkeleton";
+    level_files["Level6"] = missing;
+    GamePlayTest::SetUp();
+  }
+  void configure(engine::EngineConfig& cfg) override {
+    GamePlayTest::configure(cfg);
+    std::ofstream(cfg.asset_dir / "skeletons" / "Level5.json") << R"({"bones": [{"parent": "root"}]})";
+  }
+  int lines(const std::string& fragment) {
+    int n = 0;
+    for (const engine::LogLine& l : logs)
+      if (l.text.find(fragment) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+TEST_F(BrokenSkeletonTest, EachProblemIsLoggedOnceUnderItsOwnSubject) {
+  StartGame();
+  record().Level_Unlock = 6;
+  struct Case {
+    int level;
+    const char* subject;
+  };
+  for (const Case c : {Case{5, "Skeleton skeletons/Level5"}, Case{6, "skeletons/NoSuchSkeleton"}}) {
+    clear_logs();
+    GoTo(c.level);
+    ASSERT_NE(level(), nullptr) << "a level with a broken skeleton still plays";
+    EXPECT_EQ(lines(c.subject), 1) << c.subject;
+    EXPECT_EQ(count_logged(c.subject, engine::LogLevel::Error), 1) << c.subject;
+    // Setting the same level up again says nothing new.
+    clear_logs();
+    GoTo(c.level);
+    EXPECT_EQ(lines(c.subject), 0) << c.subject;
   }
 }
 

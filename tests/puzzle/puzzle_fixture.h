@@ -93,7 +93,7 @@ class GamePlayTest : public testsupport::EngineTest {
   }
   services::FakeAdvertStack ads;
 
-  UserData& record() { return UserDataManager::Instance().GetService(); }
+  progress::UserData& record() { return progress::UserDataManager::Instance().GetService(); }
   puzzle::GamePlayManager& gpm() { return *puzzle::GamePlayManager::Existing(); }
   puzzle::LevelManager* level() { return puzzle::LevelManager::Current(); }
   puzzle::EscapeManager& escape() { return *puzzle::EscapeManager::Instance(); }

@@ -157,7 +157,7 @@ TEST_F(PaintingTest, OnlyTheBrushBoxIsMarkedForUpload) {
   EXPECT_EQ(brush->m_Texture->take_dirty(), (engine::PixelRect{36, 26, 64, 48}));
 }
 
-TEST_F(PaintingTest, APressAndDragClearTheTrailAndTheReleaseRestoresEveryPixel) {
+TEST_F(PaintingTest, APressAndDragClearTheTrailAndTheReleaseBringsEveryPixelBackAfterAMoment) {
   pointer_down(screen_of(world_of({10, 10})));
   EXPECT_TRUE(brush->Drawing);
   EXPECT_TRUE(clear(10, 10));
@@ -165,9 +165,24 @@ TEST_F(PaintingTest, APressAndDragClearTheTrailAndTheReleaseRestoresEveryPixel) 
   pointer_move(screen_of(world_of({50, 12})));
   EXPECT_TRUE(clear(25, 20)) << "the trail joins the steps";
   EXPECT_TRUE(clear(45, 21));
-  EXPECT_GT(cleared(), 300);
+  const int rubbed = cleared();
+  EXPECT_GT(rubbed, 300);
   pointer_up(screen_of(world_of({50, 12})));
   EXPECT_FALSE(brush->Drawing);
+  // The failed rub stays on the board a moment, as rubbed, before it comes back.
+  step(6, 1.0f / 60.0f);
+  EXPECT_TRUE(brush->restoring());
+  EXPECT_EQ(cleared(), rubbed) << "the rubbed part came back at once";
+  expect_texture_matches_pixels();
+  // Then it fades back in: the trail is part way opaque, in its own colours.
+  const size_t at = static_cast<size_t>(20) * kW + 25;
+  step(18, 1.0f / 60.0f);
+  EXPECT_GT(brush->m_Colors[at].a, 0.05f);
+  EXPECT_LT(brush->m_Colors[at].a, 0.95f);
+  EXPECT_NEAR(brush->m_Colors[at].r, original[at].r, 1e-6f);
+  EXPECT_NEAR(brush->m_Texture->get_pixels()[at].a, brush->m_Colors[at].a, 1.0f / 255.0f) << "not shown";
+  step(16, 1.0f / 60.0f);
+  EXPECT_FALSE(brush->restoring());
   EXPECT_EQ(brush->m_Colors, original);
   EXPECT_EQ(brush->m_Texture->get_pixels(), original) << "the texture shown was not restored";
   // A second stroke starts afresh from its own press, not from the last one's end.
@@ -175,6 +190,20 @@ TEST_F(PaintingTest, APressAndDragClearTheTrailAndTheReleaseRestoresEveryPixel) 
   EXPECT_FALSE(clear(55, 26));
   EXPECT_TRUE(clear(60, 40));
   pointer_up(screen_of(world_of({60, 40})));
+  step(40, 1.0f / 60.0f);
+  EXPECT_EQ(brush->m_Texture->get_pixels(), original);
+}
+
+TEST_F(PaintingTest, APressWhileARubComesBackStartsOnTheWholePicture) {
+  pointer_down(screen_of(world_of({10, 10})));
+  pointer_move(screen_of(world_of({40, 10})));
+  pointer_up(screen_of(world_of({40, 10})));
+  ASSERT_TRUE(brush->restoring());
+  pointer_down(screen_of(world_of({20, 40})));
+  EXPECT_FALSE(clear(25, 10)) << "the last rub's trail is still out";
+  EXPECT_TRUE(clear(20, 40));
+  pointer_up(screen_of(world_of({20, 40})));
+  step(40, 1.0f / 60.0f);
   EXPECT_EQ(brush->m_Texture->get_pixels(), original);
 }
 
@@ -189,6 +218,8 @@ TEST_F(PaintingTest, LeavingThePicturePaintsNothingAndComingBackJoinsTheTwoPosit
   for (int x = 10; x <= 54; x += 4) EXPECT_TRUE(clear(x, 24)) << x;
   // A release off the picture still ends the stroke it began.
   pointer_up(screen_of({0.0f, 2.5f}));
+  EXPECT_FALSE(brush->Drawing);
+  step(40, 1.0f / 60.0f);
   EXPECT_EQ(brush->m_Colors, original);
 }
 

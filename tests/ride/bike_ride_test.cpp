@@ -22,7 +22,7 @@ constexpr float kDt = 0.02f;
 
 class RideTest : public testsupport::EngineTest {
  protected:
-  PlayerController* bike = nullptr;
+  ride::PlayerController* bike = nullptr;
   void SetUp() override {
     EngineTest::SetUp();
     // A long road of 100 m slabs.
@@ -31,7 +31,7 @@ class RideTest : public testsupport::EngineTest {
       g->transform().set_position({0, -0.5f, -3950.0f + i * 100});
       g->add_component<BoxCollider>()->size = {40, 1, 100};
     }
-    bike = BuildRideBike({0, 0, -3900});
+    bike = ride::BuildRideBike({0, 0, -3900});
     step(25, kDt);  // settle on the wheels
   }
   void key(const std::string& k, bool down) { eng().input().feed_key(k, down); }
@@ -102,6 +102,34 @@ TEST_F(RideTest, OverchargeTakesFiftySecondsAtFullMomentumAndDrainsBelowIt) {
   EXPECT_LT(bike->momentum, 10.0f);
   EXPECT_NEAR(bike->overcharge, 1 - 5 * 2 * kDt, 1e-4f);
   EXPECT_FALSE(bike->fullPowerBar->active_self());
+}
+
+TEST_F(RideTest, ARiderBelowTheGroundForASecondStartsAgainWhereTheWheelsLastStood) {
+  key("up", true);
+  steps(50);
+  ASSERT_TRUE(bike->frontWheelGrounded && bike->rearWheelGrounded);
+  const glm::vec3 stood = bike->transform().position();
+  // Off the side of the road, over nothing, turned and tumbling.
+  bike->transform().set_position({200, 0.5f, stood.z});
+  bike->transform().set_euler_angles({20, 90, 0});
+  int below = 0;
+  bool back = false;
+  for (int i = 0; i < 200 && !back; ++i) {
+    steps(1);
+    if (bike->transform().position().y < bike->belowGroundY) ++below;
+    back = bike->transform().position().x < 50;
+    if (!back) {
+      ASSERT_LT(below, 52) << "still falling a step after a second below the ground";
+    }
+  }
+  ASSERT_TRUE(back);
+  EXPECT_GE(below, 49) << "put back before a second below the ground";
+  EXPECT_LT(glm::distance(bike->transform().position(), stood), 1.0f);
+  EXPECT_NEAR(bike->Pitch(), 0.0f, 1.0f);
+  EXPECT_LT(glm::length(bike->_rb->velocity()), 1.0f);
+  EXPECT_FALSE(bike->ragdollMode);
+  steps(25);
+  EXPECT_TRUE(bike->frontWheelGrounded && bike->rearWheelGrounded) << "not back on the road";
 }
 
 struct DragCase {
@@ -292,22 +320,26 @@ TEST_F(RideTest, RollingBackwardsInForceModeReadsZeroAndReverses) {
 }
 
 TEST(NumberText, GroupsAndRoundsHalvesAwayFromZero) {
-  EXPECT_EQ(FormatNumber(7.5, 0, "en_US"), "8");
-  EXPECT_EQ(FormatNumber(2.5, 0, "en_US"), "3");
-  EXPECT_EQ(FormatNumber(12345.678, 2, "en_US"), "12,345.68");
-  EXPECT_EQ(FormatNumber(0, 2, "en_US"), "0.00");
-  EXPECT_EQ(FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
+  EXPECT_EQ(ride::FormatNumber(7.5, 0, "en_US"), "8");
+  EXPECT_EQ(ride::FormatNumber(2.5, 0, "en_US"), "3");
+  EXPECT_EQ(ride::FormatNumber(12345.678, 2, "en_US"), "12,345.68");
+  EXPECT_EQ(ride::FormatNumber(0, 2, "en_US"), "0.00");
+  // A bike rolled back a hair has gone -0.00001 km: it shows no minus.
+  EXPECT_EQ(ride::FormatNumber(-0.00001, 2, "en_US"), "0.00");
+  EXPECT_EQ(ride::FormatNumber(-0.4, 0, "en_US"), "0");
+  EXPECT_EQ(ride::FormatNumber(-0.5, 0, "en_US"), "-1");
+  EXPECT_EQ(ride::FormatNumber(1234567.0, 0, "de_DE"), "1.234.567");
 }
 
 TEST_F(RideTest, SkidTrailStartsEmptyAndGrowsToFiveSeconds) {
   GameObject* skid = bike->rearSkidMark.get();
-  auto* trail = skid->get_component<TrailEffect>();
+  auto* trail = skid->get_component<ride::TrailEffect>();
   trail->time = 3;
   skid->set_active(true);
   EXPECT_EQ(trail->time, 0.0f);  // switched on: starts empty
   GameObject* other = create_object("streak");
-  auto* t2 = other->add_component<TrailEffect>();
-  auto* len = other->add_component<TrailLength>();
+  auto* t2 = other->add_component<ride::TrailEffect>();
+  auto* len = other->add_component<ride::TrailLength>();
   len->trail = t2;
   len->finalLength = 2;
   other->set_active(false);
@@ -324,7 +356,7 @@ TEST_F(RideTest, SkidTrailStartsEmptyAndGrowsToFiveSeconds) {
 
 class WheelBikeTest : public testsupport::EngineTest {
  protected:
-  BikeController* bike = nullptr;
+  ride::BikeController* bike = nullptr;
   void SetUp() override {
     EngineTest::SetUp();
     for (int i = 0; i < 4; ++i) {
@@ -332,7 +364,7 @@ class WheelBikeTest : public testsupport::EngineTest {
       g->transform().set_position({0, -0.5f, -150.0f + i * 100});
       g->add_component<BoxCollider>()->size = {40, 1, 100};
     }
-    bike = BuildWheelBike({0, 0, 0});
+    bike = ride::BuildWheelBike({0, 0, 0});
     step(50, kDt);
   }
   void key(const std::string& k, bool down) { eng().input().feed_key(k, down); }
@@ -354,7 +386,7 @@ TEST_F(WheelBikeTest, ShiftBrakesWithNoMotorWhateverTheAxisSays) {
     key(shift, true);
     clear_logs();
     step(3, kDt);
-    for (AxleInfoDual& a : bike->axleInfos) {
+    for (ride::AxleInfoDual& a : bike->axleInfos) {
       EXPECT_EQ(a.leftWheel->motor_torque, 0.0f) << shift;
       EXPECT_EQ(a.rightWheel->motor_torque, 0.0f) << shift;
       EXPECT_EQ(a.leftWheel->brake_torque, bike->brakeForce) << shift;
@@ -385,6 +417,27 @@ TEST_F(WheelBikeTest, CrashWaitsThreeSecondsThenInputLiftsAndLevelsTheBike) {
   EXPECT_GT(bike->transform().position().y, y0 + 4.5f);
   EXPECT_NEAR(bike->transform().euler_angles().z, 0.0f, 1.0f);
   EXPECT_NEAR(bike->transform().euler_angles().x, 0.0f, 1.0f);
+}
+
+// Twelve Space taps at a frame rate above the step rate (a frame of 1/144 s
+// runs no step two times in three), each tap after three seconds down: every
+// one lifts the bike, whichever frames its press and release fall in.
+TEST_F(WheelBikeTest, EverySpaceTapRecoversTheCrashedBikeWhateverFramesItFallsIn) {
+  constexpr float kFrame = 1.0f / 144;
+  int recovered = 0;
+  for (int tap = 0; tap < 12; ++tap) {
+    bike->Crashed();
+    step(static_cast<int>(3.2f / kFrame) + tap % 3, kFrame);
+    ASSERT_TRUE(bike->ragdollMode);
+    key("space", true);
+    step(1, kFrame);
+    key("space", false);
+    step(1, kFrame);
+    step(3, kFrame);  // the next step comes within three frames
+    if (!bike->ragdollMode) ++recovered;
+    step(150, kFrame);  // falls back down after the lift
+  }
+  EXPECT_EQ(recovered, 12);
 }
 
 TEST_F(WheelBikeTest, TiltBeyondEightyCrashesWithItsLogLine) {

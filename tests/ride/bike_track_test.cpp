@@ -21,10 +21,10 @@ constexpr float kDt = 0.02f;
 
 class TrackTest : public testsupport::EngineTest {
  protected:
-  PlayerController* bike = nullptr;
+  ride::PlayerController* bike = nullptr;
   void place(glm::vec3 at) {
     game::BuildBikeTrack();
-    bike = BuildRideBike(at);
+    bike = ride::BuildRideBike(at);
     bike->useRigidbodyForce = true;
     step(25, kDt);
   }
@@ -73,6 +73,42 @@ TEST_F(TrackTest, WallAtFullMomentumIsAHardImpact) {
     if (l.text.rfind(prefix, 0) == 0) hardest = std::max(hardest, std::strtof(l.text.c_str() + prefix.size(), nullptr));
   EXPECT_GT(hardest, 13.0f);
   EXPECT_LT(bike->transform().position().z, BikeTrackLayout::kWallZ);  // stopped by it
+}
+
+// Position mode moves the bike directly, 0.7 m a step at momentum 7 and
+// 2.6 m with full overcharge: more than the wall is thick. It stops at the
+// wall, every step of the way, and the stop is logged as the impact.
+struct WallCase {
+  float momentum, overcharge;
+};
+
+TEST_F(TrackTest, PositionModeStopsAtTheWallAndHitsItAtTheMovesSpeed) {
+  for (const WallCase c : {WallCase{7, 0}, WallCase{10, 1}}) {
+    restart();
+    clear_logs();
+    game::BuildBikeTrack();
+    bike = ride::BuildRideBike({BikeTrackLayout::kWallLaneX, 0, BikeTrackLayout::kWallZ - 40});
+    step(25, kDt);
+    bike->momentum = c.momentum;
+    bike->overcharge = c.overcharge;
+    eng().input().feed_key("up", true);
+    const float speed = (c.momentum + c.overcharge * 16) * bike->topSpeedB;
+    float furthest = 0;
+    for (int i = 0; i < 150; ++i) {
+      step(1, kDt);
+      furthest = std::max(furthest, bike->transform().position().z);
+    }
+    SCOPED_TRACE("momentum " + std::to_string(c.momentum) + ", overcharge " + std::to_string(c.overcharge));
+    // The wall's near face is half a metre before its middle; the front wheel
+    // is 0.9 m ahead of the bike's origin.
+    EXPECT_LT(furthest, BikeTrackLayout::kWallZ - 0.5f - 0.85f) << "the bike went into or through the wall";
+    EXPECT_GT(furthest, BikeTrackLayout::kWallZ - 0.5f - 1.5f) << "the bike stopped short of the wall";
+    const std::string prefix = "COLLISION WITH VELOCITY OF ";
+    float hardest = 0;
+    for (const LogLine& l : logs)
+      if (l.text.rfind(prefix, 0) == 0) hardest = std::max(hardest, std::strtof(l.text.c_str() + prefix.size(), nullptr));
+    EXPECT_GT(hardest, 0.9f * speed) << "the stop at the wall did not count as an impact";
+  }
 }
 
 TEST_F(TrackTest, HardFlipCrashesAsFlippedOver) {

@@ -51,7 +51,7 @@ class AdsTest : public EngineTest {
     social = std::make_shared<services::FakeSocialSdk>();
     engine::service_table().install<services::ISocialSdk>(social);
     eng().app().set_reachability_probe([this] { return online; });
-    InstallUserRecordLinks();  // as the program does: the advert facade loads and saves the record through it
+    progress::InstallUserRecordLinks();  // as the program does: the advert facade loads and saves the record through it
     eng().scenes().register_scene("First", [](engine::Engine&) { engine::create_object("FirstSceneThing"); });
     eng().scenes().register_scene("Second", [](engine::Engine&) { engine::create_object("SecondSceneThing"); });
     eng().scenes().load_scene_now("First");

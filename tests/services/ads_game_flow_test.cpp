@@ -77,7 +77,7 @@ class AdsGameFlowTest : public testsupport::EngineTest {
     fakes.remote_config->CompleteFetch();
     step(2);
     ASSERT_NE(puzzle::GamePlayManager::Existing(), nullptr) << "the boot opened the game screen";
-    UserData& record = UserDataManager::Instance().GetService();
+    progress::UserData& record = progress::UserDataManager::Instance().GetService();
     record.StarRateGame = 5;  // no rate request after a win
     record.Level_Unlock = level;
     record.Level_Last_Play = level;
@@ -100,7 +100,7 @@ TEST_F(AdsGameFlowTest, HintIsGrantedAfterARewardedAdvertAndNextShowsAPacedInter
   ASSERT_TRUE(services::AnalyticsController::platformInitialized());
   ASSERT_NE(puzzle::GamePlayManager::Existing(), nullptr) << "the boot opened the game screen";
   // Level 4: past the tutorial levels, whose hint shows by itself.
-  UserData& record = UserDataManager::Instance().GetService();
+  progress::UserData& record = progress::UserDataManager::Instance().GetService();
   record.StarRateGame = 5;  // no rate request after the win
   record.Level_Unlock = 4;
   record.Level_Last_Play = 4;

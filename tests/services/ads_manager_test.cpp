@@ -17,20 +17,20 @@ class AdsManagerTest : public testsupport::AdsTest {
     step();
     return services::AdsManager::instance();
   }
-  UserData& Record() { return UserDataManager::Instance().GetService(); }
+  progress::UserData& Record() { return progress::UserDataManager::Instance().GetService(); }
 };
 
 TEST_F(AdsManagerTest, FacadeLoadsTheRecordAndSavesItWhenPausedAndAtQuit) {
   MakeFacade();
-  ASSERT_TRUE(UserDataManager::Instance().userData.has_value());
-  EXPECT_EQ(UserDataManager::Instance().source, UserDataManager::Source::New);
+  ASSERT_TRUE(progress::UserDataManager::Instance().userData.has_value());
+  EXPECT_EQ(progress::UserDataManager::Instance().source, progress::UserDataManager::Source::New);
   Record().Level_Last_Play = 9;
   eng().set_paused(true);
 
   restart();
   Install();
   MakeFacade();
-  EXPECT_EQ(UserDataManager::Instance().source, UserDataManager::Source::File);
+  EXPECT_EQ(progress::UserDataManager::Instance().source, progress::UserDataManager::Source::File);
   EXPECT_EQ(Record().Level_Last_Play, 9);
   Record().Level_Last_Play = 11;
   eng().run_quit_path();

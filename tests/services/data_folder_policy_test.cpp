@@ -52,11 +52,11 @@ class DataFolderPolicy : public testsupport::EngineTest, public ::testing::WithP
 
 TEST_P(DataFolderPolicy, EveryPerUserFileStaysInMemory) {
   // The save file: a fresh record, played with, saved without a file or an error line.
-  UserDataManager& m = UserDataManager::Instance();
+  progress::UserDataManager& m = progress::UserDataManager::Instance();
   EXPECT_TRUE(m.dataFilePath.empty());
   m.Load();
   ASSERT_TRUE(m.userData.has_value());
-  EXPECT_EQ(m.source, UserDataManager::Source::New);
+  EXPECT_EQ(m.source, progress::UserDataManager::Source::New);
   m.GetService().Gem = 42;
   EXPECT_FALSE(m.Save().ok);
   EXPECT_EQ(m.GetService().Gem, 42);

@@ -55,7 +55,7 @@ TEST(Citymap, WritesTheMapAndItsStatistics) {
   ASSERT_EQ(j["grid"].size(), 160u * 90u);
   // North up: cell (x, y) is the square at picture column x and picture row
   // 89 - y, in its map colour, except under the rings round the three markers.
-  const auto colors = DefaultCellColors();
+  const auto colors = city::DefaultCellColors();
   std::vector<int> marked;
   for (const char* key : {"startingSpawnIndex", "destinationIndex", "questIndex"}) marked.push_back(j[key].get<int>());
   int compared = 0;
@@ -64,7 +64,7 @@ TEST(Citymap, WritesTheMapAndItsStatistics) {
       bool nearMarker = false;
       for (int m : marked) nearMarker |= std::abs(m % 160 - x) <= 6 && std::abs(m / 160 - y) <= 6;
       if (nearMarker) continue;
-      const MapPixel want = MapColorOf(j["grid"][y * 160 + x].get<int>(), colors);
+      const city::MapPixel want = city::MapColorOf(j["grid"][y * 160 + x].get<int>(), colors);
       const uint8_t* got = image->pixel(x * 3 + 1, (89 - y) * 3 + 1);
       ASSERT_EQ((std::array<int, 4>{got[0], got[1], got[2], got[3]}), (std::array<int, 4>{want.r, want.g, want.b, want.a}))
           << x << "," << y;

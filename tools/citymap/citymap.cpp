@@ -51,8 +51,8 @@ struct Options {
 constexpr long long kMaxPngPixels = 64LL * 1024 * 1024;
 
 // The generation settings the options ask for.
-void ApplySettings(const Options& o, CityGrid& city) {
-  if (!o.plain) ApplyRideSceneCitySettings(city);
+void ApplySettings(const Options& o, city::CityGrid& city) {
+  if (!o.plain) city::ApplyRideSceneCitySettings(city);
   city.randomSeed = o.seed;
   city.cityWidth = o.width;
   city.cityHeight = o.height;
@@ -129,7 +129,7 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
     return std::nullopt;
   }
   // The generator's own limits (cells, and int indices), asked before anything is allocated.
-  CityGrid probe;
+  city::CityGrid probe;
   ApplySettings(o, probe);
   if (const std::string why = probe.SizeProblem(); !why.empty()) {
     problem = "--width " + std::to_string(o.width) + " --height " + std::to_string(o.height) + ": " + why;
@@ -147,20 +147,20 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
 
 struct Marker {
   int cell;
-  MapPixel color;
+  city::MapPixel color;
   const char* name;
 };
 
 // The map as an image: north (the last row) at the top, each cell a square of
 // scale pixels, the special cells ringed so they can be found at a glance.
-engine::Image RenderMap(const CityGrid& city, int scale, const std::vector<Marker>& markers) {
+engine::Image RenderMap(const city::CityGrid& city, int scale, const std::vector<Marker>& markers) {
   const std::vector<uint8_t> cells = city.MakeMapPixels();
   const int w = city.cityWidth, h = city.cityHeight;
   engine::Image image;
   image.width = w * scale;
   image.height = h * scale;
   image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-  const auto put = [&](int px, int py, MapPixel p) {
+  const auto put = [&](int px, int py, city::MapPixel p) {
     if (px < 0 || py < 0 || px >= image.width || py >= image.height) return;
     uint8_t* d = &image.rgba[(static_cast<size_t>(py) * image.width + px) * 4];
     d[0] = p.r, d[1] = p.g, d[2] = p.b, d[3] = p.a;
@@ -168,7 +168,7 @@ engine::Image RenderMap(const CityGrid& city, int scale, const std::vector<Marke
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* c = &cells[(static_cast<size_t>(y) * w + x) * 4];
-      const MapPixel p{c[0], c[1], c[2], c[3]};
+      const city::MapPixel p{c[0], c[1], c[2], c[3]};
       const int top = (h - 1 - y) * scale;
       for (int dy = 0; dy < scale; ++dy)
         for (int dx = 0; dx < scale; ++dx) put(x * scale + dx, top + dy, p);
@@ -183,14 +183,14 @@ engine::Image RenderMap(const CityGrid& city, int scale, const std::vector<Marke
         const int d = std::max(std::abs(dx), std::abs(dy));
         if (d > outer) continue;
         if (d >= inner) put(cx + dx, cy + dy, m.color);
-        else if (d >= inner - scale) put(cx + dx, cy + dy, MapPixel{0, 0, 0, 255});
+        else if (d >= inner - scale) put(cx + dx, cy + dy, city::MapPixel{0, 0, 0, 255});
       }
     }
   }
   return image;
 }
 
-std::string Hex(MapPixel p) {
+std::string Hex(city::MapPixel p) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02x%02x%02x", p.r, p.g, p.b);
   return buf;
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
   };
   engine::Engine eng(std::move(config));
 
-  CityGrid city;
+  city::CityGrid city;
   ApplySettings(o, city);
 
   const auto t0 = std::chrono::steady_clock::now();
@@ -245,14 +245,14 @@ int main(int argc, char** argv) {
   std::printf("debug log: %d lines%s\n", debugLines, o.verbose || debugLines == 0 ? "" : " (--verbose shows them)");
   std::printf("\n%-6s %-46s %-8s %s\n", "code", "meaning", "colour", "cells");
   for (const auto& [code, n] : counts) {
-    const std::string_view label = CellCodeLabel(code);
+    const std::string_view label = city::CellCodeLabel(code);
     std::printf("%-6d %-46.*s %-8s %d\n", code, static_cast<int>(label.size()), label.data(),
-                Hex(MapColorOf(code, city.cellColors)).c_str(), n);
+                Hex(city::MapColorOf(code, city.cellColors)).c_str(), n);
   }
   const std::vector<Marker> markers = {
-      {city.startingSpawnIndex, MapPixel{232, 40, 40, 255}, "start"},
-      {city.destinationIndex, MapPixel{60, 232, 60, 255}, "destination"},
-      {city.questIndex, MapPixel{255, 96, 208, 255}, "quest"},
+      {city.startingSpawnIndex, city::MapPixel{232, 40, 40, 255}, "start"},
+      {city.destinationIndex, city::MapPixel{60, 232, 60, 255}, "destination"},
+      {city.questIndex, city::MapPixel{255, 96, 208, 255}, "quest"},
   };
   std::printf("\nmajor intersections: %zu\n", city._majorIntersections.size());
   std::printf("parking lots: %zu (story locations: %zu)\n", city.parkingList.size(), city.storySpawnLocations.size());
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     std::printf("%-12s cell %d (%s)  ring %s on the map\n", (std::string(m.name) + ":").c_str(), m.cell, xy(m.cell).c_str(),
                 Hex(m.color).c_str());
   }
-  const OutOfTownRoadLines& lines = city.outOfTownLines();
+  const city::OutOfTownRoadLines& lines = city.outOfTownLines();
   std::printf("out-of-town roads: columns %d and %d, rows %d and %d\n", lines.xRoadA, lines.xRoadB, lines.yRoadA,
               lines.yRoadB);
 

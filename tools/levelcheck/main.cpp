@@ -105,7 +105,7 @@ class Checker {
     eng_->scenes().load_scene_now("GamePlay");
     eng_->step(kFrame);
     // No rate request in the way of the next stroke.
-    UserDataManager::Instance().GetService().StarRateGame = 5;
+    progress::UserDataManager::Instance().GetService().StarRateGame = 5;
     game::Trace::SetListener([this](const nlohmann::json& line) {
       if (line.value("event", "") != "stroke_judged") return;
       Judged j;
@@ -126,7 +126,7 @@ class Checker {
     fs::remove_all(dir_, ec);
   }
 
-  int max_level() { return GameManager::Instance().maxLevel; }
+  int max_level() { return progress::GameManager::Instance().maxLevel; }
 
   // Sets level n up afresh (from the imposter set when `imposter`); false
   // with a reason when nothing came on screen.
@@ -144,7 +144,7 @@ class Checker {
     }
     if (rc) rc->level_imposter = imposter ? n : 0;
     errors_.clear();
-    UserDataManager::Instance().GetService().Level_Last_Play = n;
+    progress::UserDataManager::Instance().GetService().Level_Last_Play = n;
     gpm->SetupLevel();
     gpm->SetupUILevel();
     step(10);

@@ -33,15 +33,15 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-int Decode(const std::string& file, const DesEncryption& cipher) {
-  const SaveReadResult r = ReadSaveFile(file, cipher);
+int Decode(const std::string& file, const progress::DesEncryption& cipher) {
+  const progress::SaveReadResult r = progress::ReadSaveFile(file, cipher);
   if (!r.record) return Fail(file + ": " + to_string(r.failure) + ": " + r.error);
   for (const auto& note : r.notes) std::cerr << "savetool: note: " << note << "\n";
   std::cout << UserDataToJson(*r.record).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   return 0;
 }
 
-int Encode(const std::string& in_file, const std::string& out_file, const DesEncryption& cipher) {
+int Encode(const std::string& in_file, const std::string& out_file, const progress::DesEncryption& cipher) {
   std::ifstream in(in_file);
   if (!in) return Fail("cannot open " + in_file);
   nlohmann::json j;
@@ -50,19 +50,19 @@ int Encode(const std::string& in_file, const std::string& out_file, const DesEnc
   } catch (const nlohmann::json::parse_error& e) {
     return Fail(in_file + ": not JSON: " + e.what());
   }
-  UserData record;
+  progress::UserData record;
   std::string error;
   if (!UserDataFromJson(j, record, error)) return Fail(in_file + ": " + error);
-  const std::vector<uint8_t> bytes = EncodeSaveBytes(record, cipher, &error);
+  const std::vector<uint8_t> bytes = progress::EncodeSaveBytes(record, cipher, &error);
   if (!error.empty()) return Fail(error);
-  const SaveWriteResult w = WriteFileSafely(out_file, bytes);
+  const progress::SaveWriteResult w = progress::WriteFileSafely(out_file, bytes);
   for (const auto& warning : w.warnings) std::cerr << "savetool: warning: " << warning << "\n";
   if (!w.ok) return Fail(w.error);
   return 0;
 }
 
-int Check(const std::string& file, const DesEncryption& cipher) {
-  const SaveReadResult r = ReadSaveFile(file, cipher);
+int Check(const std::string& file, const progress::DesEncryption& cipher) {
+  const progress::SaveReadResult r = progress::ReadSaveFile(file, cipher);
   if (!r.record) {
     std::cout << file << ": does not load: " << to_string(r.failure) << ": " << r.error << "\n";
     return 1;
@@ -77,7 +77,7 @@ int Check(const std::string& file, const DesEncryption& cipher) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
-  std::string key(GlobalConstants::DefaultDesKey);
+  std::string key(progress::GlobalConstants::DefaultDesKey);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--key") {
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
       args.push_back(a);
     }
   }
-  const DesEncryption cipher(key);
+  const progress::DesEncryption cipher(key);
   if (args.size() == 2 && args[0] == "decode") return Decode(args[1], cipher);
   if (args.size() == 3 && args[0] == "encode") return Encode(args[1], args[2], cipher);
   if (args.size() == 2 && args[0] == "check") return Check(args[1], cipher);

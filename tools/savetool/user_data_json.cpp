@@ -7,9 +7,9 @@
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-ordered_json UserDataToJson(const UserData& d) {
+ordered_json UserDataToJson(const progress::UserData& d) {
   ordered_json j = ordered_json::object();
-  VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
+  progress::VisitUserDataFields(d, [&](std::string_view name, const auto& field) {
     using F = std::decay_t<decltype(field)>;
     const std::string key(name);
     if constexpr (std::is_same_v<F, int32_t> || std::is_same_v<F, bool>) {
@@ -29,14 +29,14 @@ ordered_json UserDataToJson(const UserData& d) {
   return j;
 }
 
-bool UserDataFromJson(const json& j, UserData& out, std::string& error) {
+bool UserDataFromJson(const json& j, progress::UserData& out, std::string& error) {
   if (!j.is_object()) {
     error = "the JSON is not an object";
     return false;
   }
   std::set<std::string> known;
-  UserData d;
-  VisitUserDataFields(d, [&](std::string_view name, auto& field) {
+  progress::UserData d;
+  progress::VisitUserDataFields(d, [&](std::string_view name, auto& field) {
     const std::string key(name);
     known.insert(key);
     if (!error.empty()) return;

@@ -8,8 +8,8 @@
 
 #include "progress/user_data/user_data.h"
 
-nlohmann::ordered_json UserDataToJson(const UserData& d);
+nlohmann::ordered_json UserDataToJson(const progress::UserData& d);
 
 // Strict: an object with every field of the record and nothing else, each of
 // its type (texts and arrays may be null). On failure `error` says which field.
-bool UserDataFromJson(const nlohmann::json& j, UserData& out, std::string& error);
+bool UserDataFromJson(const nlohmann::json& j, progress::UserData& out, std::string& error);
