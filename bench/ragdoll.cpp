@@ -22,6 +22,10 @@
 
 namespace {
 
+using ride::kRagdollLimbCount;
+using ride::RagdollController;
+using ride::RigRagdoll;
+
 void BM_RagdollStep(benchmark::State& state) {
   auto eng = QuietEngine();
   const auto file = std::filesystem::path(INKRIDE_BINARY_DIR) / "assets" / "models" / "humanoid.glb";

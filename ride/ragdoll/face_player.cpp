@@ -1,5 +1,7 @@
 #include "ride/ragdoll/face_player.h"
 
+namespace ride {
+
 void FacePlayer::update() {
   if (!player || !looker) return;
   const glm::vec3 rider = player->transform().position();
@@ -9,3 +11,5 @@ void FacePlayer::update() {
   t.look_at(rider);
   t.set_local_euler_angles({0, t.local_euler_angles().y, 0});
 }
+
+}  // namespace ride

@@ -6,6 +6,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace ride {
+
 class FacePlayer : public engine::Behaviour<FacePlayer> {
  public:
   float playerDist = 0;
@@ -15,3 +17,5 @@ class FacePlayer : public engine::Behaviour<FacePlayer> {
 
   void update() override;
 };
+
+}  // namespace ride

@@ -7,6 +7,8 @@
 #include "engine/math.h"
 #include "ride/ragdoll/ragdoll_controller.h"
 
+namespace ride {
+
 void npcController::update() {
   if (!player) return;
   const glm::vec3 rider = player->transform().position();
@@ -30,3 +32,5 @@ void npcController::CrashedInto() {
   if (!canRagDoll) return;
   if (RagdollController* r = _ragdoll.get()) r->ActivateRagdoll();
 }
+
+}  // namespace ride

@@ -7,6 +7,8 @@
 #include "engine/object.h"
 #include "engine/ref.h"
 
+namespace ride {
+
 class RagdollController;
 
 class npcController : public engine::Behaviour<npcController> {
@@ -25,3 +27,5 @@ class npcController : public engine::Behaviour<npcController> {
   // The rider hit this person.
   void CrashedInto();
 };
+
+}  // namespace ride

@@ -2,6 +2,8 @@
 
 #include "engine/render3d_skinned_mesh.h"
 
+namespace ride {
+
 namespace {
 
 glm::vec4 rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
@@ -69,3 +71,5 @@ bool PeopleLooks::Dress(engine::GameObject& person, const PersonLook& look) {
   }
   return true;
 }
+
+}  // namespace ride

@@ -16,6 +16,8 @@
 #include "engine/random.h"
 #include "engine/render3d_material.h"
 
+namespace ride {
+
 // The first colour of each person's array is the one it is modelled in.
 struct PersonPalette {
   // The hair is modelled in the skin slot and follows its tint; hairColours
@@ -49,3 +51,5 @@ class PeopleLooks : public engine::Behaviour<PeopleLooks> {
   std::shared_ptr<engine::Material> Tinted(int slot, int index, const std::shared_ptr<engine::Material>& base,
                                            const glm::vec4& colour);
 };
+
+}  // namespace ride

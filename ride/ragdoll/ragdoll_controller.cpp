@@ -7,6 +7,8 @@
 #include "engine/routine.h"
 #include "ride/rider/player_controller.h"
 
+namespace ride {
+
 namespace {
 float now() { return static_cast<float>(engine::time().time()); }
 }  // namespace
@@ -146,3 +148,5 @@ void RagdollController::HeadLook() {
   for (int i = 0; i < 3; ++i) d[i] -= 360.0f * std::round(d[i] / 360.0f);
   head.set_local_euler_angles(h + d * std::clamp(lerpVal, 0.0f, 1.0f));
 }
+
+}  // namespace ride

@@ -14,6 +14,8 @@
 #include "engine/physics3d.h"
 #include "engine/ref.h"
 
+namespace ride {
+
 class PlayerController;
 
 class RagdollController : public engine::Behaviour<RagdollController>, public Strikeable {
@@ -78,3 +80,5 @@ class RagdollController : public engine::Behaviour<RagdollController>, public St
   bool limpApplied_ = false;  // what the limbs are now, whatever lastActive says
   float nextRiderSearch_ = 0;
 };
+
+}  // namespace ride

@@ -8,6 +8,8 @@
 #include "engine/physics3d.h"
 #include "ride/ragdoll/ragdoll_controller.h"
 
+namespace ride {
+
 namespace {
 
 enum class Link { None, Cone, Hinge };
@@ -117,3 +119,5 @@ RagdollController* RigRagdoll(engine::GameObject& person) {
   rc->headPos = bones[2];
   return rc;
 }
+
+}  // namespace ride

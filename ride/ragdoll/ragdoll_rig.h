@@ -12,6 +12,8 @@
 
 #include "engine/object.h"
 
+namespace ride {
+
 class RagdollController;
 
 // The limbs in the order of the controller's arrays.
@@ -40,3 +42,5 @@ inline constexpr float kElbowBendLimit = 135;
 // Rigidbody when it has one (a traffic agent's), else a new 70 kg body kept
 // upright. Null (and one error line) when a limb is missing.
 RagdollController* RigRagdoll(engine::GameObject& person);
+
+}  // namespace ride

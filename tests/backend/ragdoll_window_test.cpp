@@ -21,6 +21,9 @@ namespace backendtest {
 namespace {
 
 using RagdollWindow = XDisplayTest;
+using ride::PeopleLooks;
+using ride::RagdollController;
+using ride::RigRagdoll;
 
 const std::filesystem::path kHumanoid =
     std::filesystem::path(INKRIDE_BINARY_DIR) / "assets" / "models" / "humanoid.glb";

@@ -24,6 +24,7 @@
 #include "tests/support/engine_fixture.h"
 
 using namespace engine;
+using namespace ride;
 
 namespace {
 
