@@ -605,6 +605,7 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
     }
   }
   body.setDamping(0, 0);
+  body.setSleepingThresholds(rb.sleep_speed, rb.sleep_angular_speed);
   const btTransform tr = pose(rb_pos + rb_rot * com, rb_rot);
   body.setWorldTransform(tr);
   body.setInterpolationWorldTransform(tr);
@@ -617,7 +618,12 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
                                    btBroadphaseProxy::KinematicFilter
                              : btBroadphaseProxy::AllFilter;
   world.addRigidBody(&body, group, mask);
-  if (kinematic) body.setActivationState(DISABLE_DEACTIVATION);
+  if (kinematic) {
+    body.setActivationState(DISABLE_DEACTIVATION);
+  } else if (body.getActivationState() == DISABLE_DEACTIVATION) {
+    // Kinematic before (a ragdoll's limb going limp): it may sleep again once it lies still.
+    body.forceActivationState(ACTIVE_TAG);
+  }
   b.in_world = true;
   body.setLinearVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.velocity_));
   body.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.angular_velocity_));

@@ -69,6 +69,9 @@ RagdollController* RigRagdoll(engine::GameObject& person) {
     rb->mass = l.mass;
     rb->drag = 0.1f;
     rb->angular_drag = 0.8f;
+    // A fallen person's limbs twitch a little on their stops; still, it sleeps.
+    rb->sleep_speed = 1.6f;
+    rb->sleep_angular_speed = 2.5f;
     rb->is_kinematic = true;
     rb->use_gravity = false;
     // Fixed, so the joints' frames stay put when the box comes and goes.

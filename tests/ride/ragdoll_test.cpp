@@ -340,6 +340,10 @@ TEST_F(RagdollTest, AStruckPersonLiesOnTheGroundWithLimbsThatBendOneWay) {
     // Lying down, not standing or flying: the hips near the ground and still.
     EXPECT_LT(bone(rc, "Hips")->position().y, 0.45f);
     EXPECT_LT(glm::length(rc->_rigidbodies[0]->velocity()), 0.3f);
+    // Lying still, it falls asleep within five seconds more: a fallen
+    // person then costs the solver nothing.
+    step(250, kDt);
+    for (auto& rb : rc->_rigidbodies) EXPECT_TRUE(rb->is_sleeping()) << rb->game_object().name;
     // Every limb still near its neighbour (no joint came apart).
     EXPECT_LT(glm::distance(bone(rc, "Hips")->position(), bone(rc, "Hips/Spine/Neck/Head")->position()), 0.8f);
     engine::destroy(&rc->game_object());
