@@ -635,6 +635,10 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
 
 void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool stepping) {
   if (b.dirty || !b.in_world || rb.mass != b.mass || rb.is_kinematic != b.kinematic) rebuild_body(h, b, rb);
+  // A kinematic body without colliders touches nothing (an animated person's
+  // limb): it takes its object's pose only when it is rebuilt with a shape or
+  // starts to move, so its world pose is not looked up every step.
+  if (b.kinematic && b.members.empty() && b.wheels.empty()) return;
   btRigidBody& body = *b.body;
   const Transform& t = rb.transform();
   const glm::vec3 p = t.position();

@@ -37,7 +37,26 @@ void RagdollController::start() {
   if (!physics.locked()) physics.sync();
 }
 
-void RagdollController::on_enable() { DelayedUpdate(); }
+void RagdollController::on_enable() {
+  // Switched on again (a pooled person): its joints are built anew at the
+  // next physics step, from the pose the limbs have then.
+  rebuildJointsAtRest_ = bodyPartStartingPos.size() == _colliders.size() && !_colliders.empty();
+  DelayedUpdate();
+}
+
+void RagdollController::fixed_update() {
+  if (!rebuildJointsAtRest_) return;
+  rebuildJointsAtRest_ = false;
+  // Right before that step: on the recorded pose, not the walk it was
+  // switched off in, or a knee's stop would sit where the walk bent it.
+  if (ragdollActive) return;
+  for (size_t k = 0; k < _colliders.size(); ++k) {
+    if (engine::Collider3D* c = _colliders[k].get()) {
+      c->transform().set_local_position(bodyPartStartingPos[k]);
+      c->transform().set_local_euler_angles(bodyStartingRot[k]);
+    }
+  }
+}
 
 void RagdollController::DelayedUpdate() {
   start_routine([](RagdollController* self) -> engine::Routine {

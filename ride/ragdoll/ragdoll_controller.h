@@ -55,6 +55,7 @@ class RagdollController : public engine::Behaviour<RagdollController>, public St
 
   void start() override;
   void on_enable() override;
+  void fixed_update() override;
   void update() override;
   void late_update() override;
 
@@ -79,6 +80,7 @@ class RagdollController : public engine::Behaviour<RagdollController>, public St
   void HeadLook();
   bool limpApplied_ = false;  // what the limbs are now, whatever lastActive says
   float nextRiderSearch_ = 0;
+  bool rebuildJointsAtRest_ = false;
 };
 
 }  // namespace ride

@@ -125,6 +125,37 @@ TEST_F(RagdollTest, CopiesOfARiggedTemplateFallOnTheirOwn) {
   EXPECT_NEAR(tmpl->transform().find("Hips")->position().y, 0.98f, 1e-4f);
 }
 
+TEST_F(RagdollTest, APersonSwitchedOffMidStrideKeepsItsKneesStopsWhenBackInUse) {
+  RagdollController* rc = person({0, 5, 0});
+  rc->normalRigidbody->use_gravity = false;
+  Transform* thigh = bone(rc, "Hips/UpperLeg.L");
+  Transform* shin = bone(rc, "Hips/UpperLeg.L/LowerLeg.L");
+  // Pooled mid-stride, taken out again and set walking at once, knee bent.
+  rc->_anim->play("Walking", 0);
+  step(3, kDt);
+  rc->game_object().set_active(false);
+  step(2, kDt);
+  rc->game_object().set_active(true);
+  rc->_anim->speed = 0;
+  rc->_anim->play("Walking", 0);
+  ASSERT_GT(bend(thigh, shin).x, 40.0f) << "the clip bends the knee here";
+  step(5, 1.0f / 60.0f);
+  rc->ActivateRagdoll();
+  for (auto& rb : rc->_rigidbodies) rb->use_gravity = false;
+  // Straightened hard in the air: the knee stops at straight, wherever the
+  // stride had bent it when it was switched on.
+  Rigidbody* upper = rc->_rigidbodies[7].get();
+  Rigidbody* lower = rc->_rigidbodies[8].get();
+  for (int i = 0; i < 60; ++i) {
+    const glm::vec3 axis = thigh->rotation() * glm::vec3(1, 0, 0);
+    lower->add_torque(-axis * 40.0f);
+    upper->add_torque(axis * 40.0f);
+    step(1, kDt);
+  }
+  EXPECT_GT(bend(thigh, shin).x, -8.0f);
+  EXPECT_LT(bend(thigh, shin).x, 4.0f);
+}
+
 TEST_F(RagdollTest, DeactivatingRestoresEveryLimbToItsRecordedPose) {
   RagdollController* rc = person();
   const std::vector<glm::vec3> pos = rc->bodyPartStartingPos, rot = rc->bodyStartingRot;
