@@ -635,10 +635,11 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
 
 void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool stepping) {
   if (b.dirty || !b.in_world || rb.mass != b.mass || rb.is_kinematic != b.kinematic) rebuild_body(h, b, rb);
-  // A kinematic body without colliders touches nothing (an animated person's
-  // limb): it takes its object's pose only when it is rebuilt with a shape or
-  // starts to move, so its world pose is not looked up every step.
-  if (b.kinematic && b.members.empty() && b.wheels.empty()) return;
+  // A kinematic body without colliders that holds no moving body by a joint
+  // touches nothing (an animated person's limb): it takes its object's pose
+  // only when it is rebuilt with a shape or starts to move, so its world pose
+  // is not looked up every step.
+  if (b.kinematic && b.members.empty() && b.wheels.empty() && !b.holds_moving) return;
   btRigidBody& body = *b.body;
   const Transform& t = rb.transform();
   const glm::vec3 p = t.position();
@@ -813,6 +814,15 @@ void Physics3DWorld::sync_joints() {
 
 void Physics3DWorld::sync_all(float dt, bool stepping) {
   flush_singles();
+  for (auto& [h, b] : bodies) b.holds_moving = false;
+  for (auto& [h, j] : joints) {
+    if (!j.constraint) continue;
+    auto a = bodies.find(j.body_a);
+    auto c = bodies.find(j.body_b);
+    if (a == bodies.end() || c == bodies.end()) continue;
+    if (!c->second.kinematic) a->second.holds_moving = true;
+    if (!a->second.kinematic) c->second.holds_moving = true;
+  }
   std::vector<Handle> gone;
   for (auto& [h, b] : bodies) {
     auto* rb = resolve_as<Rigidbody>(h);

@@ -89,6 +89,7 @@ struct Physics3DWorld {
     glm::vec3 move_velocity{0};    // of a direct move stopped at a contact, until the next step
     float mass = -1;
     bool kinematic = false;
+    bool holds_moving = false;     // a joint ties it to a moving body
     // Wheels
     std::set<Handle> wheels;
     std::vector<Handle> wheel_order;
