@@ -132,7 +132,14 @@ void RagdollController::UpdateRagdollState() {
     normalRigidbody->is_kinematic = limp;
     normalRigidbody->use_gravity = !limp;
   }
-  if (normalCollider) normalCollider->set_active(!limp);
+  if (normalCollider) {
+    normalCollider->set_active(!limp);
+  } else if (normalRigidbody) {
+    // An agent's own colliders on the carrier stand for it: the fallen
+    // limbs must not land on the ball the agent rode.
+    for (engine::Collider3D* c : normalRigidbody->game_object().get_components<engine::Collider3D>())
+      c->set_enabled(!limp);
+  }
   if (_anim) _anim->set_enabled(!limp);
 }
 

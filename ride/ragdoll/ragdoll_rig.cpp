@@ -109,14 +109,16 @@ RagdollController* RigRagdoll(engine::GameObject& person) {
     carrier->mass = 70;
     carrier->constraints = engine::kFreezeRotation;
     carrier->angular_drag = 0.5f;
+    // An agent brings its own body and colliders; a person of its own stands
+    // on an upright capsule.
+    engine::GameObject* upright = engine::create_object("NormalCollider");
+    upright->transform().set_parent(&person.transform(), false);
+    auto* capsule = upright->add_component<engine::CapsuleCollider>();
+    capsule->radius = 0.25f;
+    capsule->height = 1.8f;
+    capsule->center = {0, 0.9f, 0};
+    rc->normalCollider = upright;
   }
-  engine::GameObject* upright = engine::create_object("NormalCollider");
-  upright->transform().set_parent(&person.transform(), false);
-  auto* capsule = upright->add_component<engine::CapsuleCollider>();
-  capsule->radius = 0.25f;
-  capsule->height = 1.8f;
-  capsule->center = {0, 0.9f, 0};
-  rc->normalCollider = upright;
   rc->normalRigidbody = carrier;
   rc->_anim = person.get_component<engine::Animator>();
   rc->headPos = bones[2];

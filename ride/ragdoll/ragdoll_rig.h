@@ -39,8 +39,9 @@ inline constexpr float kElbowBendLimit = 135;
 
 // Adds the limbs, joints, carrier and controller to `person` (the root of a
 // humanoid copy, its Animator on the root). The carrier is the person's own
-// Rigidbody when it has one (a traffic agent's), else a new 70 kg body kept
-// upright. Null (and one error line) when a limb is missing.
+// Rigidbody when it has one (a traffic agent's, with its own colliders), else
+// a new 70 kg body kept upright on a capsule. Null (and one error line) when
+// a limb is missing.
 RagdollController* RigRagdoll(engine::GameObject& person);
 
 }  // namespace ride

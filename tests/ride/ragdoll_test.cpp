@@ -95,6 +95,25 @@ TEST_F(RagdollTest, RigsElevenLimbsAnimatedAtStart) {
   EXPECT_NEAR(lowest, 0.0f, 0.03f);
 }
 
+TEST_F(RagdollTest, AnAgentKeepsItsOwnBodyAndCollider) {
+  GameObject* p = instantiate(*model, glm::vec3(0, 0.4f, 0), glm::quat(1, 0, 0, 0));
+  auto* body = p->add_component<Rigidbody>();
+  p->add_component<SphereCollider>()->radius = 0.4f;
+  RagdollController* rc = RigRagdoll(*p);
+  ASSERT_NE(rc, nullptr);
+  EXPECT_EQ(rc->normalRigidbody.get(), body);
+  EXPECT_FALSE(rc->normalCollider) << "no capsule added to the agent";
+  EXPECT_EQ(p->transform().find("NormalCollider"), nullptr);
+  step(2, kDt);
+  rc->RagdollStrike({0, 0, 4});
+  step(100, kDt);
+  EXPECT_TRUE(body->is_kinematic);
+  EXPECT_FALSE(p->get_component<SphereCollider>()->enabled()) << "the fall does not land on the agent's ball";
+  EXPECT_LT(p->transform().find("Hips")->position().y, 0.5f);
+  rc->DeactivateRagdoll();
+  EXPECT_TRUE(p->get_component<SphereCollider>()->enabled());
+}
+
 TEST_F(RagdollTest, ARiggedPersonWithoutALimbStaysUnriggedAndSaysSo) {
   GameObject* p = instantiate(*model);
   p->transform().find("Hips/UpperLeg.L")->game_object().name = "Stump";
