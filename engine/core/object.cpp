@@ -53,8 +53,13 @@ Transform* Transform::parent() const {
 }
 
 glm::mat4 Transform::local_to_world() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), local_position_) * glm::mat4_cast(local_rotation_) *
-                glm::scale(glm::mat4(1), local_scale_);
+  // Translate x rotate x scale, written out: the rotation's columns scaled and
+  // the offset as the last column (the same numbers, without two products).
+  glm::mat4 m = glm::mat4_cast(local_rotation_);
+  m[0] *= local_scale_.x;
+  m[1] *= local_scale_.y;
+  m[2] *= local_scale_.z;
+  m[3] = glm::vec4(local_position_, 1.0f);
   if (const Transform* p = parent()) m = p->local_to_world() * m;
   return m;
 }

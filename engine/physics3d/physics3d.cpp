@@ -667,6 +667,7 @@ void Physics3DWorld::rebuild_body(Handle h, Body& b, Rigidbody& rb) {
     }
   }
   body.setDamping(0, 0);
+  body.setSleepingThresholds(rb.sleep_speed, rb.sleep_angular_speed);
   b.mass = rb.mass;
   b.kinematic = kinematic;
   b.dirty = false;
@@ -698,7 +699,12 @@ void Physics3DWorld::enter_world(Body& b, Rigidbody& rb, bool from_park) {
                                    btBroadphaseProxy::KinematicFilter
                              : btBroadphaseProxy::AllFilter;
   world.addRigidBody(&body, group, mask);
-  if (kinematic) body.setActivationState(DISABLE_DEACTIVATION);
+  if (kinematic) {
+    body.setActivationState(DISABLE_DEACTIVATION);
+  } else if (body.getActivationState() == DISABLE_DEACTIVATION) {
+    // Kinematic before (a ragdoll's limb going limp): it may sleep again once it lies still.
+    body.forceActivationState(ACTIVE_TAG);
+  }
   b.in_world = true;
   body.setLinearVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.velocity_));
   body.setAngularVelocity(kinematic ? btVector3(0, 0, 0) : bt(rb.angular_velocity_));
@@ -712,6 +718,11 @@ void Physics3DWorld::sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool 
   } else if (!b.in_world) {
     enter_world(b, rb, true);
   }
+  // A kinematic body without colliders that holds no moving body by a joint
+  // touches nothing (an animated person's limb): it takes its object's pose
+  // only when it is rebuilt with a shape or starts to move, so its world pose
+  // is not looked up every step.
+  if (b.kinematic && b.members.empty() && b.wheels.empty() && !b.holds_moving) return;
   btRigidBody& body = *b.body;
   const Transform& t = rb.transform();
   const glm::vec3 p = t.position();
@@ -876,6 +887,7 @@ void Physics3DWorld::sync_joints() {
         break;
     }
     if (joint->break_force < 1e29f) c->setBreakingImpulseThreshold(joint->break_force * last_dt);
+    if (joint->solver_iterations > 0) c->setOverrideNumSolverIterations(joint->solver_iterations);
     world.addConstraint(c.get(), true);
     j.constraint = std::move(c);
     j.body_a = a->handle();
@@ -885,6 +897,15 @@ void Physics3DWorld::sync_joints() {
 
 void Physics3DWorld::sync_all(float dt, bool stepping) {
   flush_singles();
+  for (auto& [h, b] : bodies) b.holds_moving = false;
+  for (auto& [h, j] : joints) {
+    if (!j.constraint) continue;
+    auto a = bodies.find(j.body_a);
+    auto c = bodies.find(j.body_b);
+    if (a == bodies.end() || c == bodies.end()) continue;
+    if (!c->second.kinematic) a->second.holds_moving = true;
+    if (!a->second.kinematic) c->second.holds_moving = true;
+  }
   std::vector<Handle> gone;
   for (auto& [h, b] : bodies) {
     auto* rb = resolve_as<Rigidbody>(h);
@@ -902,10 +923,22 @@ void Physics3DWorld::sync_all(float dt, bool stepping) {
 }
 
 void Physics3DWorld::write_back() {
+  // Parents first: writing a body's pose moves the objects below it, so a
+  // limb written before its parent limb would be dragged off its own pose.
+  write_order.clear();
   for (auto& [h, b] : bodies) {
     if (!b.in_world || b.kinematic) continue;
     auto* rb = resolve_as<Rigidbody>(h);
     if (!rb) continue;
+    int depth = 0;
+    for (const Transform* p = rb->transform().parent(); p; p = p->parent()) ++depth;
+    write_order.emplace_back(depth, h);
+  }
+  std::stable_sort(write_order.begin(), write_order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, h] : write_order) {
+    Body& b = bodies.find(h)->second;
+    auto* rb = resolve_as<Rigidbody>(h);
     const btTransform& tr = b.body->getWorldTransform();
     const glm::quat q = gl(tr.getRotation());
     const glm::vec3 p = gl(tr.getOrigin()) - q * b.com;

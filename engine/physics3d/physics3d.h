@@ -6,7 +6,8 @@
 // Bodies live in the world's tables under the handle of the component that
 // owns them (a Rigidbody, or a collider without one), so a cloned object gets
 // bodies of its own. A Rigidbody's pose goes back to its object after every
-// step; a static collider takes its object's pose when it is enabled (and
+// step, a body under another body after it (a ragdoll's limbs keep their own
+// poses); a static collider takes its object's pose when it is enabled (and
 // again when moved through sync_static). Contact events gathered in a step
 // become component callbacks after it: on_collision_enter (solid pairs, with
 // the relative speed of the impact), on_trigger_enter / stay / exit.

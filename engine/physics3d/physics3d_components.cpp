@@ -58,6 +58,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       is_kinematic(other.is_kinematic),
       use_gravity(other.use_gravity),
       constraints(other.constraints),
+      sleep_speed(other.sleep_speed),
+      sleep_angular_speed(other.sleep_angular_speed),
       velocity_(other.velocity_),
       angular_velocity_(other.angular_velocity_),
       velocity_dirty_(true),

@@ -20,6 +20,9 @@ class Joint3D : public Component {
   glm::vec3 anchor{0.0f};
   // Force above which the joint breaks; infinite by default.
   float break_force = 1e30f;
+  // Solver passes for this joint each step; 0: the world's. A long chain of
+  // light and heavy bodies (a ragdoll) holds its limits only with more.
+  int solver_iterations = 0;
   bool broken() const { return broken_; }
 
   void on_enable() override;
@@ -37,7 +40,11 @@ class Joint3D : public Component {
  protected:
   Joint3D() = default;
   Joint3D(const Joint3D& other)
-      : Component(other), connected_body(other.connected_body), anchor(other.anchor), break_force(other.break_force) {}
+      : Component(other),
+        connected_body(other.connected_body),
+        anchor(other.anchor),
+        break_force(other.break_force),
+        solver_iterations(other.solver_iterations) {}
 
  private:
   friend struct Physics3DWorld;

@@ -39,6 +39,10 @@ class Rigidbody : public Behaviour<Rigidbody> {
   bool is_kinematic = false;   // moved only by its transform and move_position
   bool use_gravity = true;
   unsigned constraints = kFreezeNone;
+  // Below both speeds (m/s, rad/s) for two seconds a body may fall asleep.
+  // A ragdoll's light limbs twitch on their stops and need more.
+  float sleep_speed = 0.8f;
+  float sleep_angular_speed = 1.0f;
   // Centre of mass in the object's local frame; automatic (the colliders'
   // volume-weighted centre) until set.
   void set_center_of_mass(const glm::vec3& local);

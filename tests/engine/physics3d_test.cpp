@@ -650,6 +650,48 @@ TEST_F(Physics3DTest, HingeKeepsItsPivotAndLimitsTheSwing) {
   EXPECT_NEAR(std::asin(-dir.y) * kRad2Deg, 30.0f, 3.0f);
 }
 
+TEST_F(Physics3DTest, AKinematicHandleWithoutCollidersStillLeadsABodyOnAJoint) {
+  GameObject* handle = create_object("handle");
+  handle->transform().set_position({0, 10, 0});
+  handle->add_component<Rigidbody>()->is_kinematic = true;
+  GameObject* weight = create_object("weight");
+  weight->transform().set_position({0, 9, 0});
+  weight->add_component<Rigidbody>();
+  weight->add_component<BoxCollider>()->size = glm::vec3(0.2f);
+  auto* link = weight->add_component<ConeTwistJoint>();
+  link->connected_body = handle->get_component<Rigidbody>();
+  link->anchor = {0, 1, 0};
+  link->axis = {0, 1, 0};
+  step(5, kDt);
+  // The handle is carried off sideways by its object; the weight follows.
+  for (int i = 0; i < 100; ++i) {
+    handle->transform().set_position({0.03f * static_cast<float>(i + 1), 10, 0});
+    step(1, kDt);
+  }
+  EXPECT_NEAR(weight->transform().position().x, 3.0f, 0.3f);
+}
+
+TEST_F(Physics3DTest, ABodyUnderAMovingBodyKeepsItsOwnPath) {
+  // The lower body's component is made first, so the parent is not first in
+  // the world's tables; the parent flies off sideways, the child drops.
+  GameObject* parent = create_object("upper");
+  GameObject* child = create_object("lower");
+  child->transform().set_parent(parent, false);
+  child->transform().set_local_position({0, -1, 0});
+  auto* lower = child->add_component<Rigidbody>();
+  child->add_component<BoxCollider>()->size = glm::vec3(0.2f);
+  parent->transform().set_position({0, 20, 0});
+  auto* upper = parent->add_component<Rigidbody>();
+  parent->add_component<BoxCollider>()->size = glm::vec3(0.2f);
+  upper->use_gravity = false;
+  upper->set_velocity({5, 0, 0});
+  step(50, kDt);
+  EXPECT_NEAR(parent->transform().position().x, 5.0f, 0.1f);
+  EXPECT_NEAR(child->transform().position().x, 0.0f, 1e-3f) << "dragged along by the body above it";
+  EXPECT_NEAR(lower->velocity().x, 0.0f, 1e-3f);
+  EXPECT_LT(child->transform().position().y, 19 - 4.0f);
+}
+
 TEST_F(Physics3DTest, FixedAndConeTwistJointsHoldBodiesTogether) {
   GameObject* a = ball("a", {0, 10, 0}, 0.3f);
   GameObject* b = ball("b", {0, 10, 1}, 0.3f);

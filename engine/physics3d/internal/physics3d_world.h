@@ -89,6 +89,7 @@ struct Physics3DWorld {
     glm::vec3 move_velocity{0};    // of a direct move stopped at a contact, until the next step
     float mass = -1;
     bool kinematic = false;
+    bool holds_moving = false;     // a joint ties it to a moving body
     // Wheels
     std::set<Handle> wheels;
     std::vector<Handle> wheel_order;
@@ -188,6 +189,10 @@ struct Physics3DWorld {
   std::map<Handle, Handle> owner;          // collider → Rigidbody it belongs to
   std::map<Handle, JointRec> joints;       // by joint
   std::map<Handle, Handle> wheel_owner;    // wheel → Rigidbody
+  // Moving bodies in the order their poses go back to their objects: a body
+  // under another (a ragdoll's limbs) after the one above it. Kept between
+  // steps so the step does not allocate.
+  std::vector<std::pair<int, Handle>> write_order;
   bool locked = false;
   float last_dt = 0.02f;
 
