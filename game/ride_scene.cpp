@@ -10,6 +10,10 @@
 #include "city/sky/time_of_day.h"
 #include "city/tiles/tile_meshes.h"
 #include "city/tiles/world_tile.h"
+#include "city/traffic/colour_set.h"
+#include "city/traffic/road_piece_templates.h"
+#include "city/traffic/road_populator.h"
+#include "engine/physics3d.h"
 #include "engine/engine.h"
 #include "engine/render3d.h"
 #include "engine/ui.h"
@@ -107,6 +111,7 @@ RideSceneOptions RideOptionsFromSettings(engine::Engine& engine) {
   RideSceneOptions o;
   o.dayTime = static_cast<float>(engine.settings().get_double("ride.day_time", -1.0));
   o.view = engine.settings().get_string("ride.view", "street") == "above" ? RideView::Above : RideView::Street;
+  o.riderParked = engine.settings().get_bool("ride.rider_parked", false);
   return o;
 }
 
@@ -189,8 +194,42 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   tileTemplate->set_active(false);
   maker->cubePrefab = tileTemplate;
   GameObject* rider = engine::create_object("Rider");
+  rider->tag = "Player";
   maker->player = rider;
   parts.city = maker;
+  cityObject->add_component<ColourSet>()->FillDefaults();
+
+  // The stand-in rider: a kinematic body under the free camera that the traffic sees.
+  auto* riderBody = rider->add_component<engine::Rigidbody>();
+  riderBody->is_kinematic = true;
+  auto* riderShape = rider->add_component<engine::CapsuleCollider>();
+  riderShape->radius = 0.4f;
+  riderShape->height = 1.8f;
+  riderShape->center = glm::vec3(0, 0.9f, 0);
+  auto* standIn = rider->add_component<StandInRider>();
+  standIn->camera = parts.camera;
+  standIn->parked = options.riderParked;
+
+  // The traffic, in a window of 11 x 11 cells round the rider.
+  auto* roads = cityObject->add_component<RoadPopulator>();
+  roads->_cityMaker = maker;
+  roads->player = rider;
+  roads->_timeOfDay = tod;
+  roads->xOfst = 0;  // the cell formula then gives the cell the rider stands on
+  roads->yOfst = 0;
+  roads->maxVehicles = options.maxCars;
+  roads->maxBicycles = options.maxBicycles;
+  roads->maxHumans = options.maxPedestrians;
+  roads->carDespawnDistance = kCell * 8.0f;
+  maker->roadMaker = roads;
+  TrafficArt art;
+  art.cellSize = kCell;
+  art.modelDir = DefaultModelDir();
+  art.palette = table->standIn ? nullptr : table->material;
+  art.agentLayer = roads->agentLayer;
+  const TrafficTemplates templates = BuildTrafficTemplates(art);
+  InstallTrafficPools(*roads, templates);
+  parts.traffic = roads;
 
   // Ground under the city and water round it; the map planes on their own layer.
   const glm::vec2 citySize(static_cast<float>(options.cityWidth) * kCell,

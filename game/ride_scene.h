@@ -12,6 +12,7 @@ class Engine;
 
 class CityMaker;
 class TimeOfDay;
+class RoadPopulator;
 
 namespace game {
 
@@ -27,6 +28,11 @@ struct RideSceneOptions {
   // The city's size in cells (the scene's default 400 x 200).
   int cityWidth = 400;
   int cityHeight = 200;
+  // The traffic's caps (the free ride's) and whether the stand-in rider stays put.
+  int maxCars = 45;
+  int maxBicycles = 25;
+  int maxPedestrians = 15;
+  bool riderParked = false;
 };
 
 // What the builder made, for tests and tools that drive the scene.
@@ -34,9 +40,10 @@ struct RideSceneParts {
   CityMaker* city = nullptr;
   TimeOfDay* timeOfDay = nullptr;
   FreeCamera* camera = nullptr;
+  RoadPopulator* traffic = nullptr;
 };
 
-// The options from the settings "ride.day_time" and "ride.view".
+// The options from the settings "ride.day_time", "ride.view" and "ride.rider_parked".
 RideSceneOptions RideOptionsFromSettings(engine::Engine& engine);
 void BuildRideScene(engine::Engine& engine);
 RideSceneParts BuildRide(const RideSceneOptions& options);

@@ -147,6 +147,18 @@ void AutoVehicle::CheckRaycasts() {
   if (any) halt = result;
 }
 
+void AutoVehicle::UpdateCell() {
+  if (const CityMaker* city = _cityMaker.get()) {
+    const float pitch = city->zScale * static_cast<float>(std::max(city->spacing, 1));
+    const glm::vec3 p = transform().position() - city->transform().position();
+    xCell = static_cast<int>(static_cast<float>(static_cast<int>(p.x)) / pitch + static_cast<float>(city->cityWidth / 2) -
+                             static_cast<float>(xoffset));
+    yCell = static_cast<int>(static_cast<float>(static_cast<int>(p.z)) / pitch + static_cast<float>(city->cityHeight / 2) -
+                             static_cast<float>(yoffset));
+    currentCell = xCell + yCell * city->cityWidth;
+  }
+}
+
 void AutoVehicle::fixed_update() { Step(engine::time().fixed_delta_time()); }
 
 void AutoVehicle::Step(float dt) {
@@ -202,15 +214,7 @@ void AutoVehicle::Step(float dt) {
     }
   }
   // 8. The agent's cell.
-  if (const CityMaker* city = _cityMaker.get()) {
-    const float pitch = city->zScale * static_cast<float>(std::max(city->spacing, 1));
-    const glm::vec3 p = tr.position() - city->transform().position();
-    xCell = static_cast<int>(static_cast<float>(static_cast<int>(p.x)) / pitch + static_cast<float>(city->cityWidth / 2) -
-                             static_cast<float>(xoffset));
-    yCell = static_cast<int>(static_cast<float>(static_cast<int>(p.z)) / pitch + static_cast<float>(city->cityHeight / 2) -
-                             static_cast<float>(yoffset));
-    currentCell = xCell + yCell * city->cityWidth;
-  }
+  UpdateCell();
   // 9. Frozen with the rider's controls.
   if (const RiderView* rider = FindInterface<RiderView>(player.get()); rider && rider->FreezeControls()) return;
   // 10. Steering.
@@ -279,4 +283,9 @@ void AutoVehicle::on_trigger_enter(engine::Collider3D& other) {
   engine::GameObject* next = goal->TakeNext();
   currentTarget = next;
   if (next) targetSpot = next->transform().position();
+}
+
+void AutoVehicle::on_trigger_stay(engine::Collider3D& other) {
+  if (other.game_object().handle() != currentTarget.handle()) return;
+  on_trigger_enter(other);
 }

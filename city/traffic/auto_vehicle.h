@@ -5,6 +5,7 @@
 // the road populator. Main thread: physics step and trigger callbacks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,7 @@ class AutoVehicle : public engine::Behaviour<AutoVehicle> {
   bool useHeadLook = true;
   bool lookingAtRider = false;
   int currentColourIndex = 0;
+  int64_t agentId = 0;  // serial given at spawn (the trace names agents by it)
 
   // Counts for the trace, tests and tools.
   int honks = 0;
@@ -88,12 +90,16 @@ class AutoVehicle : public engine::Behaviour<AutoVehicle> {
   void on_enable() override;
   void fixed_update() override;
   void on_trigger_enter(engine::Collider3D& other) override;
+  // Still inside the waypoint it heads for once the start's grace is over: taken then.
+  void on_trigger_stay(engine::Collider3D& other) override;
 
   void RandomizeVehicleMesh();
   void RagdollStrike();
   void LookAtCharacter();
   void PickRandomColour();
   void CheckRaycasts();
+  // The agent's cell from its position (the rider's cell formula).
+  void UpdateCell();
   // The physics step at an explicit step time (what fixed_update runs).
   void Step(float dt);
 

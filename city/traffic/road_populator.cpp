@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/physics3d.h"
+#include "engine/trace.h"
 
 namespace {
 
@@ -93,6 +94,44 @@ void RoadPopulator::update() {
   Cull(spawnedCars, carPool.get(), true);
   Cull(spawnedBikes, bikePool.get(), false);
   Cull(spawnedHumans, humanPool.get(), false);
+  TraceTraffic();
+}
+
+void RoadPopulator::TraceTraffic() {
+  if (!engine::Trace::Active()) return;
+  const double now = engine::time().time();
+  if (now < nextTrace_) return;
+  nextTrace_ = std::floor(now) + 1.0;
+  int ragdolls = 0;
+  nlohmann::json agents = nlohmann::json::array();
+  auto add = [&](const std::vector<engine::Ref<engine::GameObject>>& list, const char* kind) {
+    for (const auto& r : list) {
+      const engine::GameObject* g = r.get();
+      if (!g) continue;
+      const AutoVehicle* v = g->get_component<AutoVehicle>();
+      if (v && v->ragdollMode) ++ragdolls;
+      const glm::vec3 p = g->transform().position();
+      agents.push_back({v ? v->agentId : 0, kind, p.x, p.z, p.y});
+    }
+  };
+  add(spawnedCars, "car");
+  add(spawnedBikes, "bicycle");
+  add(spawnedHumans, "human");
+  engine::GameObject* rider = player.get();
+  const glm::vec3 rp = rider ? rider->transform().position() : glm::vec3(0.0f);
+  engine::Trace::Event("traffic", {{"cars", spawnedCars.size()},
+                                   {"bicycles", spawnedBikes.size()},
+                                   {"pedestrians", spawnedHumans.size()},
+                                   {"maxCars", maxVehicles},
+                                   {"maxBicycles", maxBicycles},
+                                   {"maxPedestrians", maxHumans},
+                                   {"spawned", spawnedTotal},
+                                   {"released", releasedTotal},
+                                   {"ragdolls", ragdolls},
+                                   {"ragdollsReleased", ragdollsTotal},
+                                   {"pieces", activeCellObjects.size() + outerCellObjects.size()},
+                                   {"rider", {rp.x, rp.z}},
+                                   {"agents", std::move(agents)}});
 }
 
 void RoadPopulator::Cull(std::vector<engine::Ref<engine::GameObject>>& list, ObjectPool* pool, bool heightTest) {
@@ -396,6 +435,7 @@ void RoadPopulator::SpawnAgent(int kind, TrafficNode& node, int gridIndex) {
   AutoVehicle* v = agent->get_component<AutoVehicle>();
   if (!v) return;
   v->myVehicleIndex = gridIndex;
+  v->agentId = spawnedTotal;
   v->_cityMaker = _cityMaker;
   v->_populator = this;
   v->player = player;
@@ -404,6 +444,8 @@ void RoadPopulator::SpawnAgent(int kind, TrafficNode& node, int gridIndex) {
   v->halted = false;
   if (kind != kCar) v->ragdollMode = false;
   v->halt = false;
+  // Its cell now, not the one of its last life in the pool.
+  v->UpdateCell();
   const GoalData* goal = point->get_component<GoalData>();
   engine::GameObject* next = goal ? goal->nextGoal.get() : nullptr;
   v->currentTarget = next;

@@ -94,5 +94,7 @@ class RoadPopulator : public engine::Behaviour<RoadPopulator> {
   void Release(std::vector<engine::Ref<engine::GameObject>>& list, ObjectPool* pool, int i);
   void SpawnAgent(int kind, TrafficNode& node, int gridIndex);
   void ReturnPiece(TrafficNode& node);
+  void TraceTraffic();
+  double nextTrace_ = 0.0;
   void Cull(std::vector<engine::Ref<engine::GameObject>>& list, ObjectPool* pool, bool heightTest);
 };
