@@ -377,6 +377,8 @@ void InstallTrafficPools(RoadPopulator& populator, const TrafficTemplates& templ
     auto* p = g->add_component<ObjectPool>();
     p->prefab = prefab;
     p->poolSize = size;
+    // Every clone knows the pool it goes back to.
+    if (auto* node = prefab->get_component<TrafficNode>()) node->myPool = p;
     p->start();
     return p;
   };
