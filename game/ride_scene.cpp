@@ -195,6 +195,7 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   maker->cubePrefab = tileTemplate;
   GameObject* rider = engine::create_object("Rider");
   rider->tag = "Player";
+  rider->layer = 10;  // what the traffic's rays see besides agents and parked cars
   maker->player = rider;
   parts.city = maker;
   cityObject->add_component<ColourSet>()->FillDefaults();

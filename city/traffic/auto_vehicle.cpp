@@ -126,8 +126,9 @@ void AutoVehicle::CheckRaycasts() {
     any = true;
     const engine::Transform& t = point->transform();
     // Waypoints are triggers and never block: the ray passes through them.
-    const engine::RaycastHit hit = physics.raycast(t.position(), t.forward(), rayLen, engine::kAllLayers3D, false);
+    const engine::RaycastHit hit = physics.raycast(t.position(), t.forward(), rayLen, rayMask, false);
     result = hit && !hit.game_object()->get_component<GoalData>();
+    if (result) lastObstacle = hit.game_object();
     if (!hit) continue;
     engine::GameObject* other = hit.game_object();
     AutoVehicle* agent = AgentOf(*hit.collider);

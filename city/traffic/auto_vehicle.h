@@ -41,6 +41,8 @@ class AutoVehicle : public engine::Behaviour<AutoVehicle> {
   int extraSpeed = 0;
   float targetDist = 0.0f;
   float rayLen = 5.0f;
+  // Layers the obstacle rays see (the templates: agents, parked cars and the rider).
+  unsigned rayMask = ~0u;
   std::vector<engine::Ref<engine::GameObject>> raycastPoints;
   glm::vec3 targetSpot{-1.0f, -1.0f, -1.0f};
   int myVehicleIndex = 0;
@@ -85,6 +87,7 @@ class AutoVehicle : public engine::Behaviour<AutoVehicle> {
   int honks = 0;
   int gasps = 0;
   int ragdollLogs = 0;
+  engine::Ref<engine::GameObject> lastObstacle;  // what the last ray that stopped it hit
 
   void start() override;
   void on_enable() override;

@@ -193,6 +193,7 @@ std::vector<vec2> ArmsOf(int type) {
 
 GameObject* ParkedCarObject(const TrafficArt& art, GameObject* parent, vec3 at, float yaw, GameObject* model) {
   GameObject* car = Child(parent, "ParkedCar", at, yaw);
+  car->layer = art.obstacleLayer;
   auto* box = car->add_component<engine::BoxCollider>();
   box->size = vec3(1.8f, 1.4f, 4.2f);
   box->center = vec3(0, 0.7f, 0);
@@ -300,14 +301,21 @@ GameObject* MakeAgent(const TrafficArt& art, GameObject* root, aiType kind, cons
   if (kind == aiType::car) {
     rb->mass = 800.0f;
     rb->drag = 2.5f;
+    // The body rides on two balls: a box dragged over the tiles' triangles
+    // catches on their inner edges, a ball slides over them.
     auto* box = g->add_component<engine::BoxCollider>();
-    box->size = vec3(1.8f, 1.4f, 4.2f);
-    box->center = vec3(0, 0.75f, 0);
+    box->size = vec3(1.8f, 1.1f, 4.2f);
+    box->center = vec3(0, 0.95f, 0);
     box->material.friction = 0.0f;
-    v->moveSpeed = 560000.0f;   // about 7 m/s
-    v->extraMoveSpeedRandom = 160000.0f;
-    v->turnSpeed = 140.0f;
-    v->rayLen = 8.0f;
+    for (float z : {-1.4f, 1.4f}) {
+      auto* ball = Child(g, "Wheels", vec3(0, 0.4f, z))->add_component<engine::SphereCollider>();
+      ball->radius = 0.4f;
+      ball->material.friction = 0.0f;
+    }
+    v->moveSpeed = 400000.0f;   // about 5 m/s
+    v->extraMoveSpeedRandom = 120000.0f;
+    v->turnSpeed = 400.0f;
+    v->rayLen = 6.0f;
     v->canRagdoll = false;
     front = 2.2f;
     if (!carModels.empty()) {
@@ -330,7 +338,7 @@ GameObject* MakeAgent(const TrafficArt& art, GameObject* root, aiType kind, cons
     capsule->material.friction = 0.0f;
     v->moveSpeed = bike ? 54000.0f : 12600.0f;  // about 4 and 1.3 m/s
     v->extraMoveSpeedRandom = bike ? 13500.0f : 2100.0f;
-    v->turnSpeed = bike ? 150.0f : 220.0f;
+    v->turnSpeed = 400.0f;
     v->rayLen = bike ? 5.0f : 2.5f;
     front = bike ? 1.0f : 0.4f;
     if (bike && bikeModel) Visual(art, bikeModel, tilter, vec3(0), 0.0f);
@@ -344,6 +352,7 @@ GameObject* MakeAgent(const TrafficArt& art, GameObject* root, aiType kind, cons
       Box(tilter, "Body", vec3(0.5f, 1.7f, 0.4f), vec3(0, 0.9f, 0), {0.3f, 0.4f, 0.8f, 1});
     }
   }
+  v->rayMask = (1u << static_cast<unsigned>(art.agentLayer)) | (1u << static_cast<unsigned>(art.obstacleLayer));
   v->raycastPoints.emplace_back(Child(g, "RayLeft", vec3(-0.4f, 0.6f, front + 0.15f)));
   v->raycastPoints.emplace_back(Child(g, "RayCentre", vec3(0.0f, 0.6f, front + 0.15f)));
   SetLayer(g, art.agentLayer);

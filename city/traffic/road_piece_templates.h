@@ -26,6 +26,8 @@ struct TrafficArt {
   std::shared_ptr<engine::Material> palette;
   bool visuals = true;  // false: colliders and waypoints only (benchmarks, soaks)
   int agentLayer = 9;
+  // Parked cars and the rider: what agents stop for besides each other.
+  int obstacleLayer = 10;
 };
 
 // Lane offsets from the road's centre line (cars keep right), metres at a 20 m cell.

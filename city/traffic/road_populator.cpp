@@ -69,6 +69,18 @@ glm::vec3 RoadPopulator::CellCentre(int x, int y) const {
          glm::vec3(pitch * (static_cast<float>(x) - lx), 0.0f, pitch * (static_cast<float>(y) - ly));
 }
 
+int RoadPopulator::CodeAt(const glm::vec3& world) const {
+  const CityMaker* city = _cityMaker.get();
+  if (!city) return -2;
+  const float pitch = city->zScale * static_cast<float>(std::max(city->spacing, 1));
+  const glm::vec3 p = world - city->transform().position();
+  const int x = static_cast<int>(std::floor(p.x / pitch + static_cast<float>(city->cityWidth) * 0.5f));
+  const int y = static_cast<int>(std::floor(p.z / pitch + static_cast<float>(city->cityHeight) * 0.5f));
+  if (x < 0 || y < 0 || x >= city->cityWidth || y >= city->cityHeight) return -2;
+  const size_t i = static_cast<size_t>(x + y * city->cityWidth);
+  return i < city->_CityGrid.size() ? city->_CityGrid[i] : -2;
+}
+
 int RoadPopulator::LiveAgents() const {
   return static_cast<int>(spawnedCars.size() + spawnedBikes.size() + spawnedHumans.size());
 }
@@ -111,7 +123,7 @@ void RoadPopulator::TraceTraffic() {
       const AutoVehicle* v = g->get_component<AutoVehicle>();
       if (v && v->ragdollMode) ++ragdolls;
       const glm::vec3 p = g->transform().position();
-      agents.push_back({v ? v->agentId : 0, kind, p.x, p.z, p.y});
+      agents.push_back({v ? v->agentId : 0, kind, p.x, p.z, p.y, g->transform().euler_angles().y, CodeAt(p)});
     }
   };
   add(spawnedCars, "car");

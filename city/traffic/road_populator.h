@@ -85,6 +85,8 @@ class RoadPopulator : public engine::Behaviour<RoadPopulator> {
   glm::ivec2 CellOf(const glm::vec3& world) const;
   // World position of a cell's centre at ground level.
   glm::vec3 CellCentre(int x, int y) const;
+  // The cell code under a world position (-2 outside the grid).
+  int CodeAt(const glm::vec3& world) const;
   // Live agents of every kind (for the trace and tools).
   int LiveAgents() const;
 
