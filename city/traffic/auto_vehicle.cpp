@@ -44,10 +44,29 @@ AutoVehicle* AgentOf(engine::Collider3D& c) {
 
 }  // namespace
 
-Strikeable* AutoVehicle::ragdollController() const { return FindInterfaceInChildren<Strikeable>(&game_object()); }
+Strikeable* AutoVehicle::ragdollController() const {
+  auto* self = const_cast<AutoVehicle*>(this);
+  if (!ragdollLooked_) {
+    self->ragdollLooked_ = true;
+    Strikeable* s = FindInterfaceInChildren<Strikeable>(&game_object());
+    self->ragdoll_ = dynamic_cast<engine::Component*>(s);
+  }
+  return dynamic_cast<Strikeable*>(ragdoll_.get());
+}
+
+const RiderView* AutoVehicle::Rider() {
+  engine::GameObject* p = player.get();
+  if (!p) return nullptr;
+  if (p->handle() != riderSeen_) {
+    riderSeen_ = p->handle();
+    riderView_ = dynamic_cast<engine::Component*>(FindInterface<RiderView>(p));
+  }
+  return dynamic_cast<const RiderView*>(riderView_.get());
+}
 
 void AutoVehicle::start() {
   started_ = true;
+  ragdollController();
   halted = false;
   extraSpeed = static_cast<int>(engine::random().range(0.0f, extraMoveSpeedRandom));
 }
@@ -85,7 +104,7 @@ void AutoVehicle::RagdollStrike() {
     if (myAiType == aiType::car || ragdollMode) return;
     ragdollMode = true;
     if (Strikeable* s = ragdollController()) {
-      const RiderView* rider = FindInterface<RiderView>(player.get());
+      const RiderView* rider = Rider();
       s->RagdollStrike(rider ? rider->RiderVelocity() : (_rb.get() ? _rb->velocity() : glm::vec3(0.0f)));
     }
     engine::Engine::current().log().info("VEHICLE IS RAGDOLLING");
@@ -180,7 +199,7 @@ void AutoVehicle::Step(float dt) {
     RagdollStrike();
   }
   // 3. Head look.
-  if (useHeadLook && ragdollController()) LookAtCharacter();
+  if (useHeadLook && ragdoll_.get()) LookAtCharacter();
   engine::Rigidbody* rb = _rb.get();
   // 4. Speed in the agent's own frame.
   currentSpeed = rb ? glm::dot(rb->velocity(), tr.forward()) : 0.0f;
@@ -217,7 +236,7 @@ void AutoVehicle::Step(float dt) {
   // 8. The agent's cell.
   UpdateCell();
   // 9. Frozen with the rider's controls.
-  if (const RiderView* rider = FindInterface<RiderView>(player.get()); rider && rider->FreezeControls()) return;
+  if (const RiderView* rider = Rider(); rider && rider->FreezeControls()) return;
   // 10. Steering.
   if (!ragdollMode) {
     const RoadPopulator* roads = _populator.get();

@@ -112,5 +112,11 @@ class AutoVehicle : public engine::Behaviour<AutoVehicle> {
  private:
   void PlayHonk();
   void PlayGasp();
+  const class RiderView* Rider();
   bool started_ = false;
+  // Looked up once: the component implementing Strikeable, and the rider's view.
+  engine::Ref<engine::Component> ragdoll_;
+  bool ragdollLooked_ = false;
+  engine::Handle riderSeen_;
+  engine::Ref<engine::Component> riderView_;
 };

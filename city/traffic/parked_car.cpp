@@ -23,8 +23,11 @@ void ParkedCar::update() {
     }
   }
   if (doorState && now - lastOpened > 6.0f) doorState = false;
-  if (engine::GameObject* p = raycastPoint.get()) {
+  engine::GameObject* r = rider.get();
+  if (engine::GameObject* p = raycastPoint.get(); p && r) {
     const engine::Transform& t = p->transform();
+    // A ray of rayLen cannot reach a rider farther off (its body is under 2 m across).
+    if (glm::distance(t.position(), r->transform().position()) > rayLen + 2.0f) return;
     const engine::RaycastHit hit =
         engine::Engine::current().physics3d().raycast(t.position(), t.forward(), rayLen, engine::kAllLayers3D, false);
     if (!hit) return;

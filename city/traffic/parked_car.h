@@ -18,6 +18,8 @@ class ParkedCar : public engine::Behaviour<ParkedCar> {
   float rayLen = 3.0f;
   bool willOpenDoor = false;
   engine::Ref<SFXsounds> _sfx;
+  // The rider: the ray is cast only while it is near enough to be hit.
+  engine::Ref<engine::GameObject> rider;
   // The hinge's open angle about +y (the driver's door turns outward by +70).
   float openYaw = 70.0f;
   int doorOpenings = 0;  // for tests and the trace

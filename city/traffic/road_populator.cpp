@@ -370,6 +370,11 @@ void RoadPopulator::CreateRoad(glm::ivec2 _cellCoord, bool isOuterCell, int grid
     activeCellObjects.emplace_back(node);
   }
   // Parking.
+  for (auto& car : node->parkingVehicles)
+    if (ParkedCar* p = car.get() ? car->get_component<ParkedCar>() : nullptr) {
+      p->rider = player;
+      p->_sfx = _sfx;
+    }
   if (!isOuterCell) {
     engine::GameObject* group = node->parkingGroup.get();
     if (type == 7 || type == 8) {
@@ -386,6 +391,7 @@ void RoadPopulator::CreateRoad(glm::ivec2 _cellCoord, bool isOuterCell, int grid
           car->set_active(Chance(1, 2));
           if (Chance(2, 16))
             if (ParkedCar* p = car->get_component<ParkedCar>()) p->willOpenDoor = true;
+
         }
       }
     }

@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
     const std::string framesText = std::to_string(frames);
     const pid_t pid = fork();
     if (pid == 0) {
+      // The game's own log would bury the figures.
+      if (FILE* null = std::fopen("/dev/null", "w")) {
+        dup2(fileno(null), 1);
+        dup2(fileno(null), 2);
+      }
       const std::string dataDir = trace + ".data";
       execl(game.c_str(), game.c_str(), "--ride", "--headless", "--fast", "--frames", framesText.c_str(), "--seed",
             seed.c_str(), "--trace", trace.c_str(), "--data-dir", dataDir.c_str(), "--set", "ride.rider_parked=true",
