@@ -53,12 +53,15 @@ void FreeCamera::update() {
 void StandInRider::fixed_update() {
   const float dt = engine::time().fixed_delta_time();
   glm::vec3 p = transform().position();
-  if (!parked)
-    if (FreeCamera* cam = camera.get()) {
-      const glm::vec3 c = cam->transform().position();
-      // Under the camera while it is near the street; left where it was when the camera flies high.
-      if (c.y < 12.0f) p = glm::vec3(c.x, 0.15f, c.z);
+  if (FreeCamera* cam = camera.get(); cam && (!parked || !onStreet_)) {
+    const glm::vec3 c = cam->transform().position();
+    // Under the camera while it is near the street; left where it was when the
+    // camera flies high. Parked, it stays where the camera first came down.
+    if (c.y < 12.0f) {
+      p = glm::vec3(c.x, 0.15f, c.z);
+      onStreet_ = true;
     }
+  }
   if (auto* rb = get_component<engine::Rigidbody>())
     rb->move_position(p);
   else

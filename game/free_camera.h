@@ -49,6 +49,7 @@ class StandInRider : public engine::Behaviour<StandInRider>, public RiderView {
   glm::vec3 last_{0.0f};
   glm::vec3 velocity_{0.0f};
   bool placed_ = false;
+  bool onStreet_ = false;
 };
 
 }  // namespace game

@@ -40,6 +40,7 @@ class RideStart : public engine::Behaviour<RideStart> {
   engine::Ref<engine::GameObject> rider;
   engine::Ref<FreeCamera> camera;
   RideView view = RideView::Street;
+  float trafficTurn = -10.0f;
   bool placed = false;
 
   void update() override {
@@ -60,6 +61,9 @@ class RideStart : public engine::Behaviour<RideStart> {
     if (view == RideView::Street) {
       // On the pavement in front of the lot, looking down the street it opens onto.
       cam->SetPose(start + ahead * (kCell * 0.6f) + glm::vec3(0, kEyeHeight, 0), yaw + kStreetTurn, 2.0f);
+    } else if (view == RideView::Traffic) {
+      // A few storeys over the same pavement, looking down the street at its traffic.
+      cam->SetPose(start + ahead * (kCell * 0.6f) + glm::vec3(0, 9.0f, 0), yaw + trafficTurn, 16.0f);
     } else {
       // High behind the start, looking over it down the city.
       cam->SetPose(start - ahead * 260.0f + glm::vec3(0, 230.0f, 0), yaw, 38.0f);
@@ -110,7 +114,8 @@ void BuildInterface() {
 RideSceneOptions RideOptionsFromSettings(engine::Engine& engine) {
   RideSceneOptions o;
   o.dayTime = static_cast<float>(engine.settings().get_double("ride.day_time", -1.0));
-  o.view = engine.settings().get_string("ride.view", "street") == "above" ? RideView::Above : RideView::Street;
+  const std::string view = engine.settings().get_string("ride.view", "street");
+  o.view = view == "above" ? RideView::Above : view == "traffic" ? RideView::Traffic : RideView::Street;
   o.riderParked = engine.settings().get_bool("ride.rider_parked", false);
   return o;
 }
@@ -252,6 +257,7 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   start->rider = rider;
   start->camera = parts.camera;
   start->view = options.view;
+  start->trafficTurn = static_cast<float>(engine::Engine::current().settings().get_double("ride.traffic_turn", -10.0));
   // Until the city is made the camera looks over the middle of it.
   parts.camera->SetPose(glm::vec3(0, 200, -400), 0.0f, 30.0f);
 

@@ -19,7 +19,7 @@ namespace game {
 class FreeCamera;
 
 // Where the free camera starts once the city is made.
-enum class RideView { Street, Above };
+enum class RideView { Street, Above, Traffic };
 
 struct RideSceneOptions {
   // Below 0: the day runs by itself from morning; else held at this time.
@@ -43,7 +43,8 @@ struct RideSceneParts {
   RoadPopulator* traffic = nullptr;
 };
 
-// The options from the settings "ride.day_time", "ride.view" and "ride.rider_parked".
+// The options from the settings "ride.day_time", "ride.view" ("street",
+// "above" or "traffic": a few storeys over the street) and "ride.rider_parked".
 RideSceneOptions RideOptionsFromSettings(engine::Engine& engine);
 void BuildRideScene(engine::Engine& engine);
 RideSceneParts BuildRide(const RideSceneOptions& options);

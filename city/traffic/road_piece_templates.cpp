@@ -75,14 +75,14 @@ GameObject* Box(GameObject* parent, const std::string& name, vec3 size, vec3 loc
 std::shared_ptr<engine::Material> GlowMaterial() {
   static std::weak_ptr<engine::Material> cached;
   if (auto m = cached.lock()) return m;
-  const int size = 32;
+  const int size = 128;  // fine enough that the nearest-texel sampling shows no steps
   auto tex = engine::Texture2D::create(size, size, true);
   std::vector<glm::vec4> px(static_cast<size_t>(size * size));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float dx = (static_cast<float>(x) + 0.5f) / size * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / size * 2 - 1;
       const float a = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
-      px[static_cast<size_t>(y * size + x)] = glm::vec4(1.0f, 0.86f, 0.55f, a * a * 0.55f);
+      px[static_cast<size_t>(y * size + x)] = glm::vec4(1.0f, 0.86f, 0.55f, a * (2.0f - a) * 0.7f);
     }
   tex->set_pixels(px);
   auto m = std::make_shared<engine::Material>(std::string(engine::kShaderTransparent));

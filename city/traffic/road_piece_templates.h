@@ -33,9 +33,9 @@ struct TrafficArt {
 // Lane offsets from the road's centre line (cars keep right), metres at a 20 m cell.
 namespace TrafficLanes {
 inline constexpr float Car = 3.0f;
-inline constexpr float Bicycle = 4.6f;
+inline constexpr float Bicycle = 4.4f;
 inline constexpr float Pavement = 8.5f;
-inline constexpr float Parked = 6.0f;
+inline constexpr float Parked = 6.4f;
 }  // namespace TrafficLanes
 
 struct TrafficTemplates {

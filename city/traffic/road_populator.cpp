@@ -123,7 +123,8 @@ void RoadPopulator::TraceTraffic() {
       const AutoVehicle* v = g->get_component<AutoVehicle>();
       if (v && v->ragdollMode) ++ragdolls;
       const glm::vec3 p = g->transform().position();
-      agents.push_back({v ? v->agentId : 0, kind, p.x, p.z, p.y, g->transform().euler_angles().y, CodeAt(p)});
+      agents.push_back({v ? v->agentId : 0, kind, p.x, p.z, p.y, g->transform().euler_angles().y, CodeAt(p),
+                        v && v->halt ? 1 : 0, v ? v->targetDist : 0.0f, v && v->currentTarget.get() ? v->currentTarget->name : ""});
     }
   };
   add(spawnedCars, "car");
