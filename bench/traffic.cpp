@@ -69,7 +69,7 @@ void BM_TrafficStep(benchmark::State& state) {
   const glm::vec3 start = parts.camera->transform().position();
   const float yaw = glm::radians(parts.camera->yaw);
   const glm::vec3 ahead(std::sin(yaw), 0, std::cos(yaw));
-  for (int i = 0; i < 3000 && Agents(roads) < 85; ++i) {
+  for (int i = 0; i < 1500 && Agents(roads) < 85; ++i) {
     const float along = static_cast<float>(i) * 0.9f;
     parts.camera->SetPose(start + ahead * std::fmod(along, 400.0f), parts.camera->yaw, 2.0f);
     eng->step(0.02f);
