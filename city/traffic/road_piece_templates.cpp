@@ -339,7 +339,7 @@ GameObject* MakeAgent(const TrafficArt& art, GameObject* root, aiType kind, cons
     v->moveSpeed = bike ? 54000.0f : 12600.0f;  // about 4 and 1.3 m/s
     v->extraMoveSpeedRandom = bike ? 13500.0f : 2100.0f;
     v->turnSpeed = 400.0f;
-    v->rayLen = bike ? 5.0f : 2.5f;
+    v->rayLen = bike ? 3.5f : 2.5f;  // short enough that a cyclist a little off its line still clears the parked cars
     front = bike ? 1.0f : 0.4f;
     if (bike && bikeModel) Visual(art, bikeModel, tilter, vec3(0), 0.0f);
     if (personModel) {

@@ -10,6 +10,8 @@
 #include "city/traffic/country_cells.h"
 #include "city/traffic/goal_data.h"
 #include "city/traffic/object_pool.h"
+#include "city/traffic/parked_car.h"
+#include "city/sky/time_of_day.h"
 #include "city/traffic/road_piece_templates.h"
 #include "city/traffic/road_populator.h"
 #include "city/traffic/traffic_node.h"
@@ -313,6 +315,77 @@ TEST_F(AgentTest, ACarStruckStaysWholeAPedestrianRagdollsAndLogsOnce) {
   agent->RagdollStrike();
   EXPECT_TRUE(agent->ragdollMode);
   EXPECT_EQ(count_logged("VEHICLE IS RAGDOLLING"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ParkedCarTest : public TrafficTest {};
+
+TEST_F(ParkedCarTest, TheDoorOpensInFrontOfTheRiderAndClosesSixSecondsLater) {
+  GameObject* car = engine::create_object("Parked");
+  auto* parked = car->add_component<ParkedCar>();
+  GameObject* hinge = engine::create_object("Door.L", car);
+  parked->doorHinge = hinge;
+  GameObject* ray = engine::create_object("DoorRay", car);
+  ray->transform().set_local_position(glm::vec3(1.0f, 0.8f, 0.0f));
+  ray->transform().set_local_euler_angles(glm::vec3(0, 90, 0));  // out of the driver's side
+  parked->raycastPoint = ray;
+  GameObject* rider = engine::create_object("Rider");
+  rider->tag = "Player";
+  rider->add_component<engine::BoxCollider>()->size = glm::vec3(0.6f, 2.0f, 0.6f);
+  rider->transform().set_position(glm::vec3(30.0f, 0.8f, 0.0f));
+  parked->rider = rider;
+  step(10);
+  parked->willOpenDoor = true;
+  step(30);
+  EXPECT_EQ(parked->doorOpenings, 0) << "no rider alongside";
+  // The rider comes alongside, 2 m out: the door swings out over 0.6 s.
+  rider->set_active(false);
+  rider->transform().set_position(glm::vec3(3.0f, 0.8f, 0.0f));
+  rider->set_active(true);
+  step(2);
+  ASSERT_EQ(parked->doorOpenings, 1);
+  EXPECT_TRUE(parked->doorState);
+  step(15);  // 0.25 s
+  const float midway = hinge->transform().local_euler_angles().y;
+  EXPECT_GT(midway, 5.0f);
+  EXPECT_LT(midway, 65.0f);
+  step(30);
+  EXPECT_NEAR(hinge->transform().local_euler_angles().y, 70.0f, 0.5f);
+  // The rider leaves; six seconds after opening the door closes by itself.
+  rider->set_active(false);
+  run_for(5.0f);
+  EXPECT_TRUE(parked->doorState);
+  run_for(1.5f);
+  EXPECT_FALSE(parked->doorState);
+  run_for(1.0f);
+  EXPECT_NEAR(hinge->transform().local_euler_angles().y, 0.0f, 0.5f);
+  EXPECT_EQ(parked->doorOpenings, 1);
+}
+
+TEST_F(ParkedCarTest, StreetLightsFollowTheLampsOfTheDayOnlyInTown) {
+  auto* tod = engine::create_object("Sun")->add_component<TimeOfDay>();
+  GameObject* piece = engine::create_object("Piece");
+  auto* node = piece->add_component<TrafficNode>();
+  GameObject* lights = engine::create_object("StreetLights", piece);
+  lights->set_active(false);
+  node->streetLights = lights;
+  node->_tod = tod;
+  step();
+  tod->lightState = true;
+  run_for(1.2f);
+  EXPECT_TRUE(lights->active_self());
+  tod->lightState = false;
+  step(10);
+  EXPECT_TRUE(lights->active_self()) << "checked once a second";
+  run_for(1.2f);
+  EXPECT_FALSE(lights->active_self());
+  node->isOuterCell = true;
+  tod->lightState = true;
+  run_for(2.5f);
+  EXPECT_FALSE(lights->active_self()) << "country roads keep their lamps as they are";
 }
 
 }  // namespace
