@@ -244,6 +244,15 @@ void AutoVehicle::Step(float dt) {
     if (!distributeRaycasts || ticks % 45 == myVehicleIndex % 45) CheckRaycasts();
     if (!halt && target) {
       targetDist = glm::distance(target->transform().position(), tr.position());
+      // A target without a trigger (where a lane runs on into the next
+      // piece) is passed on by reaching it, so an agent no neighbour took on
+      // goes on instead of circling the point.
+      if (targetDist < 1.5f && !target->get_component<engine::Collider3D>())
+        if (GoalData* goal = target->get_component<GoalData>(); goal && goal->nextGoal.get()) {
+          currentTarget = goal->TakeNext();
+          target = currentTarget.get();
+          targetDist = glm::distance(target->transform().position(), tr.position());
+        }
       const float side = d > 0 ? 1.0f : -1.0f;
       const float ad = std::fabs(d);
       if (useTurnMomentum) {

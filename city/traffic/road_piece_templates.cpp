@@ -117,10 +117,13 @@ class Lanes {
     const float in = half_ - 3.0f;
     std::vector<GameObject*> entries, exits;
     for (vec2 o : arms) {
-      entries.push_back(Point(InPoint(o, in), true, "Entry"));
+      GameObject* entry = Point(InPoint(o, in), true, "Entry");
+      entries.push_back(entry);
       GameObject* exit = Point(OutPoint(o, in), true, "Exit");
+      // No neighbour took the agent on (a road into nothing): it turns back in.
       GameObject* lead = Point(OutPoint(o, half_ + 5.0f), false, "LeadOut");
       Link(exit, lead);
+      Link(lead, entry);
       exits.push_back(exit);
     }
     for (size_t a = 0; a < arms.size(); ++a) {

@@ -277,6 +277,25 @@ TEST_F(AgentTest, WaypointsOfAnotherKindAndEarlyTouchesAreIgnored) {
   }
 }
 
+TEST_F(AgentTest, AMarkWithoutATriggerIsPassedOnByReachingIt) {
+  Make();
+  GameObject* back = engine::create_object("Entry");
+  back->transform().set_position(glm::vec3(0, 0, -30));
+  target->add_component<GoalData>()->nextGoal = back;
+  Aim(0.0f, 3.0f);
+  agent->Step(0.02f);
+  EXPECT_EQ(agent->currentTarget.get(), target) << "still 3 m off";
+  Aim(0.0f, 1.0f);
+  agent->Step(0.02f);
+  EXPECT_EQ(agent->currentTarget.get(), back);
+  // A waypoint trigger is only taken by touching it, not by coming near.
+  agent->currentTarget = target;
+  auto* trigger = target->add_component<engine::SphereCollider>();
+  trigger->is_trigger = true;
+  agent->Step(0.02f);
+  EXPECT_EQ(agent->currentTarget.get(), target);
+}
+
 TEST_F(AgentTest, OnlyTheLastRayPointDecidesTheHalt) {
   Make();
   agent->rayLen = 5.0f;
