@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/physics3d/physics3d.h"
 
 namespace game {
 
@@ -47,6 +48,27 @@ void FreeCamera::update() {
   const float rise = (climb * climbSpeed * dt + in.scroll_delta() * climbPerNotch) * scale;
   pos.y = std::clamp(pos.y + rise, minHeight, maxHeight);
   SetPose(pos, yaw, pitch);
+}
+
+void StandInRider::fixed_update() {
+  const float dt = engine::time().fixed_delta_time();
+  glm::vec3 p = transform().position();
+  if (FreeCamera* cam = camera.get(); cam && (!parked || !onStreet_)) {
+    const glm::vec3 c = cam->transform().position();
+    // Under the camera while it is near the street; left where it was when the
+    // camera flies high. Parked, it stays where the camera first came down.
+    if (c.y < 12.0f) {
+      p = glm::vec3(c.x, 0.15f, c.z);
+      onStreet_ = true;
+    }
+  }
+  if (auto* rb = get_component<engine::Rigidbody>())
+    rb->move_position(p);
+  else
+    transform().set_position(p);
+  velocity_ = placed_ && dt > 0 ? (p - last_) / dt : glm::vec3(0.0f);
+  last_ = p;
+  placed_ = true;
 }
 
 }  // namespace game

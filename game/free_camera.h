@@ -7,6 +7,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
+#include "city/traffic/rider_view.h"
+#include "engine/core/ref.h"
 
 namespace game {
 
@@ -28,6 +30,26 @@ class FreeCamera : public engine::Behaviour<FreeCamera> {
  private:
   bool dragging_ = false;
   glm::vec2 lastPointer_{0.0f};
+};
+
+// The rider until the ride's own exists: a kinematic body tagged "Player"
+// that the traffic sees, stops for and honks at. It stands on the street
+// under the free camera and moves with it, unless parked where it is.
+class StandInRider : public engine::Behaviour<StandInRider>, public city::RiderView {
+ public:
+  engine::Ref<FreeCamera> camera;
+  bool parked = false;
+
+  void fixed_update() override;
+  glm::vec3 RiderPosition() const override { return transform().position(); }
+  glm::vec3 RiderVelocity() const override { return velocity_; }
+  bool FreezeControls() const override { return false; }
+
+ private:
+  glm::vec3 last_{0.0f};
+  glm::vec3 velocity_{0.0f};
+  bool placed_ = false;
+  bool onStreet_ = false;
 };
 
 }  // namespace game

@@ -13,6 +13,10 @@
 #include "engine/core/engine.h"
 #include "engine/render3d/render3d.h"
 #include "engine/ui/ui.h"
+#include "city/traffic/colour_set.h"
+#include "city/traffic/road_piece_templates.h"
+#include "city/traffic/road_populator.h"
+#include "engine/physics3d/physics3d.h"
 #include "framework/localization/localization.h"
 #include "game/free_camera.h"
 #include "game/gameplay_widgets.h"
@@ -36,6 +40,7 @@ class RideStart : public engine::Behaviour<RideStart> {
   engine::Ref<engine::GameObject> rider;
   engine::Ref<FreeCamera> camera;
   RideView view = RideView::Street;
+  float trafficTurn = -10.0f;
   bool placed = false;
 
   void update() override {
@@ -56,6 +61,9 @@ class RideStart : public engine::Behaviour<RideStart> {
     if (view == RideView::Street) {
       // On the pavement in front of the lot, looking down the street it opens onto.
       cam->SetPose(start + ahead * (kCell * 0.6f) + glm::vec3(0, kEyeHeight, 0), yaw + kStreetTurn, 2.0f);
+    } else if (view == RideView::Traffic) {
+      // A few storeys over the same pavement, looking down the street at its traffic.
+      cam->SetPose(start + ahead * (kCell * 0.6f) + glm::vec3(0, 9.0f, 0), yaw + trafficTurn, 16.0f);
     } else {
       // High behind the start, looking over it down the city.
       cam->SetPose(start - ahead * 260.0f + glm::vec3(0, 230.0f, 0), yaw, 38.0f);
@@ -106,7 +114,9 @@ void BuildInterface() {
 RideSceneOptions RideOptionsFromSettings(engine::Engine& engine) {
   RideSceneOptions o;
   o.dayTime = static_cast<float>(engine.settings().get_double("ride.day_time", -1.0));
-  o.view = engine.settings().get_string("ride.view", "street") == "above" ? RideView::Above : RideView::Street;
+  const std::string view = engine.settings().get_string("ride.view", "street");
+  o.view = view == "above" ? RideView::Above : view == "traffic" ? RideView::Traffic : RideView::Street;
+  o.riderParked = engine.settings().get_bool("ride.rider_parked", false);
   return o;
 }
 
@@ -189,8 +199,43 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   tileTemplate->set_active(false);
   maker->cubePrefab = tileTemplate;
   GameObject* rider = engine::create_object("Rider");
+  rider->tag = "Player";
+  rider->layer = 10;  // what the traffic's rays see besides agents and parked cars
   maker->player = rider;
   parts.city = maker;
+  cityObject->add_component<city::ColourSet>()->FillDefaults();
+
+  // The stand-in rider: a kinematic body under the free camera that the traffic sees.
+  auto* riderBody = rider->add_component<engine::Rigidbody>();
+  riderBody->is_kinematic = true;
+  auto* riderShape = rider->add_component<engine::CapsuleCollider>();
+  riderShape->radius = 0.4f;
+  riderShape->height = 1.8f;
+  riderShape->center = glm::vec3(0, 0.9f, 0);
+  auto* standIn = rider->add_component<StandInRider>();
+  standIn->camera = parts.camera;
+  standIn->parked = options.riderParked;
+
+  // The traffic, in a window of 11 x 11 cells round the rider.
+  auto* roads = cityObject->add_component<city::RoadPopulator>();
+  roads->_cityMaker = maker;
+  roads->player = rider;
+  roads->_timeOfDay = tod;
+  roads->xOfst = 0;  // the cell formula then gives the cell the rider stands on
+  roads->yOfst = 0;
+  roads->maxVehicles = options.maxCars;
+  roads->maxBicycles = options.maxBicycles;
+  roads->maxHumans = options.maxPedestrians;
+  roads->carDespawnDistance = kCell * 8.0f;
+  maker->roadMaker = roads;
+  city::TrafficArt art;
+  art.cellSize = kCell;
+  art.modelDir = city::DefaultModelDir();
+  art.palette = table->standIn ? nullptr : table->material;
+  art.agentLayer = roads->agentLayer;
+  const city::TrafficTemplates templates = city::BuildTrafficTemplates(art);
+  city::InstallTrafficPools(*roads, templates);
+  parts.traffic = roads;
 
   // Ground under the city and water round it; the map planes on their own layer.
   const glm::vec2 citySize(static_cast<float>(options.cityWidth) * kCell,
@@ -212,6 +257,7 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   start->rider = rider;
   start->camera = parts.camera;
   start->view = options.view;
+  start->trafficTurn = static_cast<float>(engine::Engine::current().settings().get_double("ride.traffic_turn", -10.0));
   // Until the city is made the camera looks over the middle of it.
   parts.camera->SetPose(glm::vec3(0, 200, -400), 0.0f, 30.0f);
 
