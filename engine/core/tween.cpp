@@ -41,6 +41,22 @@ bool TweenHandle::active() const {
 }
 
 // ---- manager ----
+// Room for the usual number of tweens at once, so the lists do not grow on
+// the frame two loops happen to restart together.
+Tweens::Tweens() {
+  records_.reserve(64);
+  spare_.reserve(64);
+}
+
+void Tweens::recycle(std::unique_ptr<detail::TweenRecord>& r) {
+  r->on_float = nullptr;
+  r->on_vec3 = nullptr;
+  r->on_vec4 = nullptr;
+  r->on_complete = nullptr;
+  if (spare_.size() < 256) spare_.push_back(std::move(r));
+  r.reset();
+}
+
 std::unique_ptr<detail::TweenRecord> Tweens::acquire() {
   if (spare_.empty()) return std::make_unique<detail::TweenRecord>();
   std::unique_ptr<detail::TweenRecord> r = std::move(spare_.back());
@@ -66,7 +82,7 @@ uint64_t Tweens::add(std::unique_ptr<detail::TweenRecord> r) {
 
 detail::TweenRecord* Tweens::find(uint64_t id) const {
   for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-    if ((*it)->id == id) return it->get();
+    if (*it && (*it)->id == id) return it->get();
   return nullptr;
 }
 
@@ -76,17 +92,17 @@ void Tweens::cancel(uint64_t id) {
 
 void Tweens::cancel_target(Handle target) {
   for (auto& r : records_)
-    if (r->target == target) r->dead = true;
+    if (r && r->target == target) r->dead = true;
 }
 
 bool Tweens::is_tweening(Handle target) const {
   for (auto& r : records_)
-    if (!r->dead && r->target == target) return true;
+    if (r && !r->dead && r->target == target) return true;
   return false;
 }
 
 size_t Tweens::count() const {
-  return static_cast<size_t>(std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->dead; }));
+  return static_cast<size_t>(std::count_if(records_.begin(), records_.end(), [](auto& r) { return r && !r->dead; }));
 }
 
 void Tweens::update(float dt, float unscaled_dt) {
@@ -116,25 +132,24 @@ void Tweens::update(float dt, float unscaled_dt) {
       r->dead = true;
       if (r->on_complete) {
         auto done = std::move(r->on_complete);
-        r->on_complete = nullptr;
-        done();  // may add tweens: records_ can grow, r stays valid (unique_ptr)
+        // Spare before the call: the tween a loop starts from here takes this
+        // record instead of needing a second one. Its slot stays empty (the
+        // other lists skip empty slots) until the list is packed below.
+        recycle(records_[i]);
+        done();  // may add tweens: records_ can grow
       }
     }
   }
   // Finished records are kept for the next tweens (their callbacks let go now).
   size_t keep = 0;
   for (size_t i = 0; i < records_.size(); ++i) {
+    if (!records_[i]) continue;
     if (!records_[i]->dead) {
       if (keep != i) records_[keep] = std::move(records_[i]);
       ++keep;
       continue;
     }
-    detail::TweenRecord& r = *records_[i];
-    r.on_float = nullptr;
-    r.on_vec3 = nullptr;
-    r.on_vec4 = nullptr;
-    r.on_complete = nullptr;
-    if (spare_.size() < 256) spare_.push_back(std::move(records_[i]));
+    recycle(records_[i]);
   }
   records_.resize(keep);
 }

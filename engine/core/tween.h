@@ -78,6 +78,7 @@ class TweenHandle {
 
 class Tweens {
  public:
+  Tweens();
   // A record to fill and add: a finished one when there is one.
   std::unique_ptr<detail::TweenRecord> acquire();
   uint64_t add(std::unique_ptr<detail::TweenRecord> r);
@@ -91,7 +92,9 @@ class Tweens {
   void clear() { records_.clear(); }
 
  private:
-  std::vector<std::unique_ptr<detail::TweenRecord>> records_;
+  // Clears the record's callbacks and keeps it for acquire; leaves `r` empty.
+  void recycle(std::unique_ptr<detail::TweenRecord>& r);
+  std::vector<std::unique_ptr<detail::TweenRecord>> records_;  // empty slots only inside update
   std::vector<std::unique_ptr<detail::TweenRecord>> spare_;
   uint64_t next_id_ = 1;
 };

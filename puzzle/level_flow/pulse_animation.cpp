@@ -13,17 +13,16 @@ void PulseAnimation::Play() {
 
 void PulseAnimation::Pulse() {
   if (!playing_) return;
-  engine::GameObject& g = game_object();
-  engine::Ref<PulseAnimation> self(this);
-  const glm::vec3 rest = rest_;
-  const float half = period * 0.5f;
-  engine::tween::scale(g, rest * scale, half).set_ease(engine::Ease::InOutSine).on_complete([self, rest, half] {
-    PulseAnimation* me = self.get();
-    if (!me) return;
-    engine::tween::scale(me->game_object(), rest, half).set_ease(engine::Ease::InOutSine).on_complete([self] {
-      if (PulseAnimation* again = self.get()) again->Pulse();
-    });
-  });
+  half_ = period * 0.5f;
+  engine::tween::scale(game_object(), rest_ * scale, half_)
+      .set_ease(engine::Ease::InOutSine)
+      .on_complete([this] { Return(); });
+}
+
+void PulseAnimation::Return() {
+  engine::tween::scale(game_object(), rest_, half_)
+      .set_ease(engine::Ease::InOutSine)
+      .on_complete([this] { Pulse(); });
 }
 
 void PulseAnimation::Stop() {
@@ -34,5 +33,6 @@ void PulseAnimation::Stop() {
 }
 
 void PulseAnimation::on_disable() { Stop(); }
+void PulseAnimation::on_destroy() { Stop(); }
 
 }  // namespace puzzle

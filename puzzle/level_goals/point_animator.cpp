@@ -10,7 +10,13 @@ void PointAnimator::awake() {
   rest_known_ = true;
 }
 
-void PointAnimator::Play(const std::string& state, int layer, float normalized_time) {
+void PointAnimator::on_destroy() {
+  // The pulse's callbacks point at this component: they end with it.
+  engine::tween::cancel(game_object());
+  if (engine::SpriteRenderer* r = sprite_.get()) r->size = rest_size_;
+}
+
+void PointAnimator::Play(std::string_view state, int layer, float normalized_time) {
   auto it = states.find(state);
   if (layer != 0 || it == states.end()) return;
   if (!rest_known_) awake();
@@ -20,20 +26,25 @@ void PointAnimator::Play(const std::string& state, int layer, float normalized_t
   engine::GameObject& g = game_object();
   engine::tween::cancel(g);
   // Only the picture grows: scaling the object would widen its trigger too.
-  engine::Ref<engine::SpriteRenderer> sprite(get_component<engine::SpriteRenderer>());
+  sprite_ = get_component<engine::SpriteRenderer>();
+  engine::SpriteRenderer* sprite = sprite_.get();
   if (!sprite) return;
-  const glm::vec2 rest = rest_size_;
-  sprite->size = rest;
-  const float half = s.duration * 0.5f;
+  sprite->size = rest_size_;
+  peak_ = s.peak_scale;
+  half_ = s.duration * 0.5f;
   const float skip = engine::clamp01(normalized_time) * s.duration;
-  auto set_size = [sprite, rest](float k) {
-    if (engine::SpriteRenderer* r = sprite.get()) r->size = rest * k;
-  };
-  engine::tween::value(g, 1.0f, s.peak_scale, std::max(0.0f, half - skip), set_size)
+  engine::tween::value(g, 1.0f, peak_, std::max(0.0f, half_ - skip), [this](float k) { SetSize(k); })
       .set_ease(engine::Ease::OutQuad)
-      .on_complete([&g, peak = s.peak_scale, half, set_size] {
-        engine::tween::value(g, peak, 1.0f, half, set_size).set_ease(engine::Ease::InQuad);
-      });
+      .on_complete([this] { Shrink(); });
+}
+
+void PointAnimator::SetSize(float k) {
+  if (engine::SpriteRenderer* r = sprite_.get()) r->size = rest_size_ * k;
+}
+
+void PointAnimator::Shrink() {
+  engine::tween::value(game_object(), peak_, 1.0f, half_, [this](float k) { SetSize(k); })
+      .set_ease(engine::Ease::InQuad);
 }
 
 }  // namespace puzzle

@@ -29,6 +29,8 @@ void MoveTutorial::on_disable() {
   engine::tween::cancel(game_object());
 }
 
+void MoveTutorial::on_destroy() { engine::tween::cancel(game_object()); }
+
 void MoveTutorial::Move() {
   const int n = HintCount();
   if (n == 0) return;
@@ -36,10 +38,8 @@ void MoveTutorial::Move() {
   if (index >= n) index = 0;
   engine::GameObject* p = HintPoint(index);
   if (!p) return;
-  engine::Ref<MoveTutorial> self(this);
-  engine::tween::move(game_object(), p->transform().position(), 1.0f).on_complete([self] {
-    if (MoveTutorial* me = self.get())
-      if (me->game_object().active_in_hierarchy()) me->Move();
+  engine::tween::move(game_object(), p->transform().position(), 1.0f).on_complete([this] {
+    if (game_object().active_in_hierarchy()) Move();
   });
 }
 

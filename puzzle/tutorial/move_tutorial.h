@@ -14,6 +14,10 @@ class MoveTutorial : public engine::Behaviour<MoveTutorial> {
 
   void on_enable() override;
   void on_disable() override;
+  void on_destroy() override;
+  // Starts the leg to the next hint point. The leg's callback holds only
+  // `this`, small enough for std::function to keep in place, so the loop
+  // allocates nothing; disabling or destroying the hand cancels it.
   void Move();
 };
 

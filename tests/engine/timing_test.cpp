@@ -332,6 +332,39 @@ TEST_F(TimingTest, TweenDiesWithItsTarget) {
   EXPECT_EQ(eng().tweens().count(), 0u);
 }
 
+// A looping tween restarts from its completion: the new leg takes the record
+// the finished one let go (a loop needs no second record), and the callback
+// can ask about, cancel and count the other tweens meanwhile.
+TEST_F(TimingTest, LoopRestartedFromItsCompletionReusesItsRecordAndSeesTheOthers) {
+  GameObject* looper = create_object("looper");
+  GameObject* other = create_object("other");
+  TweenHandle first = tween::move(*looper, {1, 0, 0}, 0.1f);
+  const detail::TweenRecord* record = eng().tweens().find(first.id());
+  ASSERT_NE(record, nullptr);
+  tween::move(*other, {0, 5, 0}, 10.0f);
+  TweenHandle second;
+  bool other_seen = false;
+  size_t live_in_callback = 0;
+  first.on_complete([&] {
+    EXPECT_FALSE(first.active()) << "the finished tween is over in its own callback";
+    other_seen = tween::is_tweening(*other);
+    live_in_callback = eng().tweens().count();
+    tween::cancel(*other);
+    second = tween::move(*looper, {0, 0, 0}, 0.1f).set_ease(Ease::Linear);
+  });
+  run_for(0.15f, 0.05f);
+  EXPECT_TRUE(other_seen);
+  EXPECT_EQ(live_in_callback, 1u) << "only the other tween is live while the first completes";
+  ASSERT_TRUE(second.active());
+  EXPECT_EQ(eng().tweens().find(second.id()), record) << "the next leg took the finished leg's record";
+  EXPECT_FALSE(tween::is_tweening(*other));
+  const float other_y = other->transform().position().y;
+  run_for(0.2f, 0.05f);
+  EXPECT_FLOAT_EQ(looper->transform().position().x, 0.0f) << "the second leg played to its end";
+  EXPECT_FLOAT_EQ(other->transform().position().y, other_y) << "the cancelled tween stayed still";
+  EXPECT_EQ(eng().tweens().count(), 0u);
+}
+
 TEST_F(TimingTest, PathTweenPassesThroughEveryPoint) {
   const std::vector<glm::vec3> pts{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}};
   for (size_t i = 0; i < pts.size(); ++i) {
