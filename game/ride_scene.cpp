@@ -20,6 +20,7 @@
 #include "framework/localization/localization.h"
 #include "game/free_camera.h"
 #include "game/gameplay_widgets.h"
+#include "ride/ragdoll/ragdoll_rig.h"
 
 namespace game {
 
@@ -233,6 +234,10 @@ RideSceneParts BuildRide(const RideSceneOptions& options) {
   art.modelDir = city::DefaultModelDir();
   art.palette = table->standIn ? nullptr : table->material;
   art.agentLayer = roads->agentLayer;
+  // The pedestrians and cyclists fall when struck; the agent's own body
+  // carries the person (a second body inside it would fight it). Rigged on
+  // the templates, so every pooled copy is.
+  art.rigPerson = [](GameObject& person, engine::Rigidbody& body) { ride::RigRagdoll(person, &body); };
   const city::TrafficTemplates templates = city::BuildTrafficTemplates(art);
   city::InstallTrafficPools(*roads, templates);
   parts.traffic = roads;

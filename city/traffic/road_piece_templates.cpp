@@ -349,6 +349,7 @@ GameObject* MakeAgent(const TrafficArt& art, GameObject* root, aiType kind, cons
     if (bike && bikeModel) Visual(art, bikeModel, tilter, vec3(0), 0.0f);
     if (personModel) {
       GameObject* person = Visual(art, personModel, tilter, bike ? vec3(0, 0.25f, -0.2f) : vec3(0), 0.0f);
+      if (art.rigPerson) art.rigPerson(*person, *rb);
       if (auto* anim = person->get_component_in_children<engine::Animator>(true)) {
         anim->play(bike ? "RideBikeLoop" : "Walking");
         v->_anim = anim;

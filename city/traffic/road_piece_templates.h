@@ -7,12 +7,14 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/object.h"
 
 namespace engine {
 class Material;
+class Rigidbody;
 }
 
 namespace city {
@@ -30,6 +32,10 @@ struct TrafficArt {
   int agentLayer = 9;
   // Parked cars and the rider: what agents stop for besides each other.
   int obstacleLayer = 10;
+  // Given each pedestrian's and cyclist's person (the model's copy) and the
+  // agent's body, in the model's rest pose before a clip poses it: the ride
+  // rigs its ragdoll here, so the joints' zero is the rest pose.
+  std::function<void(engine::GameObject& person, engine::Rigidbody& body)> rigPerson;
 };
 
 // Lane offsets from the road's centre line (cars keep right), metres at a 20 m cell.

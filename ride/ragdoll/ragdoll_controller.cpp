@@ -20,12 +20,16 @@ void RagdollController::start() {
     looker->transform().set_position(headPos->transform().position());
     headLooker = looker;
   }
-  bodyPartStartingPos.clear();
-  bodyStartingRot.clear();
-  for (const engine::Ref<engine::Collider3D>& c : _colliders) {
-    engine::Transform* t = c ? &c->transform() : nullptr;
-    bodyPartStartingPos.push_back(t ? t->local_position() : glm::vec3(0));
-    bodyStartingRot.push_back(t ? t->local_euler_angles() : glm::vec3(0));
+  // The rig records its rest pose; a controller put together by hand takes
+  // the pose it starts in.
+  if (bodyPartStartingPos.size() != _colliders.size() || bodyStartingRot.size() != _colliders.size()) {
+    bodyPartStartingPos.clear();
+    bodyStartingRot.clear();
+    for (const engine::Ref<engine::Collider3D>& c : _colliders) {
+      engine::Transform* t = c ? &c->transform() : nullptr;
+      bodyPartStartingPos.push_back(t ? t->local_position() : glm::vec3(0));
+      bodyStartingRot.push_back(t ? t->local_euler_angles() : glm::vec3(0));
+    }
   }
   if (deactivteOnWake) {
     ragdollActive = false;

@@ -50,7 +50,7 @@ constexpr int kJointIterations = 20;
 
 }  // namespace
 
-RagdollController* RigRagdoll(engine::GameObject& person) {
+RagdollController* RigRagdoll(engine::GameObject& person, engine::Rigidbody* carrier) {
   engine::GameObject* bones[kRagdollLimbCount] = {};
   for (int i = 0; i < kRagdollLimbCount; ++i) {
     engine::Transform* t = person.transform().find(kRagdollLimbs[i]);
@@ -103,7 +103,7 @@ RagdollController* RigRagdoll(engine::GameObject& person) {
       j->solver_iterations = kJointIterations;
     }
   }
-  engine::Rigidbody* carrier = person.get_component<engine::Rigidbody>();
+  if (!carrier) carrier = person.get_component<engine::Rigidbody>();
   if (!carrier) {
     carrier = person.add_component<engine::Rigidbody>();
     carrier->mass = 70;
@@ -120,6 +120,12 @@ RagdollController* RigRagdoll(engine::GameObject& person) {
     rc->normalCollider = upright;
   }
   rc->normalRigidbody = carrier;
+  // The pose it is rigged in is its rest pose (a clip may pose a template
+  // before its copies start): what the limbs go back to and the joints count from.
+  for (const engine::Ref<engine::Collider3D>& c : rc->_colliders) {
+    rc->bodyPartStartingPos.push_back(c->transform().local_position());
+    rc->bodyStartingRot.push_back(c->transform().local_euler_angles());
+  }
   rc->_anim = person.get_component<engine::Animator>();
   rc->headPos = bones[2];
   return rc;

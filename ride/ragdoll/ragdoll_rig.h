@@ -12,6 +12,10 @@
 
 #include "engine/core/object.h"
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace ride {
 
 class RagdollController;
@@ -38,10 +42,11 @@ inline constexpr float kKneeBendLimit = 140;
 inline constexpr float kElbowBendLimit = 135;
 
 // Adds the limbs, joints, carrier and controller to `person` (the root of a
-// humanoid copy, its Animator on the root). The carrier is the person's own
-// Rigidbody when it has one (a traffic agent's, with its own colliders), else
-// a new 70 kg body kept upright on a capsule. Null (and one error line) when
-// a limb is missing.
-RagdollController* RigRagdoll(engine::GameObject& person);
+// humanoid copy, its Animator on the root). The carrier is `carrier` when
+// given (a traffic agent's body on the agent above the person, with its own
+// colliders), else the person's own Rigidbody when it has one, else a new
+// 70 kg body kept upright on a capsule. Null (and one error line) when a
+// limb is missing.
+RagdollController* RigRagdoll(engine::GameObject& person, engine::Rigidbody* carrier = nullptr);
 
 }  // namespace ride
