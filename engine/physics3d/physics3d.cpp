@@ -255,6 +255,11 @@ btCollisionShape* Physics3DWorld::shape_for(const Collider3D& c, glm::vec3 scale
 
 void Physics3DWorld::place_single(Single& s, const Collider3D& c) {
   const Transform& t = c.transform();
+  // Nothing up its chain changed and the same centre: it is where it was
+  // placed, found without working out its world pose.
+  if (s.placed && c.center == s.placed_center && !t.moved_since(s.placed_stamp)) return;
+  s.placed_stamp = Transform::stamp();
+  s.placed_center = c.center;
   const glm::vec3 centre = t.transform_point(c.center);
   const glm::quat rot = t.rotation();
   if (s.placed && centre == s.placed_at && rot == s.placed_rot) return;

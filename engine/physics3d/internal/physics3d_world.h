@@ -106,10 +106,13 @@ struct Physics3DWorld {
     std::unique_ptr<btCollisionObject> object;
     std::shared_ptr<btCollisionShape> own;  // as Chunk::Member::own
     bool in_world = false;
-    // The pose last given to the object: a trigger that has not moved keeps
-    // its broadphase entry untouched.
+    // The pose last given to the object, its collider's centre then and the
+    // transforms' stamp when it was read: a trigger that has not moved is
+    // neither worked out again nor touched in the broadphase.
     glm::vec3 placed_at{0};
     glm::quat placed_rot{1, 0, 0, 0};
+    glm::vec3 placed_center{0};
+    uint64_t placed_stamp = 0;
     bool placed = false;
   };
 
