@@ -418,7 +418,8 @@ bool RoadPopulator::CheckLocationForVehicles(const glm::vec3& loc) {
     engine::GameObject& g = c->game_object();
     return g.get_component<AutoVehicle>() || g.get_component_in_parent<AutoVehicle>();
   };
-  for (engine::Collider3D* c : physics.overlap_sphere(loc, 8.0f, mask, false))
+  physics.overlap_sphere(loc, 8.0f, nearby_, mask, false);
+  for (engine::Collider3D* c : nearby_)
     if (isAgent(c)) return true;
   const engine::RaycastHit hit = physics.sphere_cast(loc, 8.0f, glm::vec3(0, 0, 1), 16.0f, mask, false);
   return hit && isAgent(hit.collider);

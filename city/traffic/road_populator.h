@@ -17,6 +17,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
+namespace engine {
+class Collider3D;
+}
+
 namespace progress {
 class SFXsounds;
 }
@@ -104,6 +108,7 @@ class RoadPopulator : public engine::Behaviour<RoadPopulator> {
   void ReturnPiece(TrafficNode& node);
   void TraceTraffic();
   double nextTrace_ = 0.0;
+  std::vector<engine::Collider3D*> nearby_;  // CheckLocationForVehicles' overlaps, kept for their capacity
   void Cull(std::vector<engine::Ref<engine::GameObject>>& list, ObjectPool* pool, bool heightTest);
 };
 

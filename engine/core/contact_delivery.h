@@ -17,11 +17,22 @@ namespace engine {
 // a time. `what` names the kind of callback in the error line.
 template <class Fn>
 void deliver_to_components(GameObject& to, std::string_view what, Fn&& fn) {
-  std::vector<Handle> comps;
-  comps.reserve(to.components().size());
-  for (auto& c : to.components()) comps.push_back(c->handle());
+  // Most objects have a few components: their handles go on the stack, so a
+  // callback every step allocates nothing.
+  constexpr size_t kInline = 16;
+  Handle inline_comps[kInline];
+  std::vector<Handle> many;
+  const size_t n = to.components().size();
+  Handle* comps = inline_comps;
+  if (n > kInline) {
+    many.resize(n);
+    comps = many.data();
+  }
+  size_t i = 0;
+  for (auto& c : to.components()) comps[i++] = c->handle();
   Registry& reg = Engine::current().objects();
-  for (Handle h : comps) {
+  for (size_t k = 0; k < n; ++k) {
+    const Handle h = comps[k];
     auto* c = static_cast<Component*>(reg.resolve(h));
     if (!c || !c->enabled()) continue;
     try {

@@ -75,6 +75,7 @@ void Transform::set_position(const glm::vec3& pos) {
   } else {
     local_position_ = pos;
   }
+  touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -88,6 +89,13 @@ void Transform::set_rotation(const glm::quat& q) {
   } else {
     local_rotation_ = glm::normalize(q);
   }
+  touch();
+}
+
+bool Transform::moved_since(uint64_t stamp) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t->changed_at_ > stamp) return true;
+  return false;
 }
 
 glm::vec3 Transform::lossy_scale() const {
@@ -111,6 +119,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     const glm::vec3 ps = p ? p->lossy_scale() : glm::vec3(1);
     local_scale_ = glm::vec3(ps.x != 0 ? scl.x / ps.x : scl.x, ps.y != 0 ? scl.y / ps.y : scl.y,
                              ps.z != 0 ? scl.z / ps.z : scl.z);
+    touch();
   }
 }
 

@@ -112,13 +112,25 @@ class Transform {
   GameObject& game_object() const { return *owner_; }
 
   glm::vec3 local_position() const { return local_position_; }
-  void set_local_position(const glm::vec3& p) { local_position_ = p; }
+  void set_local_position(const glm::vec3& p) {
+    local_position_ = p;
+    touch();
+  }
   glm::quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(const glm::quat& q) { local_rotation_ = glm::normalize(q); }
+  void set_local_rotation(const glm::quat& q) {
+    local_rotation_ = glm::normalize(q);
+    touch();
+  }
   glm::vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(const glm::vec3& s) { local_scale_ = s; }
+  void set_local_scale(const glm::vec3& s) {
+    local_scale_ = s;
+    touch();
+  }
   glm::vec3 local_euler_angles() const { return quat_to_euler(local_rotation_); }
-  void set_local_euler_angles(const glm::vec3& deg) { local_rotation_ = euler_to_quat(deg); }
+  void set_local_euler_angles(const glm::vec3& deg) {
+    local_rotation_ = euler_to_quat(deg);
+    touch();
+  }
 
   glm::vec3 position() const;
   void set_position(const glm::vec3& p);
@@ -162,7 +174,16 @@ class Transform {
   void detach_children();
   const std::vector<Handle>& child_handles() const { return children_; }
 
+  // Change stamps, so a cache of world poses can tell what moved without
+  // working the poses out: every change of a local pose or a parent takes a
+  // new stamp from one rising count (main thread only). A world pose read
+  // when the count stood at `stamp` still holds unless moved_since(stamp).
+  static uint64_t stamp() { return stamps_; }
+  bool moved_since(uint64_t stamp) const;
+
  private:
+  void touch() { changed_at_ = ++stamps_; }
+  inline static uint64_t stamps_ = 0;
   friend class Registry;
   friend class GameObject;
   GameObject* owner_;
@@ -171,6 +192,7 @@ class Transform {
   glm::vec3 local_scale_{1.0f};
   Handle parent_;
   std::vector<Handle> children_;
+  uint64_t changed_at_ = ++stamps_;  // a new transform is newer than any cached pose
 };
 
 class GameObject final : public Object {

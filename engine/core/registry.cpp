@@ -299,6 +299,7 @@ void Registry::set_parent(GameObject* child, GameObject* parent, int index) {
     v.erase(std::remove(v.begin(), v.end(), child->handle()), v.end());
   }
   child->transform_.parent_ = parent ? parent->handle() : Handle{};
+  child->transform_.touch();
   if (parent) {
     auto& v = parent->transform_.children_;
     if (index < 0 || index >= static_cast<int>(v.size())) {
@@ -342,6 +343,7 @@ GameObject* Registry::clone(const GameObject& source, Transform* parent) {
     g->transform_.local_position_ = src.transform_.local_position_;
     g->transform_.local_rotation_ = src.transform_.local_rotation_;
     g->transform_.local_scale_ = src.transform_.local_scale_;
+    g->transform_.touch();
     if (new_parent) {
       g->transform_.parent_ = new_parent->handle();
       new_parent->transform_.children_.push_back(h);
@@ -423,6 +425,7 @@ void Registry::destroy_immediate(GameObject* g) {
     auto& v = old->transform_.children_;
     v.erase(std::remove(v.begin(), v.end(), g->handle()), v.end());
     g->transform_.parent_ = {};
+    g->transform_.touch();
   }
   std::vector<GameObject*> freed;
   teardown(g, freed);

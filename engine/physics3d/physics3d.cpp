@@ -63,10 +63,17 @@ float volume_of(const Collider3D::ShapeSpec& s, glm::vec3 scale) {
 
 // The receivers of a collider's events: its own object, and its body's object
 // when that is another one.
-std::vector<GameObject*> receivers(Collider3D& c) {
-  std::vector<GameObject*> out{&c.game_object()};
+struct Receivers {
+  GameObject* list[2] = {nullptr, nullptr};
+  int count = 0;
+  GameObject* const* begin() const { return list; }
+  GameObject* const* end() const { return list + count; }
+};
+Receivers receivers(Collider3D& c) {
+  Receivers out;
+  out.list[out.count++] = &c.game_object();
   if (Rigidbody* rb = c.attached_rigidbody(); rb && &rb->game_object() != &c.game_object())
-    out.push_back(&rb->game_object());
+    out.list[out.count++] = &rb->game_object();
   return out;
 }
 
@@ -248,8 +255,18 @@ btCollisionShape* Physics3DWorld::shape_for(const Collider3D& c, glm::vec3 scale
 
 void Physics3DWorld::place_single(Single& s, const Collider3D& c) {
   const Transform& t = c.transform();
+  // Nothing up its chain changed and the same centre: it is where it was
+  // placed, found without working out its world pose.
+  if (s.placed && c.center == s.placed_center && !t.moved_since(s.placed_stamp)) return;
+  s.placed_stamp = Transform::stamp();
+  s.placed_center = c.center;
   const glm::vec3 centre = t.transform_point(c.center);
-  const btTransform tr = pose(centre, t.rotation());
+  const glm::quat rot = t.rotation();
+  if (s.placed && centre == s.placed_at && rot == s.placed_rot) return;
+  s.placed_at = centre;
+  s.placed_rot = rot;
+  s.placed = true;
+  const btTransform tr = pose(centre, rot);
   s.object->setWorldTransform(tr);
   s.object->setInterpolationWorldTransform(tr);
   if (s.in_world) world.updateSingleAabb(s.object.get());
@@ -934,8 +951,9 @@ void Physics3DWorld::write_back() {
     for (const Transform* p = rb->transform().parent(); p; p = p->parent()) ++depth;
     write_order.emplace_back(depth, h);
   }
-  std::stable_sort(write_order.begin(), write_order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // By depth, then handle: the bodies' own order within a depth, as a stable
+  // sort would keep it (which takes a buffer every step).
+  std::sort(write_order.begin(), write_order.end());
   for (const auto& [depth, h] : write_order) {
     Body& b = bodies.find(h)->second;
     auto* rb = resolve_as<Rigidbody>(h);
@@ -1002,10 +1020,11 @@ Collider3D* Physics3DWorld::collider_of(const btCollisionObject* o, int part, in
 }
 
 void Physics3DWorld::gather_contacts() {
-  solid_before = std::move(solid_now);
-  trigger_before = std::move(trigger_now);
+  solid_before.swap(solid_now);
+  trigger_before.swap(trigger_now);
   solid_now.clear();
   trigger_now.clear();
+  int order = 0;
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1021,16 +1040,33 @@ void Physics3DWorld::gather_contacts() {
       const bool swap = cb->handle() < ca->handle();
       const Pair key = swap ? Pair{cb->handle(), ca->handle()} : Pair{ca->handle(), cb->handle()};
       if (trigger) {
-        trigger_now.insert(key);
-      } else if (!solid_now.count(key)) {
+        trigger_now.push_back(key);
+      } else {
         PairInfo info;
         info.point = gl(pt.getPositionWorldOnB());
         // Bullet's normal points from B towards A; the key's first is A unless swapped.
         info.normal = swap ? -gl(pt.m_normalWorldOnB) : gl(pt.m_normalWorldOnB);
-        solid_now[key] = info;
+        solid_now.push_back({key, info, order++});
       }
     }
   }
+  // One entry a pair, in pair order; a solid pair keeps its first contact.
+  std::sort(trigger_now.begin(), trigger_now.end());
+  trigger_now.erase(std::unique(trigger_now.begin(), trigger_now.end()), trigger_now.end());
+  std::sort(solid_now.begin(), solid_now.end(), [](const SolidContact& a, const SolidContact& b) {
+    return a.pair != b.pair ? a.pair < b.pair : a.order < b.order;
+  });
+  solid_now.erase(std::unique(solid_now.begin(), solid_now.end(),
+                              [](const SolidContact& a, const SolidContact& b) { return a.pair == b.pair; }),
+                  solid_now.end());
+  auto had_solid = [&](const Pair& key) {
+    auto it = std::lower_bound(solid_before.begin(), solid_before.end(), key,
+                               [](const SolidContact& c, const Pair& k) { return c.pair < k; });
+    return it != solid_before.end() && it->pair == key;
+  };
+  auto has = [](const std::vector<Pair>& pairs, const Pair& key) {
+    return std::binary_search(pairs.begin(), pairs.end(), key);
+  };
   auto body_velocity = [&](Handle collider) -> glm::vec3 {
     auto o = owner.find(collider);
     if (o == owner.end()) return glm::vec3(0);
@@ -1038,15 +1074,16 @@ void Physics3DWorld::gather_contacts() {
     return b == bodies.end() ? glm::vec3(0) : b->second.pre_velocity;
   };
   events.clear();
-  for (auto& [key, info] : solid_now) {
-    if (solid_before.count(key)) continue;
-    Event e{Event::CollisionEnter, key, info, body_velocity(key.first) - body_velocity(key.second)};
+  for (const SolidContact& sc : solid_now) {
+    if (had_solid(sc.pair)) continue;
+    Event e{Event::CollisionEnter, sc.pair, sc.info,
+            body_velocity(sc.pair.first) - body_velocity(sc.pair.second)};
     events.push_back(e);
   }
   for (const Pair& key : trigger_now)
-    events.push_back({trigger_before.count(key) ? Event::TriggerStay : Event::TriggerEnter, key, {}, {}});
+    events.push_back({has(trigger_before, key) ? Event::TriggerStay : Event::TriggerEnter, key, {}, {}});
   for (const Pair& key : trigger_before)
-    if (!trigger_now.count(key)) events.push_back({Event::TriggerExit, key, {}, {}});
+    if (!has(trigger_now, key)) events.push_back({Event::TriggerExit, key, {}, {}});
 }
 
 // ---------------------------------------------------------------- Physics3D
@@ -1132,8 +1169,9 @@ void Physics3D::step(float dt) {
   w.write_back();
   w.gather_contacts();
   // Colliders switched on or off while the world was locked.
-  auto pending = std::move(w.pending_colliders);
-  w.pending_colliders.clear();
+  std::vector<std::pair<bool, Handle>>& pending = w.pending_work;
+  pending.clear();
+  pending.swap(w.pending_colliders);
   for (auto& [on, h] : pending) {
     if (on) {
       if (auto* c = resolve_as<Collider3D>(h)) w.add_collider(*c);
@@ -1144,8 +1182,12 @@ void Physics3D::step(float dt) {
 }
 
 void Physics3D::dispatch_callbacks() {
-  auto events = std::move(world_->events);
-  world_->events.clear();
+  // Delivered from a list of their own, so a callback that steps the world
+  // adds to the next list, not this one; both keep their capacity.
+  std::vector<Physics3DWorld::Event> events;
+  events.swap(world_->dispatching);
+  events.clear();
+  events.swap(world_->events);
   for (const auto& e : events) {
     auto* a = resolve_as<Collider3D>(e.pair.first);
     auto* b = resolve_as<Collider3D>(e.pair.second);
@@ -1182,6 +1224,8 @@ void Physics3D::dispatch_callbacks() {
     b = resolve_as<Collider3D>(e.pair.second);
     if (a && b) send(*b, *a, false);
   }
+  events.clear();
+  world_->dispatching.swap(events);
 }
 
 // ---------------------------------------------------------------- queries
@@ -1198,9 +1242,10 @@ struct RayAll final : btCollisionWorld::RayResultCallback {
   bool triggers;
   bool closest_only;
   btVector3 from, to;
-  std::vector<RaycastHit> hits;
-  RayAll(const Physics3DWorld* world, unsigned m, bool t, bool c, btVector3 a, btVector3 b)
-      : w(world), mask(m), triggers(t), closest_only(c), from(a), to(b) {
+  std::vector<RaycastHit>* hits;  // every hit, unless closest_only
+  RaycastHit closest;
+  RayAll(const Physics3DWorld* world, unsigned m, bool t, std::vector<RaycastHit>* all, btVector3 a, btVector3 b)
+      : w(world), mask(m), triggers(t), closest_only(all == nullptr), from(a), to(b), hits(all) {
     // The default caster loses precision against large boxes (a long road slab).
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
@@ -1209,7 +1254,7 @@ struct RayAll final : btCollisionWorld::RayResultCallback {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider3D* c = w->collider_of(r.m_collisionObject, part, child, gl(from.lerp(to, r.m_hitFraction)));
     if (!accept(c, mask, triggers)) return m_closestHitFraction;
-    if (closest_only && r.m_hitFraction >= m_closestHitFraction && !hits.empty()) return m_closestHitFraction;
+    if (closest_only && r.m_hitFraction >= m_closestHitFraction && closest) return m_closestHitFraction;
     RaycastHit h;
     h.collider = c;
     h.point = gl(from.lerp(to, r.m_hitFraction));
@@ -1219,10 +1264,10 @@ struct RayAll final : btCollisionWorld::RayResultCallback {
     h.distance = (to - from).length() * r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     if (closest_only) {
-      hits.assign(1, h);
+      closest = h;
       m_closestHitFraction = r.m_hitFraction;
     } else {
-      hits.push_back(h);
+      hits->push_back(h);
     }
     return closest_only ? r.m_hitFraction : m_closestHitFraction;
   }
@@ -1295,9 +1340,9 @@ struct OverlapAll final : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* query;
   unsigned mask;
   bool triggers;
-  std::vector<Collider3D*> found;
-  OverlapAll(const Physics3DWorld* world, const btCollisionObject* q, unsigned m, bool t)
-      : w(world), query(q), mask(m), triggers(t) {}
+  std::vector<Collider3D*>& found;
+  OverlapAll(const Physics3DWorld* world, const btCollisionObject* q, unsigned m, bool t, std::vector<Collider3D*>& out)
+      : w(world), query(q), mask(m), triggers(t), found(out) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int part0, int index0,
                            const btCollisionObjectWrapper* b, int part1, int index1) override {
     if (cp.getDistance() > 0) return 0;
@@ -1312,8 +1357,8 @@ struct OverlapAll final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::vector<RaycastHit> Physics3D::cast_ray(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
-                                            unsigned layer_mask, bool hit_triggers, bool closest_only) {
+RaycastHit Physics3D::cast_ray(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                unsigned layer_mask, bool hit_triggers, std::vector<RaycastHit>* all) {
   if (world_->locked) {
     log_error("A ray was cast while the 3D world steps");
     return {};
@@ -1323,22 +1368,28 @@ std::vector<RaycastHit> Physics3D::cast_ray(const glm::vec3& origin, const glm::
   if (len <= 0 || !(max_distance > 0)) return {};
   const float reach = std::isfinite(max_distance) ? max_distance : 1e5f;
   const btVector3 from = bt(origin), to = bt(origin + direction / len * reach);
-  RayAll cb(world_.get(), layer_mask, hit_triggers, closest_only, from, to);
+  RayAll cb(world_.get(), layer_mask, hit_triggers, all, from, to);
   world_->world.rayTest(from, to, cb);
-  return std::move(cb.hits);
+  return cb.closest;
+}
+
+void Physics3D::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                            std::vector<RaycastHit>& hits, unsigned layer_mask, bool hit_triggers) {
+  hits.clear();
+  cast_ray(origin, direction, max_distance, layer_mask, hit_triggers, &hits);
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
 std::vector<RaycastHit> Physics3D::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                                                unsigned layer_mask, bool hit_triggers) {
-  std::vector<RaycastHit> hits = cast_ray(origin, direction, max_distance, layer_mask, hit_triggers, false);
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::vector<RaycastHit> hits;
+  raycast_all(origin, direction, max_distance, hits, layer_mask, hit_triggers);
   return hits;
 }
 
 RaycastHit Physics3D::raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                               unsigned layer_mask, bool hit_triggers) {
-  std::vector<RaycastHit> hits = cast_ray(origin, direction, max_distance, layer_mask, hit_triggers, true);
-  return hits.empty() ? RaycastHit{} : hits.front();
+  return cast_ray(origin, direction, max_distance, layer_mask, hit_triggers, nullptr);
 }
 
 RaycastHit Physics3D::sphere_cast(const glm::vec3& origin, float radius, const glm::vec3& direction,
@@ -1397,32 +1448,47 @@ RaycastHit Physics3D::move_swept(Rigidbody& body, const glm::vec3& motion, float
 }
 
 namespace {
-std::vector<Collider3D*> overlap_with(Physics3DWorld& w, btCollisionShape& shape, const btTransform& tr,
-                                      unsigned mask, bool triggers) {
+void overlap_with(Physics3DWorld& w, btCollisionShape& shape, const btTransform& tr, unsigned mask, bool triggers,
+                  std::vector<Collider3D*>& found) {
   btCollisionObject query;
   query.setCollisionShape(&shape);
   query.setWorldTransform(tr);
   query.setUserIndex(kKindQuery);
-  OverlapAll cb(&w, &query, mask, triggers);
+  OverlapAll cb(&w, &query, mask, triggers, found);
   w.world.contactTest(&query, cb);
-  return cb.found;
 }
 }  // namespace
 
-std::vector<Collider3D*> Physics3D::overlap_sphere(const glm::vec3& center, float radius, unsigned layer_mask,
-                                                   bool hit_triggers) {
-  if (world_->locked) return {};
+void Physics3D::overlap_sphere(const glm::vec3& center, float radius, std::vector<Collider3D*>& found,
+                               unsigned layer_mask, bool hit_triggers) {
+  found.clear();
+  if (world_->locked) return;
   sync();
   btSphereShape sphere(std::max(radius, 1e-4f));
-  return overlap_with(*world_, sphere, btTransform(btQuaternion::getIdentity(), bt(center)), layer_mask, hit_triggers);
+  overlap_with(*world_, sphere, btTransform(btQuaternion::getIdentity(), bt(center)), layer_mask, hit_triggers, found);
+}
+
+std::vector<Collider3D*> Physics3D::overlap_sphere(const glm::vec3& center, float radius, unsigned layer_mask,
+                                                   bool hit_triggers) {
+  std::vector<Collider3D*> found;
+  overlap_sphere(center, radius, found, layer_mask, hit_triggers);
+  return found;
+}
+
+void Physics3D::overlap_box(const glm::vec3& center, const glm::vec3& half_extents, std::vector<Collider3D*>& found,
+                            const glm::quat& rotation, unsigned layer_mask, bool hit_triggers) {
+  found.clear();
+  if (world_->locked) return;
+  sync();
+  btBoxShape box(bt(glm::max(half_extents, glm::vec3(1e-4f))));
+  overlap_with(*world_, box, pose(center, rotation), layer_mask, hit_triggers, found);
 }
 
 std::vector<Collider3D*> Physics3D::overlap_box(const glm::vec3& center, const glm::vec3& half_extents,
                                                 const glm::quat& rotation, unsigned layer_mask, bool hit_triggers) {
-  if (world_->locked) return {};
-  sync();
-  btBoxShape box(bt(glm::max(half_extents, glm::vec3(1e-4f))));
-  return overlap_with(*world_, box, pose(center, rotation), layer_mask, hit_triggers);
+  std::vector<Collider3D*> found;
+  overlap_box(center, half_extents, found, rotation, layer_mask, hit_triggers);
+  return found;
 }
 
 int Physics3D::body_count() const {

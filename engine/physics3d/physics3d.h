@@ -73,6 +73,10 @@ class Physics3D {
                      bool hit_triggers = true);
   std::vector<RaycastHit> raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                                       unsigned layer_mask = kAllLayers3D, bool hit_triggers = true);
+  // The same into the caller's list (cleared first), which keeps its capacity
+  // from call to call: a query each step allocates nothing.
+  void raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                   std::vector<RaycastHit>& hits, unsigned layer_mask = kAllLayers3D, bool hit_triggers = true);
   // A sphere swept from origin; distance is how far the centre travelled.
   RaycastHit sphere_cast(const glm::vec3& origin, float radius, const glm::vec3& direction, float max_distance,
                          unsigned layer_mask = kAllLayers3D, bool hit_triggers = true);
@@ -94,6 +98,12 @@ class Physics3D {
   std::vector<Collider3D*> overlap_box(const glm::vec3& center, const glm::vec3& half_extents,
                                        const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                                        unsigned layer_mask = kAllLayers3D, bool hit_triggers = true);
+  // The overlaps into the caller's list (cleared first), as raycast_all's.
+  void overlap_sphere(const glm::vec3& center, float radius, std::vector<Collider3D*>& found,
+                      unsigned layer_mask = kAllLayers3D, bool hit_triggers = true);
+  void overlap_box(const glm::vec3& center, const glm::vec3& half_extents, std::vector<Collider3D*>& found,
+                   const glm::quat& rotation = glm::quat(1, 0, 0, 0), unsigned layer_mask = kAllLayers3D,
+                   bool hit_triggers = true);
 
   // Called by the components.
   void attach(Collider3D& c);
@@ -120,9 +130,10 @@ class Physics3D {
   Physics3DWorld& world() { return *world_; }
 
  private:
-  // Both ray queries: every hit along the ray, or only the closest.
-  std::vector<RaycastHit> cast_ray(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
-                                   unsigned layer_mask, bool hit_triggers, bool closest_only);
+  // Both ray queries: every hit along the ray into `all`, or (all null) only
+  // the closest, returned.
+  RaycastHit cast_ray(const glm::vec3& origin, const glm::vec3& direction, float max_distance, unsigned layer_mask,
+                      bool hit_triggers, std::vector<RaycastHit>* all);
 
   std::unique_ptr<Physics3DWorld> world_;
 };

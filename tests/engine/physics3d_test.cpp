@@ -168,6 +168,111 @@ TEST_F(Physics3DTest, SphereCastAndOverlapFindWhatARayMisses) {
   EXPECT_EQ(physics().overlap_box({0, 0, 5}, {0.8f, 0.1f, 0.1f}).size(), 1u);
 }
 
+// Game code moves things between steps; a query then must find each where it
+// is now, not where the last step left it.
+struct MovedCase {
+  const char* what;
+  bool trigger;  // a trigger, else a kinematic body's box
+  void (*move)(GameObject& thing, GameObject& holder, GameObject& other);
+};
+
+TEST_F(Physics3DTest, QueriesBetweenStepsFindWhatGameCodeMovedWhereItIsNow) {
+  // The thing sits at the holder's origin, 3 along the ray; each move puts it at 8.
+  const MovedCase cases[] = {
+      {"trigger moved", true, [](GameObject& t, GameObject&, GameObject&) { t.transform().set_position({0, 0, 8}); }},
+      {"trigger's parent moved", true,
+       [](GameObject&, GameObject& h, GameObject&) { h.transform().set_position({0, 0, 8}); }},
+      {"trigger's local pose set", true,
+       [](GameObject& t, GameObject&, GameObject&) { t.transform().set_local_position({0, 0, 5}); }},
+      {"trigger's centre moved", true,
+       [](GameObject& t, GameObject&, GameObject&) { t.get_component<BoxCollider>()->center = {0, 0, 5}; }},
+      {"trigger moved under another parent", true,
+       [](GameObject& t, GameObject&, GameObject& o) { t.transform().set_parent(&o, false); }},
+      {"trigger's parent turned", true,
+       [](GameObject& t, GameObject& h, GameObject&) {
+         t.transform().set_local_position({0, 0, -5});
+         Engine::current().physics3d().raycast({0, 0, 0}, {0, 0, 1}, 20);  // seen behind the ray's start
+         h.transform().set_rotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+       }},
+      {"body moved", false, [](GameObject& t, GameObject&, GameObject&) { t.transform().set_position({0, 0, 8}); }},
+      {"body's parent moved", false,
+       [](GameObject&, GameObject& h, GameObject&) { h.transform().set_position({0, 0, 8}); }},
+  };
+  for (const MovedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* holder = create_object("holder");
+    holder->transform().set_position({0, 0, 3});
+    GameObject* other = create_object("other");
+    other->transform().set_position({0, 0, 8});
+    GameObject* thing = create_object("thing", holder);
+    thing->add_component<BoxCollider>()->is_trigger = c.trigger;
+    if (!c.trigger) thing->add_component<Rigidbody>()->is_kinematic = true;
+    step(1, kDt);
+    std::vector<RaycastHit> hits;
+    std::vector<Collider3D*> found;
+    // Where the step left it, asked twice: the second query must not go stale either.
+    for (int i = 0; i < 2; ++i) {
+      RaycastHit at = physics().raycast({0, 0, 0}, {0, 0, 1}, 20);
+      ASSERT_TRUE(at);
+      EXPECT_NEAR(at.distance, 2.5f, 1e-3f);
+    }
+    c.move(*thing, *holder, *other);
+    RaycastHit now = physics().raycast({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now.game_object(), thing);
+    EXPECT_NEAR(now.distance, 7.5f, 1e-3f);
+    physics().raycast_all({0, 0, 0}, {0, 0, 1}, 20, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 7.5f, 1e-3f);
+    physics().overlap_sphere({0, 0, 3}, 0.2f, found);
+    EXPECT_TRUE(found.empty());
+    physics().overlap_sphere({0, 0, 8}, 0.2f, found);
+    EXPECT_EQ(found.size(), 1u);
+    EXPECT_FALSE(physics().sphere_cast({0, 0, -5}, 0.2f, {0, 0, 1}, 9));
+    // Back again before any step.
+    thing->transform().set_parent(holder, false);
+    holder->transform().set_rotation(glm::quat(1, 0, 0, 0));
+    holder->transform().set_position({0, 0, 3});
+    thing->get_component<BoxCollider>()->center = {0, 0, 0};
+    thing->transform().set_local_position({0, 0, 0});
+    RaycastHit back = physics().raycast({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back.distance, 2.5f, 1e-3f);
+    physics().overlap_box({0, 0, 8}, {0.2f, 0.2f, 0.2f}, found);
+    EXPECT_TRUE(found.empty());
+    destroy(holder);
+    destroy(other);
+    step(1, kDt);
+  }
+}
+
+// The lists a caller hands in are cleared and filled again in place.
+TEST_F(Physics3DTest, QueriesFillTheCallersListsInPlace) {
+  for (float z : {2.0f, 4.0f, 6.0f}) {
+    GameObject* g = create_object("box");
+    g->transform().set_position({0, 0, z});
+    g->add_component<BoxCollider>()->size = {1, 1, 0.2f};
+  }
+  step(1, kDt);
+  std::vector<RaycastHit> hits(5);  // stale entries: cleared first
+  physics().raycast_all({0, 0, 0}, {0, 0, 1}, 20, hits);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_LT(hits[0].distance, hits[1].distance);
+  EXPECT_LT(hits[1].distance, hits[2].distance);
+  EXPECT_EQ(physics().raycast_all({0, 0, 0}, {0, 0, 1}, 20).size(), 3u);
+  const RaycastHit* before = hits.data();
+  physics().raycast_all({0, 0, 0}, {0, 0, 1}, 5, hits);
+  EXPECT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits.data(), before);
+  physics().raycast_all({0, 0, 0}, {0, 0, -1}, 5, hits);
+  EXPECT_TRUE(hits.empty());
+  std::vector<Collider3D*> found;
+  physics().overlap_box({0, 0, 4}, {0.2f, 0.2f, 2.2f}, found);
+  EXPECT_EQ(found.size(), 3u);
+  physics().overlap_sphere({0, 0, 4}, 0.3f, found);
+  EXPECT_EQ(found.size(), 1u);
+}
+
 TEST_F(Physics3DTest, MeshCollidersShareOneShapePerMeshAsset) {
   auto quad = std::make_shared<CollisionMesh>();
   quad->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};

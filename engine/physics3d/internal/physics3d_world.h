@@ -106,6 +106,14 @@ struct Physics3DWorld {
     std::unique_ptr<btCollisionObject> object;
     std::shared_ptr<btCollisionShape> own;  // as Chunk::Member::own
     bool in_world = false;
+    // The pose last given to the object, its collider's centre then and the
+    // transforms' stamp when it was read: a trigger that has not moved is
+    // neither worked out again nor touched in the broadphase.
+    glm::vec3 placed_at{0};
+    glm::quat placed_rot{1, 0, 0, 0};
+    glm::vec3 placed_center{0};
+    uint64_t placed_stamp = 0;
+    bool placed = false;
   };
 
   // Static solids are grouped by ground cell (and surface) into one compound
@@ -196,10 +204,16 @@ struct Physics3DWorld {
   bool locked = false;
   float last_dt = 0.02f;
 
-  // Contact state between steps.
+  // Contact state between steps: sorted by pair, one entry a pair, in
+  // containers kept from step to step so a step does not allocate.
   using Pair = std::pair<Handle, Handle>;
-  std::map<Pair, PairInfo> solid_now, solid_before;
-  std::set<Pair> trigger_now, trigger_before;
+  struct SolidContact {
+    Pair pair;
+    PairInfo info;
+    int order = 0;  // of the contact point in the step: the first one found speaks for its pair
+  };
+  std::vector<SolidContact> solid_now, solid_before;
+  std::vector<Pair> trigger_now, trigger_before;
   struct Event {
     enum Kind { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit } kind;
     Pair pair;
@@ -207,6 +221,8 @@ struct Physics3DWorld {
     glm::vec3 relative_velocity{0};
   };
   std::vector<Event> events;
+  std::vector<Event> dispatching;  // the events being delivered; swapped with `events`
+  std::vector<std::pair<bool, Handle>> pending_work;  // swapped with pending_colliders after a step
 
   // Deferred while locked.
   std::vector<std::pair<bool, Handle>> pending_colliders;  // (attach?, collider)
@@ -245,6 +261,7 @@ struct Physics3DWorld {
   void sync_body(Handle h, Body& b, Rigidbody& rb, float dt, bool stepping);
   void sync_vehicle(Body& b, Rigidbody& rb);
   void sync_joints();
+  // Gives the trigger its collider's pose, if that changed since it was last placed.
   void place_single(Single& s, const Collider3D& c);
   void write_back();
   void gather_contacts();
