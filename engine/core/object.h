@@ -230,6 +230,13 @@ class GameObject final : public Object {
     }
     return nullptr;
   }
+  // Each live component of class T, in order, without building a list (for
+  // code that runs every step).
+  template <class T, class Fn>
+  void for_each_component(Fn&& fn) const {
+    for (auto& c : components_)
+      if (auto* t = component_cast<T>(c.get()); t && !component_dying(c.get())) fn(t);
+  }
   template <class T>
   std::vector<T*> get_components() const {
     std::vector<T*> out;

@@ -141,8 +141,8 @@ void RagdollController::UpdateRagdollState() {
   } else if (normalRigidbody) {
     // An agent's own colliders on the carrier stand for it: the fallen
     // limbs must not land on the ball the agent rode.
-    for (engine::Collider3D* c : normalRigidbody->game_object().get_components<engine::Collider3D>())
-      c->set_enabled(!limp);
+    normalRigidbody->game_object().for_each_component<engine::Collider3D>(
+        [limp](engine::Collider3D* c) { c->set_enabled(!limp); });
   }
   if (_anim) _anim->set_enabled(!limp);
 }
