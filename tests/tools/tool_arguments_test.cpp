@@ -63,6 +63,8 @@ TEST(ToolArguments, HelpIsUsageAndABadArgumentIsOneLineAndExitTwo) {
       {bin / "tools" / "savetool", {{"--bogus"}, {"decode"}, {"frobnicate", "x"}, {"check", "f", "--key"}}},
       {bin / "tools" / "levelcheck", {{"--bogus"}, {"--assets"}, {"abc"}}},
       {bin / "tools" / "rideplot", {{"--bogus"}, {"only-one"}}},
+      {bin / "tools" / "trafficsoak", {{"--bogus"}, {"--frames", "0"}, {"--game"}}},
+      {bin / "tools" / "frametime", {{"--bogus"}, {"0"}, {"300", "40"}, {"300", "40", "x"}}},
       {bin / "game" / "inkride", {{"--bogus"}, {"--seed", "-1"}, {"--data-dir", ""}, {"--frames", "0"}}},
   };
   for (const Tool& t : tools) {

@@ -26,12 +26,34 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+constexpr const char* kUsage = "usage: frametime [FRAMES [CITY_WIDTH CITY_HEIGHT]]   (300, 400 200)";
+
+// A whole number from lo to hi, or -1.
+int whole(const char* s, int lo, int hi) {
+  char* end = nullptr;
+  const long v = std::strtol(s, &end, 10);
+  if (end == s || *end != '\0' || v < lo || v > hi) return -1;
+  return static_cast<int>(v);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-  const int width = argc > 3 ? std::atoi(argv[2]) : 400;
-  const int height = argc > 3 ? std::atoi(argv[3]) : 200;
+  if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::printf("%s\n", kUsage);
+    return 0;
+  }
+  if (argc != 1 && argc != 2 && argc != 4) {
+    std::fprintf(stderr, "frametime: takes a frame count and optionally a city size (frametime --help shows the usage)\n");
+    return 2;
+  }
+  const int frames = argc > 1 ? whole(argv[1], 1, 100000) : 300;
+  const int width = argc > 3 ? whole(argv[2], 8, 4000) : 400;
+  const int height = argc > 3 ? whole(argv[3], 8, 4000) : 200;
+  if (frames < 0 || width < 0 || height < 0) {
+    std::fprintf(stderr, "frametime: frames are 1 to 100000 and city sides 8 to 4000 (frametime --help shows the usage)\n");
+    return 2;
+  }
   engine::BackendOptions o;
   o.window_width = 540;
   o.window_height = 960;

@@ -78,7 +78,13 @@ bool Finite(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.g
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: trafficsoak --game PATH [--frames N] [--seed S] [--trace FILE] | --check FILE";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << kUsage << "\n";
+    return 0;
+  }
   std::string game, trace = "traffic_soak.jsonl", check;
   long frames = 36000;
   std::string seed = "1";
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
     if (a == "--check" && value(check)) continue;
     if (a == "--seed" && value(seed)) continue;
     if (a == "--frames" && value(v) && (frames = std::atol(v.c_str())) > 0) continue;
-    std::cerr << "usage: trafficsoak --game PATH [--frames N] [--seed S] [--trace FILE] | --check FILE\n";
+    std::cerr << "trafficsoak: cannot use '" << a << "' (trafficsoak --help shows the usage)\n";
     return 2;
   }
   if (game.empty() == check.empty()) {
