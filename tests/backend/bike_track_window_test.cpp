@@ -39,12 +39,6 @@ Seen Look(const Frame& f) {
   return s;
 }
 
-void Save(const Frame& f, const char* name) {
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
-  }
-}
-
 TEST_F(BikeTrackWindow, TheTrackAndTheBikeAreDrawnAndTheCameraChasesIt) {
   std::string why;
   auto backend = open_window(why);
@@ -57,7 +51,7 @@ TEST_F(BikeTrackWindow, TheTrackAndTheBikeAreDrawnAndTheCameraChasesIt) {
   ASSERT_TRUE(bike && chase);
 
   const Frame start = de.capture();
-  Save(start, "bike_track_start.png");
+  keep_screenshot(start, "bike_track_start.png");
   const int all = start.width / 2 * (start.height / 2);
   const Seen first = Look(start);
   EXPECT_GT(first.sky, all / 20) << "no sky";
@@ -73,7 +67,7 @@ TEST_F(BikeTrackWindow, TheTrackAndTheBikeAreDrawnAndTheCameraChasesIt) {
   de.eng().input().feed_key("up", true);
   de.step(90);
   const Frame riding = de.capture();
-  Save(riding, "bike_track_riding.png");
+  keep_screenshot(riding, "bike_track_riding.png");
   const glm::vec3 at = bike->transform().position();
   EXPECT_GT(at.z, 10.0f) << "the bike did not ride";
   EXPECT_GT(chase->transform().position().z, z0 + 8.0f) << "the camera stayed behind";

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "engine/assets/image_io.h"
 
 extern char** environ;
 
@@ -127,6 +130,12 @@ DesktopEngine::~DesktopEngine() { destroy(); }
 void DesktopEngine::destroy() {
   engine_.reset();
   desktop_ = nullptr;
+}
+
+void keep_screenshot(const Frame& f, const char* name) {
+  const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR");
+  if (!dir || !*dir) return;
+  EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
 }
 
 Frame DesktopEngine::capture() {

@@ -61,6 +61,10 @@ struct Frame {
 
 bool near_color(const glm::vec4& a, const glm::vec4& b, float tol);
 
+// Writes the frame as `name` into the folder INKRIDE_SCREENSHOT_DIR names
+// (how the pictures under docs/screenshots are made); nothing when unset.
+void keep_screenshot(const Frame& f, const char* name);
+
 // An engine on a given backend, virtual clock, fresh data folder, logs kept.
 class DesktopEngine {
  public:

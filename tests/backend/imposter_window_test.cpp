@@ -22,12 +22,6 @@ namespace {
 
 using ImposterWindow = XDisplayTest;
 
-void Save(const Frame& f, const char* name) {
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
-  }
-}
-
 // Pixels of the ground strip that differ between two frames.
 int changed_ground_pixels(const Frame& a, const Frame& b) {
   int n = 0;
@@ -70,7 +64,7 @@ TEST_F(ImposterWindow, TheCharacterStopsInTheMiddleAndFallsWhenTapped) {
   de.step(20);
   const Frame stopped = de.capture();
   EXPECT_GT(changed_ground_pixels(empty, stopped), 300) << "the character is not on screen";
-  Save(stopped, "imposter.png");
+  keep_screenshot(stopped, "imposter.png");
 
   // A click on its body, through the window's own mouse events.
   engine::Camera* cam = engine::Camera::main();
@@ -87,7 +81,7 @@ TEST_F(ImposterWindow, TheCharacterStopsInTheMiddleAndFallsWhenTapped) {
   EXPECT_EQ(imp->state, puzzle::stateImposter::Die);
   const Frame fallen = de.capture();
   EXPECT_GT(changed_ground_pixels(stopped, fallen), 200) << "the fall does not show";
-  Save(fallen, "imposter_fallen.png");
+  keep_screenshot(fallen, "imposter_fallen.png");
 }
 
 }  // namespace

@@ -33,12 +33,6 @@ glm::ivec2 to_window(glm::vec2 screen, int height) {
   return {static_cast<int>(std::lround(screen.x)), height - static_cast<int>(std::lround(screen.y))};
 }
 
-void keep_screenshot(const Frame& f, const char* name) {
-  const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR");
-  if (!dir || !*dir) return;
-  EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
-}
-
 glm::vec2 to_screen(glm::vec2 world) {
   return glm::vec2(engine::Camera::main()->world_to_screen_point({world, 0.0f}));
 }

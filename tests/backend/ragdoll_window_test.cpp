@@ -86,9 +86,7 @@ TEST_F(RagdollWindow, AStruckPedestrianLiesOnTheStreet) {
   cam_obj->transform().look_at(look);
   de.step(1);
   const Frame f = de.capture();
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / "fallen_pedestrian.png", f.width, f.height, f.rgba));
-  }
+  keep_screenshot(f, "fallen_pedestrian.png");
   // The chest lies low, and the shirt shows there in red.
   engine::Transform* spine = struck->transform().find("Hips/Spine");
   const glm::vec3 chest = spine->transform_point({0, 0.175f, 0});

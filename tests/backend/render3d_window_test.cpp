@@ -120,9 +120,7 @@ TEST_F(Render3DWindow, ALitShadowedFoggedSceneShowsTheExpectedColours) {
   de.step(2);
   const Frame f = de.capture();
   ASSERT_EQ(f.width, 540);
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / "render3d_test_scene.png", f.width, f.height, f.rgba));
-  }
+  keep_screenshot(f, "render3d_test_scene.png");
 
   const glm::vec3 eye(0, 3, -6);
   const glm::vec3 to_sun = -glm::normalize(engine::euler_to_quat({35, 60, 0}) * glm::vec3(0, 0, 1));

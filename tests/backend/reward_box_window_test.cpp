@@ -31,12 +31,6 @@ namespace {
 
 using RewardBoxWindow = XDisplayTest;
 
-void maybe_save(const Frame& f, const char* name) {
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
-  }
-}
-
 // Pixels of the element's screen rect within `tol` of `colour`.
 int pixels_near(const Frame& f, const engine::GameObject& g, const glm::vec4& colour, float tol = 0.1f) {
   const engine::Rect r = g.get_component<engine::UIRect>()->screen_rect();
@@ -58,7 +52,7 @@ TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClai
   gpm->OpenFreeGem();
   de.step(25);
   const Frame ladder = de.capture();
-  maybe_save(ladder, "free_gem_popup.png");
+  keep_screenshot(ladder, "free_gem_popup.png");
   ASSERT_EQ(gpm->listItemAdsGems.size(), 7u);
   for (int i = 0; i < 7; ++i) {
     progress::itemAdsGem& slot = *gpm->listItemAdsGems[static_cast<size_t>(i)];
@@ -83,7 +77,7 @@ TEST_F(RewardBoxWindow, TheFreeGemSlotsAndTheRewardBoxCellsAreDrawnAndAClickClai
   de.step(static_cast<int>(game::GemBoxAnimator::kOpenSeconds * 60) + 20);
   ASSERT_EQ(box->anim->Current(), progress::BoxAnimator::kEnd);
   const Frame open = de.capture();
-  maybe_save(open, "reward_box.png");
+  keep_screenshot(open, "reward_box.png");
   for (const progress::itemBox& cell : box->listITemBox) {
     // Each cell: its gold rim, its picture and its count.
     EXPECT_GT(pixels_near(open, *cell.cell, game::ui::colour::Gold, 0.05f), 1000);
@@ -134,7 +128,7 @@ TEST_F(RewardBoxWindow, OneRewardStandsInTheMiddleOfTheBoxAndTwoStandEitherSide)
                                    game::ui::colour::Gold, 0.05f);
     EXPECT_GT(left + right, 500) << "no cell drawn";
     EXPECT_NEAR(left, right, (left + right) * 0.08f) << "the rewards are not centred";
-    if (c.count == 1) maybe_save(f, "reward_box_single.png");
+    if (c.count == 1) keep_screenshot(f, "reward_box_single.png");
     box->get_component<framework::BaseBox>()->Close();
     de.step(40);
   }
@@ -154,7 +148,7 @@ TEST_F(RewardBoxWindow, TheGiftButtonShowsOnTheLevelScreenWhileTodaysGiftWaitsAn
   engine::GameObject* button = engine::find("Canvas/BtnLoginGift");
   ASSERT_NE(button, nullptr);
   const Frame f = de.capture();
-  maybe_save(f, "level_screen_gift_waiting.png");
+  keep_screenshot(f, "level_screen_gift_waiting.png");
   EXPECT_GT(pixels_near(f, *button, game::ui::colour::Gold, 0.08f), 1500) << "the button is drawn";
   // It clears the top row: the level title and the two round buttons.
   {

@@ -106,12 +106,6 @@ Counts Classify(const Frame& f, int y0, int y1) {
   return c;
 }
 
-void Save(const Frame& f, const char* name) {
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
-  }
-}
-
 TEST_F(RideWindow, TheStreetShowsRoadBuildingsAndSkyByDayAndLitWindowsByNight) {
   std::string why;
   auto backend = open_window(why);
@@ -124,7 +118,7 @@ TEST_F(RideWindow, TheStreetShowsRoadBuildingsAndSkyByDayAndLitWindowsByNight) {
   game::RideSceneParts parts = BuildFixedRide(de.eng(), o, [&de](int n) { de.step(n); });
   const Frame noon = de.capture();
   ASSERT_GT(noon.width, 0);
-  Save(noon, "ride_street_noon.png");
+  keep_screenshot(noon, "ride_street_noon.png");
   const int h = noon.height;
   const Counts sky = Classify(noon, h * 3 / 4, h);
   const Counts middle = Classify(noon, h / 3, h * 3 / 4);
@@ -138,7 +132,7 @@ TEST_F(RideWindow, TheStreetShowsRoadBuildingsAndSkyByDayAndLitWindowsByNight) {
   parts.timeOfDay->dayTime = 0.75f;  // midnight; the cycle picks it up next frame
   de.step(1);
   const Frame night = de.capture();
-  Save(night, "ride_street_night.png");
+  keep_screenshot(night, "ride_street_night.png");
   const Counts nightSky = Classify(night, h * 3 / 4, h);
   const Counts nightAll = Classify(night, 0, h);
   EXPECT_EQ(nightSky.sky, 0) << "a blue sky at midnight";
@@ -160,7 +154,7 @@ TEST_F(RideWindow, FromAboveTheCityIsStreetsBetweenBlocksUnderTheSky) {
   game::RideSceneParts parts = BuildFixedRide(de.eng(), o, [&de](int n) { de.step(n); });
   EXPECT_GT(parts.camera->transform().position().y, 150.0f);
   const Frame noon = de.capture();
-  Save(noon, "ride_above_noon.png");
+  keep_screenshot(noon, "ride_above_noon.png");
   const int h = noon.height;
   const int strip = noon.width / 2 * (h / 4) / 2;
   const Counts below = Classify(noon, 0, h / 2);
@@ -170,7 +164,7 @@ TEST_F(RideWindow, FromAboveTheCityIsStreetsBetweenBlocksUnderTheSky) {
   parts.timeOfDay->dayTime = 0.75f;
   de.step(1);
   const Frame night = de.capture();
-  Save(night, "ride_above_night.png");
+  keep_screenshot(night, "ride_above_night.png");
   const Counts nightBelow = Classify(night, 0, h / 2);
   EXPECT_GT(nightBelow.glow, strip / 30) << "the night city has no lights";
   EXPECT_GT(nightBelow.dark, strip / 2);
@@ -238,7 +232,7 @@ TEST_F(RideWindow, TheHintCanBeReadOverTheNoonStreetAndPavement) {
     parts.camera->SetPose(pitch > 45 ? pavement : eye, yaw, pitch);
     de.step(1);
     const Frame noon = de.capture();
-    Save(noon, pitch > 45 ? "ride_hint_pavement.png" : "ride_hint_street.png");
+    keep_screenshot(noon, pitch > 45 ? "ride_hint_pavement.png" : "ride_hint_street.png");
     EXPECT_GE(TextContrast(noon, rect->screen_rect()), 4.5f) << "the hint cannot be read looking down at " << pitch
                                                              << " degrees";
   }

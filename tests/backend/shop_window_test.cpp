@@ -28,14 +28,6 @@ namespace {
 
 using ShopWindow = XDisplayTest;
 
-// Writes the frame under docs/screenshots when INKRIDE_SCREENSHOT_DIR names
-// the folder (how the pictures in the docs are made).
-void keep_screenshot(const Frame& f, const char* name) {
-  const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR");
-  if (!dir || !*dir) return;
-  EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
-}
-
 progress::UserData& record() { return progress::UserDataManager::Instance().GetService(); }
 
 engine::Rect icon_rect(const progress::ShopItemFields& item) {

@@ -66,10 +66,7 @@ TEST_F(SkeletonWindow, AWonLevelsPictureMovesThroughItsEntranceAndIdle) {
   ASSERT_TRUE(skel && skel->state().GetCurrent(1));
   EXPECT_EQ(skel->state().GetCurrent(1)->animation, "entrance");
   const Frame entering = de.capture();
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / "puzzle_level_won_skeleton.png", entering.width,
-                                  entering.height, entering.rgba));
-  }
+  keep_screenshot(entering, "puzzle_level_won_skeleton.png");
   de.step(30);  // the entrance has ended: the picture stands full size
   const Frame standing = de.capture();
   EXPECT_EQ(skel->state().GetCurrent(1)->animation, "idle");

@@ -87,9 +87,7 @@ TEST_F(SkinnedWindow, APosedPersonIsDrawnWhereItsBonesPutIt) {
   ASSERT_NE(s.waving, nullptr);
   de.step(2);
   const Frame f = de.capture();
-  if (const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR"); dir && *dir) {
-    EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / "skinned_person.png", f.width, f.height, f.rgba));
-  }
+  keep_screenshot(f, "skinned_person.png");
   const glm::vec4 skin(224 / 255.0f, 176 / 255.0f, 140 / 255.0f, 1);
   // The raised hand shows skin where the bone put it, well above the head...
   const glm::vec3 hand = part_centre(*s.waving, "Hand.R", true);

@@ -27,14 +27,6 @@ glm::ivec2 to_window(glm::vec2 screen, int height) {
   return {static_cast<int>(std::lround(screen.x)), height - static_cast<int>(std::lround(screen.y))};
 }
 
-// Writes the frame under docs/screenshots when INKRIDE_SCREENSHOT_DIR names
-// the folder (how the pictures in the docs are made).
-void keep_screenshot(const Frame& f, const char* name) {
-  const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR");
-  if (!dir || !*dir) return;
-  EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / name, f.width, f.height, f.rgba));
-}
-
 TEST_F(PaintingWindow, AWrittenBoxShowsInTheNextFrameAndTheRestStays) {
   std::string why;
   auto backend = open_window(why);

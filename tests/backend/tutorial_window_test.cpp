@@ -48,10 +48,7 @@ TEST_F(TutorialWindow, TheFirstLevelShowsTheHandTracingTheHintPath) {
     const glm::ivec2 at(static_cast<int>(tip.x), static_cast<int>(tip.y));
     EXPECT_GT(f.count_near(at + glm::ivec2(-10, -60), at + glm::ivec2(40, -10), skin, 0.08f), 40)
         << "no hand drawn under the fingertip after leg " << leg;
-    const char* dir = std::getenv("INKRIDE_SCREENSHOT_DIR");
-    if (leg == 2 && dir && *dir) {
-      EXPECT_TRUE(engine::write_png(std::filesystem::path(dir) / "tutorial_hand.png", f.width, f.height, f.rgba));
-    }
+    if (leg == 2) keep_screenshot(f, "tutorial_hand.png");
   }
 }
 
